@@ -1,0 +1,95 @@
+#pragma once
+
+#include "datanode.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+enum DataNodesTypes {
+    dnsCompilers = 0,
+    dnsParameters = 1,
+    dnsParameterValues = 2,
+    dnsVariables = 3,
+    dnsVariableValues = 4,
+};
+
+// Handlers of a collection's events. Each receives the node that changed.
+struct DataNodesEvents
+{
+    std::function<void(DataNode *DN)> Add;
+    std::function<void(DataNode *DN)> Move;
+    std::function<void(DataNode *DN)> Remove;
+};
+
+// An ordered collection of nodes of one type, 1-based. Owns its items.
+// Every event is delivered to this collection's subscribers and then passed
+// on to the owning node's collection, up to the root.
+class DataNodes
+{
+public:
+    using Store = QList<DataNodePtr>;
+
+    DataNodes();
+    ~DataNodes();
+    DataNodes(const DataNodes &) = delete;
+    DataNodes &operator=(const DataNodes &) = delete;
+
+    // Appends a new, active node of this collection's type.
+    DataNode *Add(const QString &Value = QString());
+    // Deletes all items, last first.
+    void Clear();
+    int Count() const { return int(m_items.size()); }
+    int DataNodesType() const { return m_type; }
+    // 1 <= Index <= Count; anything else returns null.
+    DataNode *Item(int Index) const;
+    // The same item as a shared pointer, for callers that keep it past Delete.
+    DataNodePtr ItemRef(int Index) const;
+    Store::const_iterator begin() const { return m_items.cbegin(); }
+    Store::const_iterator end() const { return m_items.cend(); }
+    DataNode *Parent() const { return m_parent; }
+    // Same as Item(Index)->Delete(); an index out of range does nothing.
+    void Remove(int Index);
+
+    // Returns an id for Unsubscribe.
+    int Subscribe(DataNodesEvents events);
+    void Unsubscribe(int id);
+
+    // Friend operations (used by the program's own classes).
+    void SetDataNodesType(int type) { m_type = type; }
+    void SetParent(DataNode *parent) { m_parent = parent; }
+    // Clear, then drop the store and the owner; the collection is not used again.
+    void Dispose();
+    void MoveItem(DataNode *DN, int DestinationIndex);
+    void RemoveItem(int Index);
+    void RaiseAdd(DataNode *DN);
+    void RaiseMove(DataNode *DN);
+    void RaiseRemove(DataNode *DN);
+
+private:
+    friend class DataNode;
+    friend class ProjectFile;
+
+    // Numbers the items from position `from` (1-based) on; earlier items are
+    // already numbered, so appending and removing stay linear.
+    void Renumber(int from = 1);
+    void AppendLoaded(DataNodePtr node) { m_items.append(std::move(node)); }
+
+    PropertyBag WriteToBag() const;
+    bool ReadFromBag(const PropertyBag &bag, QString *error, int depth);
+
+    struct Subscriber
+    {
+        int id;
+        DataNodesEvents events;
+    };
+    template<typename Pick>
+    void deliver(DataNode *DN, Pick pick);
+
+    Store m_items;
+    QList<Subscriber> m_subscribers;
+    DataNode *m_parent = nullptr;
+    int m_type = 0;
+    int m_nextSubscriberId = 1;
+};

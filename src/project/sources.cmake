@@ -1,0 +1,1 @@
+# Files of this folder, for kestrune_core and kestrune_app.

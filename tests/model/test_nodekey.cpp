@@ -1,0 +1,96 @@
+#include "nodekey.h"
+#include "titles.h"
+
+#include <QTest>
+
+class TestNodeKey : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void buildAndParse_data();
+    void buildAndParse();
+    void malformedKeysGiveZero_data();
+    void malformedKeysGiveZero();
+    void titles_data();
+    void titles();
+    void applicationTitle();
+};
+
+void TestNodeKey::buildAndParse_data()
+{
+    QTest::addColumn<int>("i");
+    QTest::addColumn<int>("j");
+    QTest::addColumn<int>("k");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("compiler")        << 3  << 0 << 0 << "c3p0v0";
+    QTest::newRow("parameter")       << 3  << 2 << 0 << "c3p2v0";
+    QTest::newRow("parameter value") << 3  << 2 << 1 << "c3p2v1";
+    QTest::newRow("two digits")      << 12 << 3 << 0 << "c12p3v0";
+    QTest::newRow("large")           << 100000 << 99 << 1234 << "c100000p99v1234";
+    QTest::newRow("all zero")        << 0  << 0 << 0 << "c0p0v0";
+}
+
+void TestNodeKey::buildAndParse()
+{
+    QFETCH(int, i);
+    QFETCH(int, j);
+    QFETCH(int, k);
+    QFETCH(QString, key);
+    QCOMPARE(modMain::BuildNodeKey(i, j, k), key);
+    QCOMPARE(modMain::KeyIndexC(key), i);
+    QCOMPARE(modMain::KeyIndexP(key), j);
+    QCOMPARE(modMain::KeyIndexV(key), k);
+}
+
+void TestNodeKey::malformedKeysGiveZero_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("i");
+    QTest::addColumn<int>("j");
+    QTest::addColumn<int>("k");
+    QTest::newRow("empty")   << ""       << 0 << 0 << 0;
+    QTest::newRow("no p")    << "c3"     << 0 << 0 << 0;
+    QTest::newRow("no v")    << "c3p2"   << 3 << 0 << 0;
+    QTest::newRow("letters") << "cxpyvz" << 0 << 0 << 0;
+}
+
+void TestNodeKey::malformedKeysGiveZero()
+{
+    QFETCH(QString, key);
+    QFETCH(int, i);
+    QFETCH(int, j);
+    QFETCH(int, k);
+    QCOMPARE(modMain::KeyIndexC(key), i);
+    QCOMPARE(modMain::KeyIndexP(key), j);
+    QCOMPARE(modMain::KeyIndexV(key), k);
+}
+
+void TestNodeKey::titles_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("empty")         << "" << "New File";
+    QTest::newRow("absolute")      << "/home/user/projects/demo.kst" << "demo.kst";
+    QTest::newRow("bare name")     << "demo.kst" << "demo.kst";
+    QTest::newRow("trailing slash") << "/home/user/" << "";
+    QTest::newRow("backslash kept") << "C:\\projects\\demo.kst" << "C:\\projects\\demo.kst";
+    QTest::newRow("blank in name") << "/tmp/my project.kst" << "my project.kst";
+}
+
+void TestNodeKey::titles()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, title);
+    QCOMPARE(modMain::FileTitleOf(path), title);
+}
+
+void TestNodeKey::applicationTitle()
+{
+    QCOMPARE(modMain::ApplicationTitle(), QStringLiteral("Kestrune 1.5.0"));
+    QCOMPARE(modMain::ApplicationTitleFor(2, 10, 3), QStringLiteral("Kestrune 2.10.3"));
+    QCOMPARE(modMain::PlainTitle(), QStringLiteral("Kestrune"));
+}
+
+QTEST_GUILESS_MAIN(TestNodeKey)
+#include "test_nodekey.moc"
