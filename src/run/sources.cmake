@@ -1,1 +1,7 @@
-# Files of this folder, for kestrune_core and kestrune_app.
+# Core: shared by the GUI and the headless runner.
+
+# App: the runner with its output window, and Application::Run.
+target_sources(kestrune_app PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/application_run.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/execution.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/execution.h)

@@ -1,1 +1,11 @@
-# Files of this folder, for kestrune_core and kestrune_app.
+target_sources(kestrune_app PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/application.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/application.h
+    ${CMAKE_CURRENT_LIST_DIR}/filedialog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/filedialog.h
+    ${CMAKE_CURRENT_LIST_DIR}/modmain.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/modmain.h
+    ${CMAKE_CURRENT_LIST_DIR}/qttoolkit.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/qttoolkit.h
+    ${CMAKE_CURRENT_LIST_DIR}/toolkit.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/toolkit.h)

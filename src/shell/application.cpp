@@ -1,0 +1,206 @@
+#include "application.h"
+
+#include "contenttree.h"
+#include "datanodes.h"
+#include "execution.h"
+#include "filedialog.h"
+#include "frmmain.h"
+#include "modmain.h"
+#include "tabstrip.h"
+#include "titles.h"
+#include "updowncontrol.h"
+#include "valuebox.h"
+
+#include <QCoreApplication>
+#include <QMimeData>
+#include <QPushButton>
+
+Application::Application()
+{
+    plngContentActive = 1;
+    plngSelectedIndex[1] = 1;
+    plngSelectedIndex[2] = 1;
+    pobjFileDialog = std::make_unique<FileDialog>();
+    applyInitialDialogSettings();
+    createRoots();
+    pobjForm = new frmMain();
+    pobjForm->setWindowTitle(modMain::ApplicationTitle());
+    takeControlReferences();
+    rebuildTabs(true);
+    pobjExecution = std::make_unique<class Execution>();
+    pobjForm->show();
+}
+
+Application::~Application()
+{
+    // Each step is attempted whatever happened before.
+    pobjExecution.reset();
+    if (pobjForm)
+        pobjForm->hide();
+    releaseControlReferences();
+    if (pobjForm) {
+        pobjForm->unload();
+        delete pobjForm;
+        pobjForm = nullptr;
+    }
+    if (pobjCompilers) {
+        pobjCompilers->Dispose();
+        pobjCompilers.reset();
+    }
+    if (pobjVariables) {
+        pobjVariables->Dispose();
+        pobjVariables.reset();
+    }
+    pobjFileDialog.reset();
+}
+
+void Application::applyInitialDialogSettings()
+{
+    FileDialogSettings &s = pobjFileDialog->settings();
+    s.title = modMain::ApplicationTitle();
+    s.defaultExtension = QStringLiteral(".kst");
+    s.filter = QStringLiteral("Kestrune Files|*.kst");
+    s.fileMustExist = true;
+    s.pathMustExist = true;
+    s.overwritePrompt = false;
+    s.hideReadOnly = true;
+    s.initialFolder = QCoreApplication::applicationDirPath();
+}
+
+void Application::createRoots()
+{
+    pobjCompilers = std::make_unique<DataNodes>();
+    pobjCompilers->SetDataNodesType(dnsCompilers);
+    pobjVariables = std::make_unique<DataNodes>();
+    pobjVariables->SetDataNodesType(dnsVariables);
+    subscribeRoots();
+}
+
+void Application::subscribeRoots()
+{
+    DataNodesEvents compilers;
+    compilers.Add = [this](DataNode *DN) { pobjCompilers_Add(DN); };
+    compilers.Move = [this](DataNode *DN) { pobjCompilers_Move(DN); };
+    compilers.Remove = [this](DataNode *DN) { pobjCompilers_Remove(DN); };
+    m_compilersSubscription = pobjCompilers->Subscribe(std::move(compilers));
+    DataNodesEvents variables;
+    variables.Add = [this](DataNode *DN) { pobjVariables_Add(DN); };
+    variables.Remove = [this](DataNode *DN) { pobjVariables_Remove(DN); };
+    m_variablesSubscription = pobjVariables->Subscribe(std::move(variables));
+}
+
+void Application::takeControlReferences()
+{
+    frmMain *f = pobjForm;
+    connect(f, &frmMain::queryUnload, this, &Application::pobjForm_QueryUnload);
+    connect(f, &frmMain::resized, this, &Application::pobjForm_Resize);
+
+    pobjFormCmdAdd = f->cmdNew;
+    connect(pobjFormCmdAdd, &QPushButton::clicked, this, &Application::pobjFormCmdAdd_Click);
+    pobjFormCmdCancel = f->cmdCancel;
+    connect(pobjFormCmdCancel, &QPushButton::clicked, this, &Application::pobjFormCmdCancel_Click);
+    pobjFormCmdOk = f->cmdOK;
+    connect(pobjFormCmdOk, &QPushButton::clicked, this, &Application::pobjFormCmdOk_Click);
+    pobjFormCmdRemove = f->cmdRemove;
+    connect(pobjFormCmdRemove, &QPushButton::clicked, this, &Application::pobjFormCmdRemove_Click);
+
+    auto menu = [this](QPointer<QAction> &member, QAction *action, void (Application::*handler)()) {
+        member = action;
+        connect(action, &QAction::triggered, this, handler);
+    };
+    menu(pobjFormMnuFileExit, f->mnuFileExit, &Application::pobjFormMnuFileExit_Click);
+    menu(pobjFormMnuFileNew, f->mnuFileNew, &Application::pobjFormMnuFileNew_Click);
+    menu(pobjFormMnuFileOpen, f->mnuFileOpen, &Application::pobjFormMnuFileOpen_Click);
+    menu(pobjFormMnuFileRun, f->mnuFileRun, &Application::pobjFormMnuFileRun_Click);
+    menu(pobjFormMnuFileSave, f->mnuFileSave, &Application::pobjFormMnuFileSave_Click);
+    menu(pobjFormMnuFileSaveAs, f->mnuFileSaveAs, &Application::pobjFormMnuFileSaveAs_Click);
+    menu(pobjFormMnuFileShowOutput, f->mnuFileShowOutput,
+         &Application::pobjFormMnuFileShowOutput_Click);
+    menu(pobjFormMnuHelpInfo, f->mnuHelpInfo, &Application::pobjFormMnuHelpInfo_Click);
+    connect(f->mnuFileStop, &QAction::triggered, this, &Application::pobjFormMnuFileStop_Click);
+
+    pobjFormTabContent = f->tabContent;
+    connect(pobjFormTabContent, &TabStrip::click, this, &Application::pobjFormTabContent_Click);
+    pobjFormTvwContent = f->tvwContent;
+    connect(pobjFormTvwContent, &ContentTree::nodeClick, this,
+            &Application::pobjFormTvwContent_NodeClick);
+    connect(pobjFormTvwContent, &ContentTree::nodeCollapse, this,
+            &Application::pobjFormTvwContent_Collapse);
+    connect(pobjFormTvwContent, &ContentTree::nodeExpand, this,
+            &Application::pobjFormTvwContent_Expand);
+    connect(pobjFormTvwContent, &ContentTree::nodeCheck, this,
+            &Application::pobjFormTvwContent_NodeCheck);
+    pobjFormTvwContentFake = f->tvwContentFake;
+    pobjFormTxtValue = f->txtValue;
+    connect(pobjFormTxtValue, &ValueBox::textChanged, this, &Application::pobjFormTxtValue_Change);
+    connect(pobjFormTxtValue, &ValueBox::keyDown, this, &Application::pobjFormTxtValue_KeyDown);
+    connect(pobjFormTxtValue, &ValueBox::oleDragDrop, this,
+            &Application::pobjFormTxtValue_OLEDragDrop);
+    connect(pobjFormTxtValue, &ValueBox::oleDragOver, this,
+            &Application::pobjFormTxtValue_OLEDragOver);
+    pobjFormUdnMove = f->udnMove;
+    connect(pobjFormUdnMove, &UpDownControl::downClick, this,
+            &Application::pobjFormUdnMove_DownClick);
+    connect(pobjFormUdnMove, &UpDownControl::upClick, this, &Application::pobjFormUdnMove_UpClick);
+}
+
+void Application::releaseControlReferences()
+{
+    // Dropping a reference ends its subscriptions; after the last one no
+    // control event reaches the application.
+    auto release = [this](auto &member) {
+        if (member)
+            QObject::disconnect(member, nullptr, this, nullptr);
+        member = nullptr;
+    };
+    release(pobjFormUdnMove);
+    release(pobjFormTxtValue);
+    release(pobjFormTvwContentFake);
+    release(pobjFormTvwContent);
+    release(pobjFormTabContent);
+    release(pobjFormMnuHelpInfo);
+    release(pobjFormMnuFileShowOutput);
+    release(pobjFormMnuFileSaveAs);
+    release(pobjFormMnuFileSave);
+    release(pobjFormMnuFileRun);
+    release(pobjFormMnuFileOpen);
+    release(pobjFormMnuFileNew);
+    release(pobjFormMnuFileExit);
+    release(pobjFormCmdRemove);
+    release(pobjFormCmdOk);
+    release(pobjFormCmdCancel);
+    release(pobjFormCmdAdd);
+    if (pobjForm)
+        QObject::disconnect(pobjForm, nullptr, this, nullptr);
+}
+
+bool Application::Quit()
+{
+    if (!ConfirmDiscard())
+        return false;
+    if (pobjCompilers) {
+        pobjCompilers->Dispose();
+        pobjCompilers.reset();
+    }
+    if (pobjVariables) {
+        pobjVariables->Dispose();
+        pobjVariables.reset();
+    }
+    m_quitAccepted = true;
+    if (modMain::MainApplication() == this)
+        modMain::SetMainApplication(nullptr);
+    return true;
+}
+
+void Application::EnableEvents(bool Enable)
+{
+    plngEventsEnabled += Enable ? 1 : -1;
+}
+
+void Application::rebuildTabs(bool withVariables)
+{
+    pobjFormTabContent->removeAllTabs();
+    pobjFormTabContent->addTab(QStringLiteral("Compilers"));
+    if (withVariables)
+        pobjFormTabContent->addTab(QStringLiteral("Variables"));
+}

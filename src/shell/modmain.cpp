@@ -1,0 +1,79 @@
+#include "modmain.h"
+
+#include "application.h"
+#include "datanodes.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <memory>
+
+namespace modMain {
+
+namespace {
+// The reference that other code reads, and the owner behind it. Quit clears
+// the reference; the owner lets go once no run is in progress.
+Application *g_reference = nullptr;
+std::unique_ptr<Application> g_owner;
+} // namespace
+
+Application *MainApplication()
+{
+    return g_reference;
+}
+
+void SetMainApplication(Application *application)
+{
+    g_reference = application;
+    if (!application && g_owner) {
+        // Take the application down from the event loop, after the call
+        // that cleared the reference has returned.
+        QTimer::singleShot(0, [] { ReleaseApplication(); });
+    }
+}
+
+void ReleaseApplication()
+{
+    if (g_reference || !g_owner || g_owner->IsBusy())
+        return;
+    g_owner.reset();
+    QCoreApplication::quit();
+}
+
+void Shutdown()
+{
+    g_reference = nullptr;
+    g_owner.reset();
+}
+
+void Main(const QStringList &arguments)
+{
+    // Nothing in the construction path may use the global reference.
+    g_owner = std::make_unique<Application>();
+    g_reference = g_owner.get();
+    // Further arguments are ignored, and so is the result of FileOpen.
+    if (!arguments.isEmpty())
+        g_reference->FileOpen(arguments.constFirst());
+}
+
+DataNode *DataNodeFromKey(const QString &Key)
+{
+    Application *app = g_reference;
+    if (!app)
+        return nullptr;
+    DataNodes *root = app->ContentActive() == 1 ? app->Compilers() : app->Variables();
+    if (!root)
+        return nullptr;
+    const int i = KeyIndexC(Key);
+    const int j = KeyIndexP(Key);
+    const int k = KeyIndexV(Key);
+    DataNode *node = root->Item(i);
+    if (node && j != 0) {
+        node = node->Childs() ? node->Childs()->Item(j) : nullptr;
+        if (node && k != 0)
+            node = node->Childs() ? node->Childs()->Item(k) : nullptr;
+    }
+    return node;
+}
+
+} // namespace modMain

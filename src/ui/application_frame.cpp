@@ -1,0 +1,76 @@
+// The window frame: menus, tab strip, closing the window and the Info box.
+#include "application.h"
+
+#include "execution.h"
+#include "frmmain.h"
+#include "tabstrip.h"
+#include "titles.h"
+#include "toolkit.h"
+
+void Application::pobjForm_QueryUnload(bool &Cancel, int UnloadMode)
+{
+    if (UnloadMode == frmMain::UnloadByCode)
+        return;
+    Cancel = !Quit();
+}
+
+void Application::pobjForm_Resize()
+{
+    // The layout is fixed: nothing moves when the window changes size.
+}
+
+void Application::pobjFormMnuFileExit_Click()
+{
+    if (Quit() && pobjForm)
+        pobjForm->hide();
+}
+
+void Application::pobjFormMnuFileNew_Click()
+{
+    FileNew();
+}
+
+void Application::pobjFormMnuFileOpen_Click()
+{
+    FileOpen();
+}
+
+void Application::pobjFormMnuFileRun_Click()
+{
+    Run();
+}
+
+void Application::pobjFormMnuFileStop_Click()
+{
+    Stop();
+}
+
+void Application::pobjFormMnuFileSave_Click()
+{
+    FileSave();
+}
+
+void Application::pobjFormMnuFileSaveAs_Click()
+{
+    FileSaveAs();
+}
+
+void Application::pobjFormMnuFileShowOutput_Click()
+{
+    if (pobjExecution)
+        pobjExecution->Show();
+}
+
+void Application::pobjFormMnuHelpInfo_Click()
+{
+    Toolkit *toolkit = Toolkit::instance();
+    if (!toolkit || !pobjForm)
+        return;
+    const QStringList lines{
+        QStringLiteral("Written by the Kestrune developers."),
+        QStringLiteral("This is a compiler controller,"),
+        QStringLiteral("i.e. it controlls compiler invocation and parameters."),
+    };
+    toolkit->aboutBox(modMain::ApplicationTitle(), pobjForm->windowIcon(),
+                      QStringLiteral("Kestrune is a trademark of its developers."), lines);
+}

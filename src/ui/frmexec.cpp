@@ -1,0 +1,48 @@
+#include "frmexec.h"
+
+#include <QCloseEvent>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+frmExec::frmExec(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , tmrTick(new QTimer(this))
+    , txtOutput(new QPlainTextEdit(this))
+{
+    setObjectName(QStringLiteral("frmExec"));
+    tmrTick->setObjectName(QStringLiteral("tmrTick"));
+    txtOutput->setObjectName(QStringLiteral("txtOutput"));
+    txtOutput->setReadOnly(true);
+    txtOutput->setGeometry(0, 0, 513, 339);
+    resize(517, 342);
+}
+
+void frmExec::unload()
+{
+    m_unloading = true;
+    close();
+    m_unloading = false;
+}
+
+void frmExec::closeEvent(QCloseEvent *event)
+{
+    bool cancel = false;
+    Q_EMIT queryUnload(cancel, m_unloading ? UnloadByCode : UnloadByUser);
+    if (cancel)
+        event->ignore();
+    else
+        event->accept();
+}
+
+void frmExec::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Q_EMIT resized();
+}
+
+void frmExec::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        Q_EMIT resized();
+}

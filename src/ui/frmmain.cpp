@@ -1,0 +1,130 @@
+#include "frmmain.h"
+
+#include "contenttree.h"
+#include "tabstrip.h"
+#include "updowncontrol.h"
+#include "valuebox.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QPushButton>
+
+namespace {
+
+// The client area of the design, in pixels at 96 dots per inch.
+constexpr QSize ClientSize(577, 353);
+
+template<typename W>
+W *place(W *widget, const char *name, int x, int y, int w, int h)
+{
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(x, y, w, h);
+    return widget;
+}
+
+QPushButton *button(QWidget *parent, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setAutoDefault(false);
+    b->setEnabled(false);
+    return b;
+}
+
+} // namespace
+
+frmMain::frmMain(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setMinimumSize(ClientSize);
+    setCentralWidget(client);
+    createControls(client);
+    createMenus();
+    resize(ClientSize.width(), ClientSize.height() + menuBar()->sizeHint().height());
+}
+
+void frmMain::createControls(QWidget *client)
+{
+    tabContent = place(new TabStrip(client), "tabContent", 8, 0, 561, 345);
+    picContent = place(new QWidget(client), "picContent", 16, 24, 545, 313);
+    tvwContent = place(new ContentTree(picContent), "tvwContent", 0, 0, 524, 281);
+    tvwContentFake = place(new ContentTree(picContent), "tvwContentFake", 0, 0, 524, 281);
+    tvwContentFake->setVisible(false);
+    udnMove = place(new UpDownControl(picContent), "udnMove", 528, 0, 16, 281);
+    cmdNew = place(button(picContent, tr("&New")), "cmdNew", 0, 288, 41, 17);
+    cmdRemove = place(button(picContent, tr("&Remove")), "cmdRemove", 48, 288, 57, 17);
+    txtValue = place(new ValueBox(picContent), "txtValue", 112, 288, 337, 19);
+    txtValue->setEnabled(false);
+    cmdOK = place(button(picContent, tr("Ok")), "cmdOK", 456, 288, 33, 17);
+    cmdCancel = place(button(picContent, tr("Cancel")), "cmdCancel", 496, 288, 49, 17);
+
+    tvwContent->raise();
+    setTabOrder(tabContent, tvwContent);
+    setTabOrder(tvwContent, udnMove);
+    setTabOrder(udnMove, cmdNew);
+    setTabOrder(cmdNew, cmdRemove);
+    setTabOrder(cmdRemove, txtValue);
+    setTabOrder(txtValue, cmdOK);
+    setTabOrder(cmdOK, cmdCancel);
+    setTabOrder(cmdCancel, tvwContentFake);
+}
+
+void frmMain::createMenus()
+{
+    auto action = [this](QMenu *menu, const char *name, const QString &caption,
+                         const QKeySequence &shortcut, bool enabled) {
+        QAction *a = menu->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        a->setShortcut(shortcut);
+        a->setShortcutContext(Qt::ApplicationShortcut);
+        a->setEnabled(enabled);
+        return a;
+    };
+    mnuFile = menuBar()->addMenu(tr("&File"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    // Explicit sequences: the standard SaveAs and Quit keys are empty on
+    // some platforms.
+    mnuFileNew = action(mnuFile, "mnuFileNew", tr("&New"), QKeySequence(Qt::CTRL | Qt::Key_N), true);
+    mnuFileOpen = action(mnuFile, "mnuFileOpen", tr("O&pen"), QKeySequence(Qt::CTRL | Qt::Key_O), true);
+    mnuFileSave = action(mnuFile, "mnuFileSave", tr("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S), false);
+    mnuFileSaveAs = action(mnuFile, "mnuFileSaveAs", tr("Save &as"),
+                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), false);
+    mnuFileSep0 = mnuFile->addSeparator();
+    mnuFileSep0->setObjectName(QStringLiteral("mnuFileSep0"));
+    mnuFileRun = action(mnuFile, "mnuFileRun", tr("&Run"), QKeySequence(Qt::Key_F5), false);
+    mnuFileStop = action(mnuFile, "mnuFileStop", tr("Sto&p"),
+                         QKeySequence(Qt::CTRL | Qt::Key_Pause), false);
+    mnuFileShowOutput = action(mnuFile, "mnuFileShowOutput", tr("Show &output"), {}, true);
+    mnuFileSep1 = mnuFile->addSeparator();
+    mnuFileSep1->setObjectName(QStringLiteral("mnuFileSep1"));
+    mnuFileExit = action(mnuFile, "mnuFileExit", tr("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_Q), true);
+    mnuHelp = menuBar()->addMenu(tr("&Help"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    mnuHelpInfo = action(mnuHelp, "mnuHelpInfo", tr("&Info"), QKeySequence(Qt::Key_F1), true);
+}
+
+void frmMain::unload()
+{
+    m_unloading = true;
+    close();
+    m_unloading = false;
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    bool cancel = false;
+    Q_EMIT queryUnload(cancel, m_unloading ? UnloadByCode : UnloadByUser);
+    if (cancel)
+        event->ignore();
+    else
+        event->accept();
+}
+
+void frmMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    Q_EMIT resized();
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QMainWindow>
+
+class ContentTree;
+class QAction;
+class QMenu;
+class QPushButton;
+class TabStrip;
+class UpDownControl;
+class ValueBox;
+
+// The main window: a fixed layout of the tab strip, the content tree with its
+// cover, the up-down control and the editor row, plus the menu bar. It holds
+// no logic; its owner handles the controls' signals.
+class frmMain : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // Unload modes of queryUnload.
+    enum { UnloadByUser = 0, UnloadByCode = 1 };
+
+    explicit frmMain(QWidget *parent = nullptr);
+
+    // Closes the window from program code (queryUnload with UnloadByCode).
+    void unload();
+
+    TabStrip *tabContent;
+    QWidget *picContent;
+    ContentTree *tvwContent;
+    ContentTree *tvwContentFake;
+    UpDownControl *udnMove;
+    QPushButton *cmdNew;
+    QPushButton *cmdRemove;
+    ValueBox *txtValue;
+    QPushButton *cmdOK;
+    QPushButton *cmdCancel;
+
+    QMenu *mnuFile;
+    QAction *mnuFileNew;
+    QAction *mnuFileOpen;
+    QAction *mnuFileSave;
+    QAction *mnuFileSaveAs;
+    QAction *mnuFileSep0;
+    QAction *mnuFileRun;
+    QAction *mnuFileStop;
+    QAction *mnuFileShowOutput;
+    QAction *mnuFileSep1;
+    QAction *mnuFileExit;
+    QMenu *mnuHelp;
+    QAction *mnuHelpInfo;
+
+Q_SIGNALS:
+    void queryUnload(bool &Cancel, int UnloadMode);
+    void resized();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void createControls(QWidget *client);
+    void createMenus();
+
+    bool m_unloading = false;
+};
