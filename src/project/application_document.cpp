@@ -1,7 +1,14 @@
 // The document commands: New, Open, Save, Save as and the save prompt.
 #include "application.h"
 
+#include "contenttree.h"
+#include "datanodes.h"
 #include "filedialog.h"
+#include "tabstrip.h"
+#include "updowncontrol.h"
+#include "valuebox.h"
+
+#include <QAction>
 #include "frmmain.h"
 #include "titles.h"
 #include "toolkit.h"
@@ -30,6 +37,42 @@ bool Application::ConfirmDiscard()
 
 void Application::FileNew()
 {
+    if (pblnChanged) {
+        switch (Messages::show(QStringLiteral("changed; FileSave?"), MsgButtons::YesNoCancel,
+                               MsgIcon::None)) {
+        case MsgAnswer::Yes:
+            // Unsaved work is never dropped: a save that did not complete
+            // (dialog cancelled, write failed) stops New.
+            if (!FileSave())
+                return;
+            break;
+        case MsgAnswer::No:
+            pblnChanged = false;
+            break;
+        default:
+            return;
+        }
+    }
+    pstrFileName.clear();
+    pblnChanged = false;
+    fillNewProject();
+    plngSelectedIndex[1] = 1;
+    plngSelectedIndex[2] = 1;
+    pobjFormTvwContentFake->setVisible(false);
+    Refresh();
+    rebuildTabs(true);
+    enableProjectControls();
+}
+
+void Application::fillNewProject()
+{
+    pobjCompilers->Clear();
+    DataNode *compiler = pobjCompilers->Add();
+    DataNode *parameter = compiler->Childs()->Add();
+    parameter->Childs()->Add(QStringLiteral("${FILE1}"));
+    pobjVariables->Clear();
+    DataNode *variable = pobjVariables->Add(QStringLiteral("FILE1"));
+    variable->Childs()->Add();
 }
 
 bool Application::FileOpen(QString FileName)
@@ -60,6 +103,13 @@ bool Application::ShowSaveAsDialog()
 
 void Application::enableProjectControls()
 {
+    pobjFormTabContent->setEnabled(true);
+    pobjFormTvwContent->setEnabled(true);
+    pobjFormUdnMove->setEnabled(true);
+    pobjFormTxtValue->setFocus();
+    pobjFormMnuFileSave->setEnabled(true);
+    pobjFormMnuFileSaveAs->setEnabled(true);
+    pobjFormMnuFileRun->setEnabled(true);
 }
 
 void Application::setCaptionFromTitle()

@@ -203,4 +203,8 @@ void Application::rebuildTabs(bool withVariables)
     pobjFormTabContent->addTab(QStringLiteral("Compilers"));
     if (withVariables)
         pobjFormTabContent->addTab(QStringLiteral("Variables"));
+    // The rebuilt strip selects its first tab; show the tab of the list that
+    // is actually shown when there is one.
+    if (plngContentActive <= pobjFormTabContent->tabCount())
+        pobjFormTabContent->setSelectedIndex(plngContentActive);
 }

@@ -65,6 +65,7 @@ private:
     bool ShowOpenDialog();
     bool ShowSaveAsDialog();
     bool ConfirmDiscard();
+    void fillNewProject();
     void rebuildTabs(bool withVariables);
     void enableProjectControls();
     void setCaptionFromTitle();
