@@ -1,10 +1,19 @@
+#include "commandline.h"
 #include "modmain.h"
 #include "qttoolkit.h"
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char *argv[])
 {
+    // Answered before any window system is touched: a QApplication aborts
+    // without a display.
+    if (const auto answer = guiCommandLineAnswer(argc, argv)) {
+        std::fputs(answer->text.constData(), answer->toStderr ? stderr : stdout);
+        return answer->exitCode;
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrune"));
     // The program ends after Quit and the teardown, not when a window closes.

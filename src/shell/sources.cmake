@@ -1,6 +1,8 @@
 target_sources(kestrune_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/application.cpp
     ${CMAKE_CURRENT_LIST_DIR}/application.h
+    ${CMAKE_CURRENT_LIST_DIR}/commandline.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/commandline.h
     ${CMAKE_CURRENT_LIST_DIR}/filedialog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/filedialog.h
     ${CMAKE_CURRENT_LIST_DIR}/modmain.cpp
