@@ -1,0 +1,178 @@
+#include "linestarts.h"
+#include "outputbuffer.h"
+
+#include <QTest>
+
+using Pieces = QList<QByteArray>;
+
+class TestOutputBuffer : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void roundTrip_data();
+    void roundTrip();
+    void partialText_data();
+    void partialText();
+    void maxColumns_data();
+    void maxColumns();
+    void clearStartsOver();
+    void lineStartsBeyond4GiB();
+};
+
+// Every case runs with the usual chunk size and with chunks of a few bytes, so
+// that lines and characters cross chunk borders.
+static void addRow(const char *name, const Pieces &pieces, const QString &text,
+                   const QStringList &lines)
+{
+    for (const qsizetype chunk : {OutputBuffer::DefaultChunkBytes, qsizetype(3)}) {
+        QTest::addRow("%s, chunks of %lld", name, qlonglong(chunk))
+            << chunk << pieces << text << lines;
+    }
+}
+
+void TestOutputBuffer::roundTrip_data()
+{
+    QTest::addColumn<qsizetype>("chunk");
+    QTest::addColumn<Pieces>("pieces");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+
+    addRow("empty", {}, u""_qs, {u""_qs});
+    addRow("plain", {"hello"}, u"hello"_qs, {u"hello"_qs});
+    addRow("LF", {"a\nbc\n"}, u"a\nbc\n"_qs, {u"a"_qs, u"bc"_qs, u""_qs});
+    addRow("CRLF", {"a\r\nbc"}, u"a\r\nbc"_qs, {u"a"_qs, u"bc"_qs});
+    addRow("CRLF split", {"a\r", "\nbc"}, u"a\r\nbc"_qs, {u"a"_qs, u"bc"_qs});
+    addRow("lone CR", {"50%\r100%"}, u"50%\r100%"_qs, {u"50%\r100%"_qs});
+    addRow("CR CR LF", {"a\r\r\n"}, u"a\r\r\n"_qs, {u"a\r"_qs, u""_qs});
+    addRow("empty lines", {"\n", "\n"}, u"\n\n"_qs, {u""_qs, u""_qs, u""_qs});
+    addRow("control chars", {"\x01\x1b[0m\x7f\t\b"}, u"\x01\x1b[0m\x7f\t\b"_qs,
+           {u"\x01\x1b[0m\x7f\t\b"_qs});
+    addRow("non-ASCII",
+           {"gr\xc3\xbc\xc3\x9f"
+            "e \xe2\x82\xac"},
+           u"grüße €"_qs, {u"grüße €"_qs});
+    addRow("3-byte char split", {"x\xe2", "\x82", "\xacy"}, u"x€y"_qs, {u"x€y"_qs});
+    addRow("4-byte char split", {"\xf0", "\x9f", "\x98", "\x80\n"}, u"😀\n"_qs, {u"😀"_qs, u""_qs});
+    addRow("invalid byte",
+           {"a\xff"
+            "b"},
+           u"a\ufffdb"_qs, {u"a\ufffdb"_qs});
+    addRow("lone continuation", {"\x80z"}, u"\ufffdz"_qs, {u"\ufffdz"_qs});
+    // Qt's decoder replaces each byte of a cut-off sequence.
+    addRow("truncated before LF", {"\xe2\x82\nz"}, u"\ufffd\ufffd\nz"_qs,
+           {u"\ufffd\ufffd"_qs, u"z"_qs});
+    addRow("truncated at end", {"ok\xe2\x82"}, u"ok\ufffd\ufffd"_qs, {u"ok\ufffd\ufffd"_qs});
+}
+
+void TestOutputBuffer::roundTrip()
+{
+    QFETCH(qsizetype, chunk);
+    QFETCH(Pieces, pieces);
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+
+    OutputBuffer buffer(chunk);
+    QByteArray bytes;
+    for (const QByteArray &piece : pieces) {
+        buffer.append(piece);
+        bytes += piece;
+    }
+    QCOMPARE(buffer.toUtf8(), bytes);
+    QCOMPARE(buffer.size(), bytes.size());
+    QCOMPARE(buffer.text(), text);
+    QCOMPARE(buffer.lineCount(), lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        QCOMPARE(buffer.lineText(i), lines[i]);
+    // The line-wise decoding must agree with the whole text, line ends included.
+    QCOMPARE(buffer.text({0, 0}, buffer.endPosition()), text);
+    QCOMPARE(buffer.endPosition(), (OutputPosition{lines.size() - 1, lines.last().size()}));
+}
+
+void TestOutputBuffer::partialText_data()
+{
+    QTest::addColumn<int>("fromLine");
+    QTest::addColumn<int>("fromColumn");
+    QTest::addColumn<int>("toLine");
+    QTest::addColumn<int>("toColumn");
+    QTest::addColumn<QString>("expected");
+    // On "abc\r\ndéf\nxyz"
+    QTest::newRow("within a line") << 1 << 1 << 1 << 3 << u"éf"_qs;
+    QTest::newRow("across CRLF") << 0 << 1 << 1 << 2 << u"bc\r\ndé"_qs;
+    QTest::newRow("across both ends") << 0 << 3 << 2 << 0 << u"\r\ndéf\n"_qs;
+    QTest::newRow("column past end") << 0 << 99 << 1 << 99 << u"\r\ndéf"_qs;
+    QTest::newRow("empty") << 2 << 1 << 2 << 1 << u""_qs;
+}
+
+void TestOutputBuffer::partialText()
+{
+    QFETCH(int, fromLine);
+    QFETCH(int, fromColumn);
+    QFETCH(int, toLine);
+    QFETCH(int, toColumn);
+    QFETCH(QString, expected);
+    OutputBuffer buffer(4);
+    buffer.append("abc\r\nd\xc3\xa9"
+                  "f\nxyz");
+    QCOMPARE(buffer.text({fromLine, fromColumn}, {toLine, toColumn}), expected);
+}
+
+void TestOutputBuffer::maxColumns_data()
+{
+    QTest::addColumn<Pieces>("pieces");
+    QTest::addColumn<qsizetype>("columns");
+    QTest::newRow("empty") << Pieces{} << qsizetype(0);
+    QTest::newRow("longest first") << Pieces{"abcd\nab\n"} << qsizetype(4);
+    QTest::newRow("open last line") << Pieces{"ab\nabc", "de"} << qsizetype(5);
+    QTest::newRow("tab to 8") << Pieces{"\tx"} << qsizetype(9);
+    QTest::newRow("tab after 3") << Pieces{"abc\t"} << qsizetype(8);
+    QTest::newRow("multi-byte chars") << Pieces{"\xe2\x82\xac\xe2", "\x82\xac"} << qsizetype(2);
+}
+
+void TestOutputBuffer::maxColumns()
+{
+    QFETCH(Pieces, pieces);
+    QFETCH(qsizetype, columns);
+    OutputBuffer buffer;
+    for (const QByteArray &piece : pieces)
+        buffer.append(piece);
+    QCOMPARE(buffer.maxColumns(), columns);
+}
+
+void TestOutputBuffer::clearStartsOver()
+{
+    OutputBuffer buffer(2);
+    buffer.append("long line\nx\n");
+    buffer.clear();
+    QCOMPARE(buffer.size(), 0);
+    QCOMPARE(buffer.lineCount(), 1);
+    QCOMPARE(buffer.maxColumns(), 0);
+    QCOMPARE(buffer.text(), QString());
+    buffer.append("ab\ncd");
+    QCOMPARE(buffer.lineCount(), 2);
+    QCOMPARE(buffer.lineText(1), u"cd"_qs);
+}
+
+void TestOutputBuffer::lineStartsBeyond4GiB()
+{
+    const QList<qint64> offsets = {0,
+                                   10,
+                                   0xffffffffLL,
+                                   0x100000000LL,
+                                   0x100000000LL,
+                                   0x100000005LL,
+                                   0x300000007LL,
+                                   0x3ffffffffLL};
+    LineStarts starts;
+    for (qsizetype i = 1; i < offsets.size(); ++i)
+        starts.append(offsets[i]);
+    QCOMPARE(starts.size(), offsets.size());
+    for (qsizetype i = 0; i < offsets.size(); ++i)
+        QCOMPARE(starts.at(i), offsets[i]);
+    starts.clear();
+    QCOMPARE(starts.size(), 1);
+    QCOMPARE(starts.at(0), 0);
+}
+
+QTEST_GUILESS_MAIN(TestOutputBuffer)
+#include "test_outputbuffer.moc"
