@@ -8,6 +8,12 @@ target_sources(kestrune_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/frmexec.h
     ${CMAKE_CURRENT_LIST_DIR}/frmmain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/frmmain.h
+    ${CMAKE_CURRENT_LIST_DIR}/outputlinelayouts.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/outputlinelayouts.h
+    ${CMAKE_CURRENT_LIST_DIR}/outputview.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/outputview.h
+    ${CMAKE_CURRENT_LIST_DIR}/outputview_input.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/outputview_select.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tabstrip.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tabstrip.h
     ${CMAKE_CURRENT_LIST_DIR}/updowncontrol.cpp

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "outputbuffer.h"
+#include "outputlinelayouts.h"
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QTimer>
+
+#include <memory>
+
+class QMenu;
+
+// A read-only text box for console logs of any size. The text is kept as the
+// UTF-8 bytes that arrived, with an index of line starts, and only the visible
+// lines are laid out and painted. Appends only note that the view is out of
+// date; a short single-shot timer then updates the scroll range and repaints
+// once for everything appended meanwhile.
+//
+// "\n" and "\r\n" end lines; other control characters (a lone "\r" among them)
+// show as a letter in reverse video, invalid UTF-8 as U+FFFD, tabs stop every
+// 8 columns. The view follows the end of the text while the user has not
+// scrolled away from the bottom; scrolling back to the bottom follows again.
+// The user can select (mouse, Shift with arrows or clicks, double-click for a
+// word, Ctrl+A) and copy (Ctrl+C or the context menu).
+class OutputView : public QAbstractScrollArea
+{
+    Q_OBJECT
+
+public:
+    explicit OutputView(QWidget *parent = nullptr);
+    ~OutputView() override;
+
+    // Replaces the whole text; "" clears. Like clear(), it resets the
+    // selection and makes the view follow the end again.
+    void setText(const QString &text);
+    // The whole text, decoded. Costs a copy of everything: meant for tests and
+    // small outputs.
+    QString text() const;
+    // Appends at the end; the selection and the scroll position stay (the view
+    // moves on with the end only while it follows it).
+    void appendText(const QString &text);
+    // Appends raw output bytes. A character split between two calls is shown
+    // whole once its last byte has arrived.
+    void appendUtf8(QByteArrayView utf8);
+    void clear();
+    // Puts the caret at the end of the text and drops the selection. The caret
+    // stays at the end of that line while text is appended to it. It does not
+    // scroll: whether the view shows the end depends on followsEnd().
+    void moveCaretToEnd();
+
+    // The length of the text in UTF-8 bytes (0 when empty).
+    qsizetype length() const;
+    // Lines of text, at least 1; a text ending in a line break ends with an
+    // empty line.
+    qsizetype lineCount() const;
+    // True while the view keeps its last line in sight as text arrives.
+    bool followsEnd() const;
+    // True while appended text waits for the coalesced update of the scroll
+    // range and the repaint.
+    bool hasPendingUpdate() const;
+
+    bool hasSelection() const;
+    // The selected text with its line ends as stored.
+    QString selectedText() const;
+    void selectAll();
+    // Puts the selected text on the clipboard; nothing happens without a
+    // selection.
+    void copy();
+
+    // A new context menu with "Copy" and "Select All"; contextMenuAboutToShow
+    // lets the owner add its own actions. The caller owns the menu.
+    std::unique_ptr<QMenu> createContextMenu();
+
+Q_SIGNALS:
+    void contextMenuAboutToShow(QMenu *menu);
+
+protected:
+    bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    enum class Motion {
+        NextChar,
+        PreviousChar,
+        NextWord,
+        PreviousWord,
+        NextLine,
+        PreviousLine,
+        NextPage,
+        PreviousPage,
+        StartOfLine,
+        EndOfLine,
+        StartOfDocument,
+        EndOfDocument
+    };
+
+    // Painting and scrolling (outputview.cpp)
+    void noteAppended(qsizetype oldLastLine);
+    void applyPendingUpdate();
+    void updateScrollRanges();
+    int fullyVisibleLines() const;
+    qsizetype firstVisibleLine() const;
+    qreal contentX(qreal viewportX) const;
+    void paintLine(QPainter &painter, qsizetype line, int y, const QRect &clip,
+                   OutputPosition selStart, OutputPosition selEnd);
+    void paintCaret(QPainter &painter);
+    void ensureCaretVisible();
+
+    // Positions and selection (outputview_select.cpp)
+    qsizetype lineLength(qsizetype line) const;
+    OutputPosition clamped(OutputPosition position) const;
+    OutputPosition positionAt(const QPoint &viewportPos);
+    qsizetype columnAtX(qsizetype line, qreal x);
+    qreal xOfPosition(OutputPosition position);
+    OutputPosition moved(OutputPosition from, Motion motion);
+    OutputPosition wordStep(OutputPosition from, bool forward) const;
+    void selectWordAt(OutputPosition position);
+    void setCaret(OutputPosition position, bool keepAnchor);
+    OutputPosition selectionStart() const;
+    OutputPosition selectionEnd() const;
+
+    // Keys and mouse (outputview_input.cpp)
+    bool handleMotionKey(QKeyEvent *event);
+    void dragTo(const QPoint &viewportPos);
+    void autoScrollStep();
+
+    OutputBuffer m_buffer;
+    OutputLineLayouts m_layouts;
+    QTimer m_updateTimer;
+    QBasicTimer m_autoScrollTimer;
+    OutputPosition m_anchor;
+    OutputPosition m_caret;
+    qreal m_desiredX = -1; // kept by up and down moves; -1 when unset
+    qreal m_widestPainted = 0;
+    QPoint m_lastMousePos;
+    bool m_follow = true;
+    bool m_adjustingScroll = false;
+    bool m_dragging = false;
+};
