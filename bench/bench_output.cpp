@@ -1,0 +1,176 @@
+// How fast a large log reaches a shown output view, and what it costs in
+// memory: `seq 1 2000000` (about 15 MB in 2 million lines) read from its pipe
+// into the view, against the same child writing straight to a file.
+
+#include "outputview.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+const QString Program = QStringLiteral("seq");
+const QStringList Arguments = {QStringLiteral("1"), QStringLiteral("2000000")};
+constexpr qint64 ChunkBytes = 64 * 1024;
+constexpr int Runs = 5;
+
+// A field of /proc/self/status in bytes ("VmRSS", "VmHWM"), or -1.
+qint64 statusBytes(const QByteArray &field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(QByteArray(field + ':')))
+            return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return -1;
+}
+
+// Lowers the peak resident size to the present one, so that VmHWM afterwards
+// is the peak of what follows. Returns false where the kernel does not allow it.
+bool resetPeakMemory()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
+}
+
+bool waitForFinished(QProcess &process)
+{
+    if (process.state() != QProcess::NotRunning) {
+        QEventLoop loop;
+        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// The child writing to a file; milliseconds, or -1 on failure.
+double fileRun(const QString &path)
+{
+    QProcess process;
+    process.setStandardOutputFile(path);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(Program, Arguments);
+    if (!process.waitForStarted() || !waitForFinished(process))
+        return -1;
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// The child's output appended to the view in reads of at most 64 KiB, with the
+// event loop running between them, until the view's last update has run.
+double viewRun(OutputView &view, qint64 &bytes)
+{
+    view.clear();
+    bytes = 0;
+    QProcess process;
+    auto drain = [&] {
+        for (QByteArray chunk; !(chunk = process.read(ChunkBytes)).isEmpty();) {
+            view.appendUtf8(chunk);
+            bytes += chunk.size();
+        }
+    };
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, drain);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(Program, Arguments);
+    if (!process.waitForStarted() || !waitForFinished(process))
+        return -1;
+    drain();
+    while (view.hasPendingUpdate())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return timer.nsecsElapsed() / 1e6;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Counts the view's repaints, to show that they were coalesced.
+class PaintCounter : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+int fail(const char *what)
+{
+    std::fprintf(stderr, "bench_output: %s\n", what);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return fail("no temporary folder");
+
+    OutputView view;
+    view.resize(517, 342);
+    view.show();
+    while (!view.windowHandle() || !view.windowHandle()->isExposed())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+
+    PaintCounter paints;
+    view.viewport()->installEventFilter(&paints);
+
+    // Memory first, on the fresh view.
+    const bool peakReset = resetPeakMemory();
+    const qint64 before = statusBytes("VmRSS");
+    qint64 bytes = 0;
+    if (viewRun(view, bytes) < 0)
+        return fail("seq did not run");
+    const qint64 peak = statusBytes("VmHWM");
+    if (before < 0 || peak < 0 || bytes == 0)
+        return fail("no memory figures in /proc/self/status");
+    const double memoryRatio = double(peak - before) / double(bytes);
+
+    QList<double> fileTimes;
+    QList<double> viewTimes;
+    const QString path = dir.filePath(QStringLiteral("seq.out"));
+    for (int run = 0; run < Runs; ++run) {
+        qint64 runBytes = 0;
+        fileTimes.append(fileRun(path));
+        viewTimes.append(viewRun(view, runBytes));
+        if (fileTimes.last() < 0 || viewTimes.last() < 0 || runBytes != bytes ||
+            view.lineCount() != 2000001)
+            return fail("a run failed or lost output");
+    }
+    const int paintsPerRun = paints.count / (Runs + 1);
+    const double fileMs = median(fileTimes);
+    const double viewMs = median(viewTimes);
+
+    std::fprintf(stderr,
+                 "output view: %lld bytes, %lld lines; view %.1f ms, file %.1f ms (medians of %d); "
+                 "about %d repaints a run; peak growth %.1f MB%s\n",
+                 qlonglong(bytes), qlonglong(view.lineCount()), viewMs, fileMs, Runs, paintsPerRun,
+                 double(peak - before) / 1e6, peakReset ? "" : " (peak not reset)");
+    std::printf("BENCH output-view-throughput ratio=%.2f goal=3\n", viewMs / fileMs);
+    std::printf("BENCH output-view-memory ratio=%.2f goal=4\n", memoryRatio);
+    return 0;
+}
