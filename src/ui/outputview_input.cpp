@@ -114,12 +114,8 @@ void OutputView::dragTo(const QPoint &viewportPos)
 
 void OutputView::autoScrollStep()
 {
-    const QRect area = viewport()->rect();
-    QScrollBar *vertical = verticalScrollBar();
-    if (m_lastMousePos.y() < area.top())
-        vertical->setValue(vertical->value() - 1);
-    else if (m_lastMousePos.y() > area.bottom())
-        vertical->setValue(vertical->value() + 1);
+    // The position under a mouse above or below the view lies one line beyond
+    // it, so bringing the caret into sight scrolls by a line.
     dragTo(m_lastMousePos);
 }
 

@@ -56,6 +56,7 @@ private Q_SLOTS:
     void keyboardSelection_data();
     void keyboardSelection();
     void mouseDragSelects();
+    void dragBelowTheViewScrolls();
     void shiftClickExtends();
     void doubleClickSelectsWord_data();
     void doubleClickSelectsWord();
@@ -211,6 +212,33 @@ void TestOutputView::mouseDragSelects()
     QTest::mouseMove(viewport, shown.cell(1, 7));
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, shown.cell(1, 7));
     QCOMPARE(shown.view.selectedText(), u"line"_qs);
+}
+
+static void appendLines(OutputView &view, int from, int count);
+
+void TestOutputView::dragBelowTheViewScrolls()
+{
+    ShownView shown;
+    QVERIFY(shown.exposed());
+    appendLines(shown.view, 0, 100);
+    QScrollBar *vertical = shown.view.verticalScrollBar();
+    QTRY_VERIFY(vertical->maximum() > 0);
+    vertical->triggerAction(QAbstractSlider::SliderToMinimum);
+
+    QWidget *viewport = shown.view.viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, shown.cell(0, 0));
+    const QPoint below(10, viewport->height() + 5);
+    QTest::mouseMove(viewport, below);
+    // Held below the view, the selection keeps growing downwards.
+    QTRY_VERIFY(vertical->value() >= 5);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, below);
+    const int scrolled = vertical->value();
+    QTest::qWait(150);
+    QCOMPARE(vertical->value(), scrolled); // and stops with the button
+    // From the start to the last line in sight.
+    const QString selected = shown.view.selectedText();
+    QVERIFY(selected.startsWith(u"output line 0\noutput line 1\n"_qs));
+    QCOMPARE(selected.count(u'\n'), scrolled + shown.fullyVisibleLines() - 1);
 }
 
 void TestOutputView::shiftClickExtends()
