@@ -62,9 +62,11 @@ private:
     void pobjChilds_Move(DataNode *DN);
     void pobjChilds_Remove(DataNode *DN);
 
-    // Friend operations of the project file, defined beside the reader.
+    // Friend operations of the project file, defined beside the reader
+    // (src/project/nodebag.cpp). ReadFromBag stores Value and Active as found,
+    // without the sibling rule; on failure error says what is wrong.
     PropertyBag WriteToBag() const;
-    bool ReadFromBag(const PropertyBag &bag, QString *error, int depth);
+    bool ReadFromBag(const PropertyBag &bag, QString *error);
 
     QString m_value;
     DataNodes *m_parent = nullptr;

@@ -139,3 +139,17 @@ void DataNodes::Renumber(int from)
     for (int k = qMax(1, from); k <= Count(); ++k)
         m_items.at(k - 1)->SetIndex(k);
 }
+
+bool DataNodes::TakeItems(DataNodes &source)
+{
+    Q_ASSERT(&source != this && source.m_type == m_type);
+    if (&source == this || source.m_type != m_type)
+        return false;
+    Clear();
+    m_items = std::move(source.m_items);
+    source.m_items.clear();
+    for (const DataNodePtr &node : m_items)
+        node->SetParent(this);
+    Renumber();
+    return true;
+}

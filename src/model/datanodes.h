@@ -61,6 +61,13 @@ public:
     void SetParent(DataNode *parent) { m_parent = parent; }
     // Clear, then drop the store and the owner; the collection is not used again.
     void Dispose();
+    // Replaces the items of this collection by those of source, which must be
+    // of the same type and is left empty. The items this collection held are
+    // deleted first with Clear (raising their Remove events); the items taken
+    // over raise no events, keep their order and are renumbered here. Used to
+    // put a project read into fresh roots into the roots the window watches.
+    // Returns false, changing nothing, when the types differ or source is this.
+    bool TakeItems(DataNodes &source);
     void MoveItem(DataNode *DN, int DestinationIndex);
     void RemoveItem(int Index);
     void RaiseAdd(DataNode *DN);
@@ -76,8 +83,12 @@ private:
     void Renumber(int from = 1);
     void AppendLoaded(DataNodePtr node) { m_items.append(std::move(node)); }
 
+    // Defined beside the file reader (src/project/nodebag.cpp). ReadFromBag
+    // clears the collection, then appends the nodes it reads without Add
+    // events and numbers them once; on failure error says what is wrong and
+    // the collection holds the nodes read so far.
     PropertyBag WriteToBag() const;
-    bool ReadFromBag(const PropertyBag &bag, QString *error, int depth);
+    bool ReadFromBag(const PropertyBag &bag, QString *error);
 
     struct Subscriber
     {

@@ -1,4 +1,14 @@
 # Core: the property bag and the project file reader and writer.
+target_sources(kestrune_core PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/fileaccess.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fileaccess.h
+    ${CMAKE_CURRENT_LIST_DIR}/nodebag.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/projectfile.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/projectfile.h
+    ${CMAKE_CURRENT_LIST_DIR}/propertybag.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/propertybag.h
+    ${CMAKE_CURRENT_LIST_DIR}/propertyvalue.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/propertyvalue.h)
 
 # App: the document commands of the application.
 target_sources(kestrune_app PRIVATE

@@ -1,0 +1,162 @@
+// The model's friend operations that turn collections and nodes into property
+// bags and back. They live beside the file reader so that the model itself
+// knows nothing of files.
+
+#include "datanode.h"
+#include "datanodes.h"
+#include "propertybag.h"
+
+#include <charconv>
+
+namespace {
+
+// "Item" and the decimal position, without leading zeros.
+class ItemKey
+{
+public:
+    explicit ItemKey(int position)
+    {
+        auto result = std::to_chars(m_text + 4, m_text + sizeof m_text, position);
+        m_size = qsizetype(result.ptr - m_text);
+    }
+    QAnyStringView view() const { return QAnyStringView(m_text, m_size); }
+
+private:
+    char m_text[16] = {'I', 't', 'e', 'm'};
+    qsizetype m_size = 4;
+};
+
+bool hasChilds(int type)
+{
+    return type == dntCompiler || type == dntParameter || type == dntVariable;
+}
+
+QString describeMissing(const char *key, PropertyValue::Type found, PropertyValue::Type wanted)
+{
+    if (found == PropertyValue::Type::None)
+        return QStringLiteral("the key \"%1\" is missing").arg(QLatin1StringView(key));
+    return QStringLiteral("the key \"%1\" holds a %2, not a %3")
+        .arg(QLatin1StringView(key), PropertyValue::typeName(found),
+             PropertyValue::typeName(wanted));
+}
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+} // namespace
+
+PropertyBag DataNodes::WriteToBag() const
+{
+    PropertyBag bag;
+    bag.WriteProperty("Count", qint32(Count()));
+    for (int k = 1; k <= Count(); ++k)
+        bag.WriteProperty(ItemKey(k).view(), m_items.at(k - 1)->WriteToBag().Contents());
+    return bag;
+}
+
+bool DataNodes::ReadFromBag(const PropertyBag &bag, QString *error)
+{
+    Clear();
+    const PropertyValue count = bag.ReadProperty("Count");
+    if (count.type() != PropertyValue::Type::Int) {
+        setError(error, describeMissing("Count", count.type(), PropertyValue::Type::Int));
+        return false;
+    }
+    const int n = count.toInt();
+    if (n < 0) {
+        setError(error, QStringLiteral("the count %1 is negative").arg(n));
+        return false;
+    }
+    // Every item is an entry of its own: "Count" and the items are all there
+    // is, so a count that disagrees with the entries is damage.
+    if (qint64(n) + 1 != bag.count()) {
+        setError(error, QStringLiteral("\"Count\" is %1 but the bag holds %2 items")
+                            .arg(n)
+                            .arg(bag.count() - 1));
+        return false;
+    }
+    m_items.reserve(n);
+    for (int k = 1; k <= n; ++k) {
+        const ItemKey key(k);
+        PropertyBag itemBag;
+        QString reason;
+        if (!bag.ReadBag(key.view(), &itemBag, &reason)) {
+            setError(error, reason);
+            return false;
+        }
+        auto node = std::make_shared<DataNode>();
+        node->SetParent(this);
+        node->SetDataNodeType(m_type);
+        if (!node->ReadFromBag(itemBag, &reason)) {
+            node->SetParent(nullptr);
+            setError(error, QStringLiteral("Item%1: %2").arg(k).arg(reason));
+            return false;
+        }
+        AppendLoaded(std::move(node));
+    }
+    Renumber();
+    return true;
+}
+
+PropertyBag DataNode::WriteToBag() const
+{
+    PropertyBag bag;
+    bag.WriteProperty("Value", m_value);
+    bag.WriteProperty("Active", m_active, true);
+    if (hasChilds(m_type)) {
+        if (m_childs) {
+            bag.WriteProperty("Childs", m_childs->WriteToBag().Contents());
+        } else {
+            // A detached node has lost its collection; it is stored empty.
+            bag.WriteProperty("Childs", DataNodes().WriteToBag().Contents());
+        }
+    }
+    return bag;
+}
+
+bool DataNode::ReadFromBag(const PropertyBag &bag, QString *error)
+{
+    PropertyValue value = bag.ReadProperty("Value");
+    if (value.type() != PropertyValue::Type::String) {
+        setError(error, describeMissing("Value", value.type(), PropertyValue::Type::String));
+        return false;
+    }
+    m_value = value.toString();
+    int keysRead = 1;
+    // Read without a default so that a stored flag counts as a key read.
+    const PropertyValue active = bag.ReadProperty("Active");
+    if (active.isNone()) {
+        m_active = true;
+    } else if (active.type() != PropertyValue::Type::Bool) {
+        setError(error, describeMissing("Active", active.type(), PropertyValue::Type::Bool));
+        return false;
+    } else {
+        m_active = active.toBool();
+        ++keysRead;
+    }
+    if (hasChilds(m_type)) {
+        PropertyBag childBag;
+        QString reason;
+        if (!bag.ReadBag("Childs", &childBag, &reason)) {
+            setError(error, reason);
+            return false;
+        }
+        if (!m_childs->ReadFromBag(childBag, &reason)) {
+            setError(error, QStringLiteral("Childs: ") + reason);
+            return false;
+        }
+        ++keysRead;
+    }
+    if (keysRead != bag.count()) {
+        setError(error, hasChilds(m_type)
+                            ? QStringLiteral("the node holds keys other than \"Value\", "
+                                             "\"Active\" and \"Childs\"")
+                            : QStringLiteral("the value holds keys other than \"Value\" "
+                                             "and \"Active\""));
+        return false;
+    }
+    return true;
+}
