@@ -35,7 +35,7 @@ QString describeMissing(const char *key, PropertyValue::Type found, PropertyValu
 {
     if (found == PropertyValue::Type::None)
         return QStringLiteral("the key \"%1\" is missing").arg(QLatin1StringView(key));
-    return QStringLiteral("the key \"%1\" holds a %2, not a %3")
+    return QStringLiteral("the key \"%1\" has the type %2 instead of %3")
         .arg(QLatin1StringView(key), PropertyValue::typeName(found),
              PropertyValue::typeName(wanted));
 }

@@ -56,7 +56,7 @@ ProjectFile::ReadResult ProjectFile::read(const QByteArray &bytes, DataNodes &co
         return damaged(reason);
     const PropertyValue id = file.ReadProperty(IdentificationKey, Version1);
     if (id.type() != PropertyValue::Type::String) {
-        return damaged(QStringLiteral("the key \"%1\" holds a %2, not a string")
+        return damaged(QStringLiteral("the key \"%1\" has the type %2 instead of string")
                            .arg(QLatin1StringView(IdentificationKey),
                                 PropertyValue::typeName(id.type())));
     }

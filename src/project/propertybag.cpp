@@ -268,8 +268,9 @@ bool PropertyBag::ReadBag(QAnyStringView name, PropertyBag *bag, QString *error)
     }
     const Entry &e = m_entries[size_t(index)];
     if (e.type != PropertyValue::Type::Bytes) {
-        setError(error, QStringLiteral("the key \"%1\" holds a %2, not a byte array")
-                            .arg(keyText(key.view()), PropertyValue::typeName(e.type)));
+        setError(error, QStringLiteral("the key \"%1\" has the type %2 instead of %3")
+                            .arg(keyText(key.view()), PropertyValue::typeName(e.type),
+                                 PropertyValue::typeName(PropertyValue::Type::Bytes)));
         return false;
     }
     bag->clear();
@@ -325,7 +326,7 @@ bool PropertyBag::parse(qsizetype begin, qsizetype end, QString *error)
         m_entries.push_back(e);
     }
     if (p != end) {
-        setError(error, QStringLiteral("%1 bytes follow the last entry").arg(end - p));
+        setError(error, QStringLiteral("%1 byte(s) follow the last entry").arg(end - p));
         return false;
     }
     m_begin = begin;

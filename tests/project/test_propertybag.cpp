@@ -340,7 +340,7 @@ void TestPropertyBag::malformedBytesAreRefused_data()
     QTest::newRow("boolean 2")          << one + entry("a", 3, "\x02")
                                         << "Boolean \"a\" is neither 0 nor 1";
     QTest::newRow("trailing byte")      << one + entry("a", 3, "\x01") + "x"
-                                        << "1 bytes follow the last entry";
+                                        << "1 byte(s) follow the last entry";
     QTest::newRow("duplicate key")      << header(2) + entry("a", 3, "\x01") + entry("a", 3, QByteArray(1, '\0'))
                                         << "the key \"a\" occurs twice";
     QByteArray many = header(40);
@@ -451,7 +451,7 @@ void TestPropertyBag::readBagFailures()
     QCOMPARE(inner.count(), 0);
 
     QVERIFY(!parsed.ReadBag("Other", &inner, &error));
-    QCOMPARE(error, QStringLiteral("the key \"Other\" holds a string, not a byte array"));
+    QCOMPARE(error, QStringLiteral("the key \"Other\" has the type string instead of byte array"));
 }
 
 void TestPropertyBag::nestingIsCappedAtMaxDepth()
