@@ -142,7 +142,6 @@ void DataNodes::Renumber(int from)
 
 bool DataNodes::TakeItems(DataNodes &source)
 {
-    Q_ASSERT(&source != this && source.m_type == m_type);
     if (&source == this || source.m_type != m_type)
         return false;
     Clear();

@@ -86,6 +86,8 @@ private Q_SLOTS:
     void clearRemovesWholeSubtree();
     void disposeDetachesEverything();
     void removeSubscriberReadsOldKey();
+    void takeItemsMovesTheSubtreesSilently();
+    void takeItemsRefusesAnotherType();
 };
 
 void TestDataNodes::addOnEmptyCollection_data()
@@ -390,6 +392,45 @@ void TestDataNodes::removeSubscriberReadsOldKey()
     QCOMPARE(seenIndex, 3);
     QCOMPARE(seenParent, root.get());
     root->Dispose();
+}
+
+void TestDataNodes::takeItemsMovesTheSubtreesSilently()
+{
+    auto target = makeCompilers(QStringLiteral("old:p=x"));
+    auto source = makeCompilers(QStringLiteral("a:p1=v1,v2|b"));
+    DataNode *a = source->Item(1);
+    EventLog log(target.get());
+    QVERIFY(target->TakeItems(*source));
+    // Only the replaced items raise events, as Clear does.
+    QCOMPARE(log.entries, (QStringList{QStringLiteral("Remove:c1p1v1"), QStringLiteral("Remove:c1p1v0"),
+                                       QStringLiteral("Remove:c1p0v0")}));
+    QCOMPARE(source->Count(), 0);
+    QCOMPARE(valuesOf(*target), QStringLiteral("1=a 2=b"));
+    QCOMPARE(target->Item(1), a);
+    QCOMPARE(a->Parent(), target.get());
+    QCOMPARE(a->Childs()->Item(1)->Childs()->Item(2)->Key(), QStringLiteral("c1p1v2"));
+    // Events of the moved subtree now reach the new root.
+    log.entries.clear();
+    a->Childs()->Item(1)->Childs()->Add(QStringLiteral("v3"));
+    QCOMPARE(log.entries, QStringList{QStringLiteral("Add:c1p1v3")});
+    target->Dispose();
+    source->Dispose();
+}
+
+void TestDataNodes::takeItemsRefusesAnotherType()
+{
+    auto target = makeCompilers(QStringLiteral("keep"));
+    DataNodes variables;
+    variables.SetDataNodesType(dnsVariables);
+    variables.Add(QStringLiteral("V"));
+    EventLog log(target.get());
+    QVERIFY(!target->TakeItems(variables));
+    QVERIFY(!target->TakeItems(*target));
+    QCOMPARE(valuesOf(*target), QStringLiteral("1=keep"));
+    QCOMPARE(variables.Count(), 1);
+    QVERIFY(log.entries.isEmpty());
+    target->Dispose();
+    variables.Dispose();
 }
 
 QTEST_GUILESS_MAIN(TestDataNodes)
