@@ -61,7 +61,8 @@ QJsonArray toJson(const DataNodes &collection)
 QByteArray writeJson(const DataNodes &compilers, const DataNodes &variables)
 {
     QJsonObject file;
-    file.insert(QLatin1StringView("_FileFormatDescription"), QStringLiteral("Kestrune File Version 0.2"));
+    file.insert(QLatin1StringView("_FileFormatDescription"),
+                QStringLiteral("Kestrune File Version 0.2"));
     file.insert(QLatin1StringView("_FileFormatIdentification"), QStringLiteral("KESTRF#0003"));
     file.insert(QLatin1StringView("Compilers"), toJson(compilers));
     file.insert(QLatin1StringView("Variables"), toJson(variables));

@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     Roots first;
-    const ProjectFile::ReadResult result = ProjectFile::read(bytes, first.compilers, first.variables);
+    const ProjectFile::ReadResult result =
+        ProjectFile::read(bytes, first.compilers, first.variables);
     if (result.ok != result.error.isEmpty())
         std::abort();
     if (result.ok) {

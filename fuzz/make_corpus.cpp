@@ -74,7 +74,8 @@ int main(int argc, char **argv)
     Roots full;
     sample(full);
     const QByteArray v3 = ProjectFile::write(full.compilers, full.variables);
-    const QByteArray compilers = bagAt(v3, {QStringLiteral("_Content"), QStringLiteral("Compilers")});
+    const QByteArray compilers =
+        bagAt(v3, {QStringLiteral("_Content"), QStringLiteral("Compilers")});
 
     PropertyBag v1;
     PropertyBag list;
@@ -94,15 +95,12 @@ int main(int argc, char **argv)
     const QByteArray forged(forgedBytes, sizeof forgedBytes - 1);
     QByteArray badType = v3;
     badType[33] = char(9);
-    bool ok = put(dir, "v3-empty.kst", ProjectFile::write(empty.compilers, empty.variables))
-              && put(dir, "v3-sample.kst", v3)
-              && put(dir, "v2-sample.kst", v2.Contents())
-              && put(dir, "v1-sample.kst", v1.Contents())
-              && put(dir, "bad-empty.kst", QByteArray())
-              && put(dir, "bad-truncated.kst", v3.left(v3.size() / 2))
-              && put(dir, "bad-type.kst", badType)
-              && put(dir, "bad-4gib.kst", forged)
-              && put(dir, "bad-identification.kst", unknown.Contents())
-              && put(dir, "bad-text.kst", QByteArray("Count=1\nItem1=gcc\n"));
+    bool ok = put(dir, "v3-empty.kst", ProjectFile::write(empty.compilers, empty.variables)) &&
+              put(dir, "v3-sample.kst", v3) && put(dir, "v2-sample.kst", v2.Contents()) &&
+              put(dir, "v1-sample.kst", v1.Contents()) && put(dir, "bad-empty.kst", QByteArray()) &&
+              put(dir, "bad-truncated.kst", v3.left(v3.size() / 2)) &&
+              put(dir, "bad-type.kst", badType) && put(dir, "bad-4gib.kst", forged) &&
+              put(dir, "bad-identification.kst", unknown.Contents()) &&
+              put(dir, "bad-text.kst", QByteArray("Count=1\nItem1=gcc\n"));
     return ok ? 0 : 1;
 }

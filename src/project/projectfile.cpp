@@ -56,9 +56,9 @@ ProjectFile::ReadResult ProjectFile::read(const QByteArray &bytes, DataNodes &co
         return damaged(reason);
     const PropertyValue id = file.ReadProperty(IdentificationKey, Version1);
     if (id.type() != PropertyValue::Type::String) {
-        return damaged(QStringLiteral("the key \"%1\" has the type %2 instead of string")
-                           .arg(QLatin1StringView(IdentificationKey),
-                                PropertyValue::typeName(id.type())));
+        return damaged(
+            QStringLiteral("the key \"%1\" has the type %2 instead of string")
+                .arg(QLatin1StringView(IdentificationKey), PropertyValue::typeName(id.type())));
     }
     // Compared exactly: "kestrf#0003" is not a known identification.
     const QString identification = id.toString();
@@ -152,13 +152,13 @@ ProjectFile::ReadResult ProjectFile::load(const QString &path, DataNodes &compil
     if (!result.ok)
         return result;
     if (!compilers.TakeItems(freshCompilers) || !variables.TakeItems(freshVariables))
-        return failure(QStringLiteral("Cannot open %1: the project roots are of the wrong type")
-                           .arg(path));
+        return failure(
+            QStringLiteral("Cannot open %1: the project roots are of the wrong type").arg(path));
     return result;
 }
 
-bool ProjectFile::save(const QString &path, const DataNodes &compilers,
-                       const DataNodes &variables, QString *error)
+bool ProjectFile::save(const QString &path, const DataNodes &compilers, const DataNodes &variables,
+                       QString *error)
 {
     QString reason;
     if (FileAccess::writeAll(path, write(compilers, variables), &reason))

@@ -10,10 +10,10 @@
 namespace {
 
 constexpr char Magic[4] = {'K', 'B', 'A', 'G'};
-constexpr qsizetype CountOffset = 5;   // after the magic and the version byte
-constexpr qsizetype HeaderSize = 9;    // magic, version, entry count
-constexpr qsizetype MinEntrySize = 4;  // key length, empty key, type, Boolean
-constexpr qsizetype LinearLimit = 16;  // bags up to this size are searched in order
+constexpr qsizetype CountOffset = 5;  // after the magic and the version byte
+constexpr qsizetype HeaderSize = 9;   // magic, version, entry count
+constexpr qsizetype MinEntrySize = 4; // key length, empty key, type, Boolean
+constexpr qsizetype LinearLimit = 16; // bags up to this size are searched in order
 constexpr qsizetype MaxKeySize = 0xFFFF;
 constexpr quint64 MaxValueSize = 0xFFFFFFFFu;
 
@@ -306,7 +306,8 @@ bool PropertyBag::parse(qsizetype begin, qsizetype end, QString *error)
     }
     const quint8 version = quint8(data[begin + 4]);
     if (version != EncodingVersion) {
-        setError(error, QStringLiteral("the bag encoding version %1 is not supported").arg(version));
+        setError(error,
+                 QStringLiteral("the bag encoding version %1 is not supported").arg(version));
         return false;
     }
     const quint32 count = readU32(data + begin + CountOffset);
@@ -393,9 +394,10 @@ bool PropertyBag::parseEntry(qsizetype &p, qsizetype end, qsizetype ordinal, Ent
                                 .arg(end - p));
             return false;
         }
-        if (tag == quint8(PropertyValue::Type::String)
-            && !isValidUtf8(reinterpret_cast<const uchar *>(data + p), length)) {
-            setError(error, QStringLiteral("the text of \"%1\" is not valid UTF-8").arg(keyText(key)));
+        if (tag == quint8(PropertyValue::Type::String) &&
+            !isValidUtf8(reinterpret_cast<const uchar *>(data + p), length)) {
+            setError(error,
+                     QStringLiteral("the text of \"%1\" is not valid UTF-8").arg(keyText(key)));
             return false;
         }
         e->valueSize = length;
@@ -425,7 +427,8 @@ bool PropertyBag::parseEntry(qsizetype &p, qsizetype end, qsizetype ordinal, Ent
         break;
     }
     default:
-        setError(error, QStringLiteral("\"%1\" has the unknown type %2").arg(keyText(key)).arg(tag));
+        setError(error,
+                 QStringLiteral("\"%1\" has the unknown type %2").arg(keyText(key)).arg(tag));
         return false;
     }
     e->type = PropertyValue::Type(tag);

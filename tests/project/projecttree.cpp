@@ -6,8 +6,8 @@ namespace {
 
 struct Level
 {
-    QChar separator;  // between siblings
-    QChar childMark;  // between a node and its children; null for values
+    QChar separator; // between siblings
+    QChar childMark; // between a node and its children; null for values
 };
 
 void fill(DataNodes &collection, const QString &text, const QList<Level> &levels)
@@ -40,11 +40,11 @@ void dumpInto(const DataNodes &collection, int expectedType, QStringList &out)
                    .arg(node->DataNodeType())
                    .arg(node->Active() ? QStringLiteral("on") : QStringLiteral("off"),
                         node->Value());
-        if (node->Index() != position || node->Parent() != &collection
-            || node->DataNodeType() != expectedType)
+        if (node->Index() != position || node->Parent() != &collection ||
+            node->DataNodeType() != expectedType)
             out << QStringLiteral("BROKEN at position %1").arg(position);
-        const bool valueLevel = expectedType == dntParameterValue
-                                || expectedType == dntVariableValue;
+        const bool valueLevel =
+            expectedType == dntParameterValue || expectedType == dntVariableValue;
         if (valueLevel != (node->Childs() == nullptr))
             out << QStringLiteral("BROKEN childs at position %1").arg(position);
         if (node->Childs()) {

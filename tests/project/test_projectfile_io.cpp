@@ -236,11 +236,14 @@ void TestProjectFileIo::unprivilegedFailures_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("save into a read-only folder") << "save" << "Permission denied";
+    QTest::newRow("save into a read-only folder") << "save"
+                                                  << "Permission denied";
     // The temporary file can be made, but the rename over a file of
     // another user in a sticky folder is refused: a failing commit.
-    QTest::newRow("rename refused")               << "rename" << "Operation not permitted";
-    QTest::newRow("open an unreadable file")      << "load" << "Permission denied";
+    QTest::newRow("rename refused") << "rename"
+                                    << "Operation not permitted";
+    QTest::newRow("open an unreadable file") << "load"
+                                             << "Permission denied";
 }
 
 void TestProjectFileIo::unprivilegedFailures()
@@ -304,8 +307,8 @@ void TestProjectFileIo::unprivilegedFailures()
     const QString errors = QString::fromUtf8(child.readAllStandardError());
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
              qPrintable(output + errors));
-    const QString verb = mode == QLatin1StringView("load") ? QStringLiteral("open")
-                                                          : QStringLiteral("save");
+    const QString verb =
+        mode == QLatin1StringView("load") ? QStringLiteral("open") : QStringLiteral("save");
     QCOMPARE(output, QStringLiteral("Cannot %1 %2: %3").arg(verb, path, reason));
 
     QVERIFY(QFile::setPermissions(folder, QFile::Permissions(0x7700)));
