@@ -144,6 +144,11 @@ ProjectFile::ReadResult ProjectFile::readFile(const QString &path, DataNodes &co
 ProjectFile::ReadResult ProjectFile::load(const QString &path, DataNodes &compilers,
                                           DataNodes &variables)
 {
+    // Checked first so that a failing hand-over cannot leave one root replaced.
+    if (compilers.DataNodesType() != dnsCompilers || variables.DataNodesType() != dnsVariables) {
+        return failure(
+            QStringLiteral("Cannot open %1: the project roots are of the wrong type").arg(path));
+    }
     DataNodes freshCompilers;
     freshCompilers.SetDataNodesType(dnsCompilers);
     DataNodes freshVariables;
@@ -151,9 +156,8 @@ ProjectFile::ReadResult ProjectFile::load(const QString &path, DataNodes &compil
     ReadResult result = readFile(path, freshCompilers, freshVariables);
     if (!result.ok)
         return result;
-    if (!compilers.TakeItems(freshCompilers) || !variables.TakeItems(freshVariables))
-        return failure(
-            QStringLiteral("Cannot open %1: the project roots are of the wrong type").arg(path));
+    compilers.TakeItems(freshCompilers);
+    variables.TakeItems(freshVariables);
     return result;
 }
 

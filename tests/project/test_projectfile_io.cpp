@@ -236,14 +236,13 @@ void TestProjectFileIo::unprivilegedFailures_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("save into a read-only folder") << "save"
-                                                  << "Permission denied";
+    // clang-format off
+    QTest::newRow("save into a read-only folder") << "save"   << "Permission denied";
     // The temporary file can be made, but the rename over a file of
     // another user in a sticky folder is refused: a failing commit.
-    QTest::newRow("rename refused") << "rename"
-                                    << "Operation not permitted";
-    QTest::newRow("open an unreadable file") << "load"
-                                             << "Permission denied";
+    QTest::newRow("rename refused")               << "rename" << "Operation not permitted";
+    QTest::newRow("open an unreadable file")      << "load"   << "Permission denied";
+    // clang-format on
 }
 
 void TestProjectFileIo::unprivilegedFailures()
