@@ -38,13 +38,18 @@ void TestFuzzCorpus::corpusHoldsEveryKind()
 void TestFuzzCorpus::seedIsAnsweredCleanly_data()
 {
     QTest::addColumn<QString>("path");
-    for (const QFileInfo &info : corpus().entryInfoList(QDir::Files, QDir::Name))
+    const QFileInfoList seeds = corpus().entryInfoList(QDir::Files, QDir::Name);
+    // QtTest aborts on a data table without rows; a missing corpus must fail.
+    if (seeds.isEmpty())
+        QTest::newRow("no seeds") << QString();
+    for (const QFileInfo &info : seeds)
         QTest::newRow(qPrintable(info.fileName())) << info.filePath();
 }
 
 void TestFuzzCorpus::seedIsAnsweredCleanly()
 {
     QFETCH(QString, path);
+    QVERIFY2(!path.isEmpty(), KESTRUNE_FUZZ_CORPUS " holds no seed files");
     DataNodes compilers;
     compilers.SetDataNodesType(dnsCompilers);
     DataNodes variables;
