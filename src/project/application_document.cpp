@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include "frmmain.h"
+#include "projectfile.h"
 #include "titles.h"
 #include "toolkit.h"
 
@@ -77,28 +78,104 @@ void Application::fillNewProject()
 
 bool Application::FileOpen(QString FileName)
 {
-    Q_UNUSED(FileName);
-    return false;
+    if (!ConfirmDiscard())
+        return false;
+    const QString previousName = pstrFileName;
+    if (FileName.isEmpty()) {
+        if (!ShowOpenDialog())
+            return false;
+    } else {
+        pstrFileName = FileName;
+    }
+    // The file is read whole into fresh roots before anything is replaced,
+    // so a file that cannot be read leaves the current project as it was.
+    const ProjectFile::ReadResult read =
+        ProjectFile::load(pstrFileName, *pobjCompilers, *pobjVariables);
+    if (!read.ok) {
+        pstrFileName = previousName;
+        Messages::show(read.error, MsgButtons::Ok, MsgIcon::Critical, modMain::ApplicationTitle());
+        return false;
+    }
+    const bool hasVariables = read.version >= 3;
+    // Older files have no Variables tab; the Compilers list is then the only
+    // one the tab strip can lead back to.
+    if (!hasVariables)
+        plngContentActive = 1;
+    rebuildTabs(hasVariables);
+    pblnChanged = false;
+    plngSelectedIndex[1] = 1;
+    plngSelectedIndex[2] = 1;
+    pobjFormTvwContentFake->setVisible(false);
+    Refresh();
+    enableProjectControls();
+    return true;
 }
 
 bool Application::FileSave()
 {
-    return false;
+    const QString previousName = pstrFileName;
+    if (pstrFileName.isEmpty() && !ShowSaveAsDialog())
+        return false;
+    QString error;
+    if (!ProjectFile::save(pstrFileName, *pobjCompilers, *pobjVariables, &error)) {
+        // A save that did not complete keeps the name the document had.
+        pstrFileName = previousName;
+        Messages::show(error, MsgButtons::Ok, MsgIcon::Critical, modMain::ApplicationTitle());
+        return false;
+    }
+    pblnChanged = false;
+    return true;
 }
 
 bool Application::FileSaveAs()
 {
-    return false;
+    const QString previousName = pstrFileName;
+    bool saved = false;
+    if (ShowSaveAsDialog()) {
+        saved = FileSave();
+        if (!saved)
+            pstrFileName = previousName;
+    }
+    setCaptionFromTitle();
+    return saved;
 }
 
 bool Application::ShowOpenDialog()
 {
-    return false;
+    FileDialogSettings &s = pobjFileDialog->settings();
+    s.title = QStringLiteral("Open File - ") + modMain::ApplicationTitle();
+    s.defaultExtension = QStringLiteral(".kst");
+    s.filter = QStringLiteral("Kestrune Files|*.kst");
+    s.fileMustExist = true;
+    s.pathMustExist = true;
+    s.overwritePrompt = false;
+    s.hideReadOnly = true;
+    pobjFileDialog->ShowOpen();
+    return takeDialogResult();
 }
 
 bool Application::ShowSaveAsDialog()
 {
-    return false;
+    FileDialogSettings &s = pobjFileDialog->settings();
+    s.title = QStringLiteral("FileSave File As - ") + modMain::ApplicationTitle();
+    s.defaultExtension = QStringLiteral(".kst");
+    s.filter = QStringLiteral("Kestrune Files|*.kst");
+    s.fileMustExist = false;
+    s.pathMustExist = false;
+    s.overwritePrompt = true;
+    s.hideReadOnly = true;
+    pobjFileDialog->ShowSave();
+    return takeDialogResult();
+}
+
+bool Application::takeDialogResult()
+{
+    // Only the first dialog of a run starts in the program's folder.
+    pobjFileDialog->settings().initialFolder.clear();
+    if (pobjFileDialog->Cancelled())
+        return false;
+    pstrFileName = pobjFileDialog->FileName();
+    return true;
 }
 
 void Application::enableProjectControls()

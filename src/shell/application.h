@@ -65,6 +65,7 @@ private:
     bool ShowOpenDialog();
     bool ShowSaveAsDialog();
     bool ConfirmDiscard();
+    bool takeDialogResult();
     void fillNewProject();
     void rebuildTabs(bool withVariables);
     void enableProjectControls();

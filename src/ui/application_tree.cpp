@@ -6,6 +6,7 @@
 
 void Application::Refresh()
 {
+    setCaptionFromTitle();
 }
 
 void Application::NodeMove(bool Down)

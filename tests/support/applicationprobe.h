@@ -13,4 +13,5 @@ struct ApplicationProbe
     static bool eventsEnabled(const Application &a) { return a.EventsEnabled(); }
     static void enableEvents(Application &a, bool enable) { a.EnableEvents(enable); }
     static bool confirmDiscard(Application &a) { return a.ConfirmDiscard(); }
+    static void setContentActive(Application &a, int tab) { a.plngContentActive = tab; }
 };
