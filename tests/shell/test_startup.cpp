@@ -216,8 +216,10 @@ void TestStartup::secondArgumentIsIgnored()
     modMain::Main({QStringLiteral("/nonexistent/first.kst"), QStringLiteral("/nonexistent/second.kst")});
     QVERIFY(app());
     m_form = app()->form();
-    for (const ScriptedToolkit::Call &call : m_toolkit->calls())
-        QVERIFY2(!call.text.contains(QStringLiteral("second.kst")), qPrintable(call.text));
+    QCOMPARE(m_toolkit->messages().size(), 1);
+    const QString text = m_toolkit->messages().first().text;
+    QVERIFY2(text.contains(QStringLiteral("/nonexistent/first.kst")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("second.kst")), qPrintable(text));
 }
 
 QTEST_MAIN(TestStartup)
