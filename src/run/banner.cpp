@@ -1,0 +1,81 @@
+#include "banner.h"
+
+#include <cstring>
+
+namespace Banner {
+
+namespace {
+
+QString rule(QLatin1Char corner)
+{
+    return QStringLiteral("# ") + corner + QString(53, u'-') + u'\n';
+}
+
+QString seconds(qint64 ms)
+{
+    return QString::number(double(ms) / 1000.0, 'f', 2) + QStringLiteral(" s");
+}
+
+QString signalName(int signalNumber)
+{
+    const char *description = ::strsignal(signalNumber);
+    return description ? QString::fromLocal8Bit(description) : QString();
+}
+
+QString outcomeText(const ChildOutcome &outcome)
+{
+    const QString after = QStringLiteral(" after ") + seconds(outcome.durationMs);
+    switch (outcome.end) {
+    case ChildOutcome::End::Exited:
+        return QStringLiteral("# exit code ") + QString::number(outcome.exitCode) + after;
+    case ChildOutcome::End::Signalled:
+        return QStringLiteral("# ended by signal ") + QString::number(outcome.signalNumber) +
+               QStringLiteral(" (") + signalName(outcome.signalNumber) + u')' + after;
+    case ChildOutcome::End::StillRunning:
+        break;
+    }
+    return QStringLiteral("# output ended") + after + QStringLiteral(", but process ") +
+           QString::number(outcome.pid) + QStringLiteral(" is still running");
+}
+
+} // namespace
+
+QString echoText(bool currentTextEmpty, const QString &Issue, const QString &Success)
+{
+    QString text;
+    if (!currentTextEmpty)
+        text += u'\n';
+    text += rule(QLatin1Char('/'));
+    text += QStringLiteral("# | ") + Issue + u'\n';
+    if (!Success.isEmpty())
+        text += QStringLiteral("# | [") + Success + QStringLiteral("]\n");
+    text += rule(QLatin1Char('\\'));
+    return text;
+}
+
+QString startSucceeded()
+{
+    return QStringLiteral("success");
+}
+
+QString startFailed(int errorCode)
+{
+    return QStringLiteral("error: CreateProcess failed (") + QString::number(errorCode) + u')';
+}
+
+QString pipeFailed(int errorCode)
+{
+    return QStringLiteral("CreatePipe failed. Error: ") + QString::number(errorCode);
+}
+
+QString stillRunning()
+{
+    return QStringLiteral("Still running!");
+}
+
+QString stepEnded(const ChildOutcome &outcome, bool atLineStart)
+{
+    return (atLineStart ? QString() : QStringLiteral("\n")) + outcomeText(outcome) + u'\n';
+}
+
+} // namespace Banner

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "childoutcome.h"
+
+#include <QString>
+
+// The texts that frame the steps of a run, shared by every front end.
+// The line break is "\n".
+namespace Banner {
+
+// The banner of one step: a line break first when the output so far is not
+// empty, the opening rule, "# | " and Issue, the status line "# | [Success]"
+// only when Success is not empty, and the closing rule.
+QString echoText(bool currentTextEmpty, const QString &Issue, const QString &Success = QString());
+
+// The status of a step whose process was started: "success".
+QString startSucceeded();
+// The status of a step whose process could not be started:
+// "error: CreateProcess failed (N)".
+QString startFailed(int errorCode);
+// The message shown when the pipes for a child could not be made.
+QString pipeFailed(int errorCode);
+// The message shown when a step is started while another one runs.
+QString stillRunning();
+
+// The line put after a child's output once that output has ended: its exit
+// code, or the signal that ended it, or that it is still running, and the
+// time the step took. Starts with a line break unless the output so far
+// ends with one (`atLineStart`).
+QString stepEnded(const ChildOutcome &outcome, bool atLineStart);
+
+} // namespace Banner

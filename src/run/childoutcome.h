@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QMetaType>
+
+// How a child process's step ended, as reported when its output has ended.
+struct ChildOutcome
+{
+    enum class End {
+        Exited,       // exitCode holds its exit status
+        Signalled,    // signalNumber holds the signal that ended it
+        StillRunning, // it closed its output but goes on; it is reaped later
+    };
+
+    End end = End::Exited;
+    int exitCode = 0;
+    int signalNumber = 0;
+    // From the start until the step ended, in milliseconds.
+    qint64 durationMs = 0;
+    // The process id (also its process group id).
+    qint64 pid = 0;
+    // True when stop() was asked for during the step.
+    bool stopped = false;
+
+    // A wait status for a child that something else reaped first: it reads
+    // as exit code -1, never as success.
+    static constexpr int UnknownStatus = -1;
+
+    // Fills end, exitCode and signalNumber from a waitpid() status.
+    static ChildOutcome fromWaitStatus(int status);
+};
+
+Q_DECLARE_METATYPE(ChildOutcome)

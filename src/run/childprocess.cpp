@@ -1,0 +1,211 @@
+#include "childprocess.h"
+
+#include "exitwatcher.h"
+#include "groupstopper.h"
+#include "spawner.h"
+
+#include <QEventLoop>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+// A flood of output is read in slices so that the event loop (repaints, the
+// user's commands) keeps running meanwhile.
+constexpr int BlocksPerWakeUp = 16;
+} // namespace
+
+ChildProcess::ChildProcess(QObject *parent)
+    : QObject(parent)
+    , m_exitGrace(new QTimer(this))
+    , m_buffer(ReadBlockSize, Qt::Uninitialized)
+{
+    m_exitGrace->setSingleShot(true);
+    connect(m_exitGrace, &QTimer::timeout, this, &ChildProcess::onExitGraceEnded);
+}
+
+ChildProcess::~ChildProcess()
+{
+    if (m_notifier)
+        m_notifier->setEnabled(false);
+    m_output.reset();
+    if (m_state == State::Reading)
+        (new ExitWatcher(m_pid))->detach();
+    if (m_watcher) {
+        m_watcher->disconnect(this);
+        m_watcher->detach();
+    }
+}
+
+ChildProcess::StartResult ChildProcess::start(const QStringList &arguments)
+{
+    if (isRunning())
+        return {Failure::Busy, EBUSY};
+    const StartResult result = makePipesAndSpawn(arguments);
+    if (result.started()) {
+        ++m_generation;
+        m_stopped = false;
+        m_state = State::Reading;
+        m_clock.start();
+    }
+    return result;
+}
+
+ChildProcess::StartResult ChildProcess::makePipesAndSpawn(const QStringList &arguments)
+{
+    int output[2];
+    if (::pipe2(output, O_CLOEXEC) != 0)
+        return {Failure::Pipe, errno};
+    UniqueFd outputRead(output[0]);
+    UniqueFd outputWrite(output[1]);
+    int input[2];
+    if (::pipe2(input, O_CLOEXEC) != 0)
+        return {Failure::Pipe, errno};
+    UniqueFd inputRead(input[0]);
+    UniqueFd inputWrite(input[1]);
+    const int flags = ::fcntl(outputRead.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(outputRead.get(), F_SETFL, flags | O_NONBLOCK) != 0)
+        return {Failure::Pipe, errno};
+
+    const Spawner::Result spawned = Spawner::start(arguments, inputRead.get(), outputWrite.get());
+    // The child holds its own copies now; ours would keep its input open and
+    // hide the end of its output.
+    inputWrite.reset();
+    inputRead.reset();
+    outputWrite.reset();
+    if (spawned.error != 0)
+        return {Failure::Spawn, spawned.error};
+    m_pid = spawned.pid;
+    watchOutput(outputRead.release());
+    return {};
+}
+
+void ChildProcess::watchOutput(int fd)
+{
+    m_output.reset(fd);
+    m_notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &ChildProcess::onReadable);
+}
+
+void ChildProcess::onReadable()
+{
+    m_notifier->setEnabled(false); // no re-entry from a nested event loop
+    switch (readBlocks(BlocksPerWakeUp)) {
+    case ReadResult::Drained:
+        m_notifier->setEnabled(true);
+        break;
+    case ReadResult::Ended:
+        endOfOutput();
+        break;
+    case ReadResult::Interrupted:
+        break;
+    }
+}
+
+// Reads until nothing waits (or maxBlocks blocks were read). Interrupted
+// means a receiver of outputReady() ended the step or deleted this object.
+ChildProcess::ReadResult ChildProcess::readBlocks(int maxBlocks)
+{
+    const QPointer<ChildProcess> alive(this);
+    const quint64 generation = m_generation;
+    for (int block = 0; block < maxBlocks;) {
+        const ssize_t n = ::read(m_output.get(), m_buffer.data(), m_buffer.size());
+        if (n > 0) {
+            ++block;
+            Q_EMIT outputReady(QByteArray(m_buffer.constData(), n));
+            if (!alive || m_generation != generation || m_state != State::Reading)
+                return ReadResult::Interrupted;
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            return ReadResult::Drained;
+        } else {
+            return ReadResult::Ended; // 0: every writer has closed the pipe
+        }
+    }
+    return ReadResult::Drained;
+}
+
+void ChildProcess::endOfOutput()
+{
+    // The notifier may be the sender of the current call: disable it now,
+    // delete it later, and only then may its descriptor number be reused.
+    m_notifier->setEnabled(false);
+    m_notifier->deleteLater();
+    m_notifier = nullptr;
+    m_output.reset();
+    m_state = State::AwaitingExit;
+    m_watcher = new ExitWatcher(m_pid, this);
+    if (m_watcher->isReaped()) {
+        onExited(m_watcher->waitStatus());
+        return;
+    }
+    connect(m_watcher, &ExitWatcher::exited, this, &ChildProcess::onExited);
+    // A child exits a moment after its output ends; wait that long for it.
+    m_exitGrace->start(ExitGraceMs);
+}
+
+void ChildProcess::onExited(int waitStatus)
+{
+    m_exitGrace->stop();
+    m_watcher->disconnect(this);
+    m_watcher->deleteLater();
+    m_watcher = nullptr;
+    finish(ChildOutcome::fromWaitStatus(waitStatus));
+}
+
+void ChildProcess::onExitGraceEnded()
+{
+    m_watcher->disconnect(this);
+    m_watcher->detach();
+    m_watcher = nullptr;
+    ChildOutcome outcome;
+    outcome.end = ChildOutcome::End::StillRunning;
+    finish(outcome);
+}
+
+void ChildProcess::stop()
+{
+    if (m_state == State::Idle || m_stopped)
+        return;
+    m_stopped = true;
+    auto *stopper = new GroupStopper(m_pid);
+    const quint64 generation = m_generation;
+    connect(stopper, &GroupStopper::graceEnded, this,
+            [this, generation] { onStopGraceEnded(generation); });
+}
+
+// The group has had its SIGKILL. A process outside it may still hold the
+// output: take what is waiting and end the step anyway.
+void ChildProcess::onStopGraceEnded(quint64 generation)
+{
+    if (generation != m_generation || m_state != State::Reading)
+        return;
+    if (readBlocks(BlocksPerWakeUp) != ReadResult::Interrupted)
+        endOfOutput();
+}
+
+void ChildProcess::finish(ChildOutcome outcome)
+{
+    outcome.durationMs = m_clock.elapsed();
+    outcome.pid = m_pid;
+    outcome.stopped = m_stopped;
+    m_state = State::Idle;
+    m_pid = 0;
+    Q_EMIT finished(outcome);
+}
+
+bool ChildProcess::waitForFinished()
+{
+    if (!isRunning())
+        return false;
+    QEventLoop loop;
+    connect(this, &ChildProcess::finished, &loop, &QEventLoop::quit);
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    loop.exec();
+    return true;
+}

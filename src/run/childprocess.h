@@ -1,0 +1,103 @@
+#pragma once
+
+#include "childoutcome.h"
+#include "uniquefd.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QStringList>
+
+#include <sys/types.h>
+
+class ExitWatcher;
+class QSocketNotifier;
+class QTimer;
+
+// Runs one child process at a time and delivers its joined standard output
+// and standard error as raw bytes. The step ends when the child's output
+// ends (every holder of the pipe's write end closed it), not when the child
+// exits; the child is then reaped, at once or later, so that no zombie is
+// left. Nothing blocks: everything is driven by the event loop.
+//
+// Delete it with deleteLater() when inside one of its signals. A child still
+// running when the object goes is neither waited for nor stopped; it is
+// reaped when it ends (while the application object exists).
+class ChildProcess : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Failure {
+        None,
+        Busy,  // a step is still running
+        Pipe,  // the pipes could not be made
+        Spawn, // the program could not be started
+    };
+
+    struct StartResult
+    {
+        Failure failure = Failure::None;
+        int error = 0; // errno of the failed call (EBUSY when Busy)
+        bool started() const { return failure == Failure::None; }
+    };
+
+    static constexpr int ReadBlockSize = 64 * 1024;
+    // How long after the end of the output the exit is waited for before the
+    // step is reported as still running.
+    static constexpr int ExitGraceMs = 200;
+
+    explicit ChildProcess(QObject *parent = nullptr);
+    ~ChildProcess() override;
+
+    // Starts arguments[0] (looked up in PATH) with `arguments` as its argv:
+    // never through a shell. The child's input is a pipe that is closed at
+    // once, so a child that reads sees the end of its input. On success the
+    // step runs until finished() is emitted.
+    StartResult start(const QStringList &arguments);
+
+    // True from a successful start until finished() has been emitted.
+    bool isRunning() const { return m_state != State::Idle; }
+    // The running child's id (its process group too); 0 when idle.
+    qint64 processId() const { return m_state == State::Idle ? 0 : m_pid; }
+
+    // Ends the running step: SIGTERM to the child's whole process group, and
+    // SIGKILL two seconds later to whatever of it is left; the step ends by
+    // then even when a process outside the group still holds the output.
+    void stop();
+
+    // Runs a local event loop until finished() (or until the object is
+    // destroyed). Returns false at once when no step is running.
+    bool waitForFinished();
+
+Q_SIGNALS:
+    // Bytes as the child wrote them; decoding is the receiver's job.
+    void outputReady(const QByteArray &bytes);
+    // The step has ended; isRunning() is already false.
+    void finished(const ChildOutcome &outcome);
+
+private:
+    enum class State { Idle, Reading, AwaitingExit };
+    enum class ReadResult { Drained, Ended, Interrupted };
+
+    StartResult makePipesAndSpawn(const QStringList &arguments);
+    void watchOutput(int fd);
+    void onReadable();
+    ReadResult readBlocks(int maxBlocks);
+    void endOfOutput();
+    void onExited(int waitStatus);
+    void onExitGraceEnded();
+    void onStopGraceEnded(quint64 generation);
+    void finish(ChildOutcome outcome);
+
+    State m_state = State::Idle;
+    pid_t m_pid = 0;
+    quint64 m_generation = 0;
+    bool m_stopped = false;
+    UniqueFd m_output;
+    QSocketNotifier *m_notifier = nullptr;
+    ExitWatcher *m_watcher = nullptr;
+    QTimer *m_exitGrace = nullptr;
+    QElapsedTimer m_clock;
+    QByteArray m_buffer;
+};

@@ -1,0 +1,10 @@
+#include "emptyarray.h"
+
+namespace modMain {
+
+bool IsArrayEmpty(const QList<bool> &array)
+{
+    return array.isEmpty();
+}
+
+} // namespace modMain

@@ -1,0 +1,62 @@
+#include "runlist.h"
+
+#include "datanodes.h"
+
+namespace RunList {
+
+namespace {
+
+void addIfNotEmpty(ArgumentList &line, const QString &text, const Substitute &substitute)
+{
+    if (!text.isEmpty())
+        line.AddItem(substitute(text), -1);
+}
+
+void addParameter(ArgumentList &line, const DataNode &parameter, const Substitute &substitute)
+{
+    addIfNotEmpty(line, parameter.Value(), substitute);
+    if (const DataNodes *values = parameter.Childs()) {
+        for (const DataNodePtr &value : *values) {
+            if (value->Active())
+                addIfNotEmpty(line, value->Value(), substitute);
+        }
+    }
+}
+
+ArgumentList commandLineOf(const DataNode &compiler, const Substitute &substitute)
+{
+    ArgumentList line = newCommandLine();
+    line.AddItem(substitute(compiler.Value()), -1);
+    if (const DataNodes *parameters = compiler.Childs()) {
+        for (const DataNodePtr &parameter : *parameters) {
+            if (parameter->Active())
+                addParameter(line, *parameter, substitute);
+        }
+    }
+    return line;
+}
+
+} // namespace
+
+ArgumentList newCommandLine()
+{
+    ArgumentList line;
+    line.SetSeparator(QStringLiteral(" "));
+    line.SetQuoteStart(QStringLiteral("\""));
+    line.SetQuoteEnd(QStringLiteral("\""));
+    return line;
+}
+
+QList<ArgumentList> build(const DataNodes *compilers, const Substitute &substitute)
+{
+    QList<ArgumentList> runList;
+    if (!compilers)
+        return runList;
+    for (const DataNodePtr &compiler : *compilers) {
+        if (compiler->Active())
+            runList.append(commandLineOf(*compiler, substitute));
+    }
+    return runList;
+}
+
+} // namespace RunList

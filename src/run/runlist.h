@@ -1,0 +1,26 @@
+#pragma once
+
+#include "argumentlist.h"
+
+#include <QList>
+
+#include <functional>
+
+class DataNodes;
+
+// Builds every command line of a run before the first one is carried out.
+namespace RunList {
+
+using Substitute = std::function<QString(const QString &)>;
+
+// One argument list per active compiler of `compilers`, in order: the
+// substituted program text (even when empty), then the substituted texts of
+// its active parameters and of their active values. A parameter or value text
+// that is empty before substitution adds no item; one that substitutes to the
+// empty text adds an empty item. Values of inactive parameters are not visited.
+QList<ArgumentList> build(const DataNodes *compilers, const Substitute &substitute);
+
+// A new list with the separator " " and both quote settings `"`.
+ArgumentList newCommandLine();
+
+} // namespace RunList

@@ -1,0 +1,116 @@
+#include "spawner.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <csignal>
+#include <spawn.h>
+#include <unistd.h>
+#include <vector>
+
+namespace Spawner {
+
+namespace {
+
+// The file actions of one spawn, destroyed on every path.
+struct FileActions
+{
+    posix_spawn_file_actions_t value;
+    int error = posix_spawn_file_actions_init(&value);
+    FileActions() = default;
+    ~FileActions()
+    {
+        if (error == 0)
+            posix_spawn_file_actions_destroy(&value);
+    }
+    FileActions(const FileActions &) = delete;
+    FileActions &operator=(const FileActions &) = delete;
+};
+
+// The attributes of one spawn, destroyed on every path.
+struct Attributes
+{
+    posix_spawnattr_t value;
+    int error = posix_spawnattr_init(&value);
+    Attributes() = default;
+    ~Attributes()
+    {
+        if (error == 0)
+            posix_spawnattr_destroy(&value);
+    }
+    Attributes(const Attributes &) = delete;
+    Attributes &operator=(const Attributes &) = delete;
+};
+
+int addDescriptors(posix_spawn_file_actions_t &actions, int inputFd, int outputFd)
+{
+    int rc = posix_spawn_file_actions_adddup2(&actions, inputFd, STDIN_FILENO);
+    if (rc == 0)
+        rc = posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+    if (rc == 0)
+        rc = posix_spawn_file_actions_adddup2(&actions, outputFd, STDERR_FILENO);
+    if (rc == 0)
+        rc = posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    return rc;
+}
+
+// A child of a program that ignores or blocks signals must still behave like
+// one started from a shell: `yes | head -1` inside a step has to end.
+int setAttributes(posix_spawnattr_t &attributes)
+{
+    sigset_t all;
+    sigset_t none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    int rc = posix_spawnattr_setsigdefault(&attributes, &all);
+    if (rc == 0)
+        rc = posix_spawnattr_setsigmask(&attributes, &none);
+    if (rc == 0)
+        rc = posix_spawnattr_setpgroup(&attributes, 0);
+    if (rc == 0)
+        rc = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF |
+                                                       POSIX_SPAWN_SETSIGMASK);
+    return rc;
+}
+
+// Encodes the items; false when one cannot be an argv string.
+bool encodeArguments(const QStringList &arguments, std::vector<QByteArray> &encoded)
+{
+    encoded.reserve(arguments.size());
+    for (const QString &argument : arguments) {
+        if (argument.contains(QChar(u'\0')))
+            return false;
+        encoded.push_back(QFile::encodeName(argument));
+    }
+    return true;
+}
+
+} // namespace
+
+Result start(const QStringList &arguments, int inputFd, int outputFd)
+{
+    if (arguments.isEmpty())
+        return {0, ENOENT};
+    std::vector<QByteArray> encoded;
+    if (!encodeArguments(arguments, encoded))
+        return {0, EINVAL};
+    std::vector<char *> argv;
+    for (QByteArray &argument : encoded)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    FileActions actions;
+    Attributes attributes;
+    int rc = actions.error ? actions.error : attributes.error;
+    if (rc == 0)
+        rc = addDescriptors(actions.value, inputFd, outputFd);
+    if (rc == 0)
+        rc = setAttributes(attributes.value);
+    pid_t pid = 0;
+    if (rc == 0)
+        rc = posix_spawnp(&pid, argv.front(), &actions.value, &attributes.value, argv.data(),
+                          environ);
+    return {rc == 0 ? pid : 0, rc};
+}
+
+} // namespace Spawner

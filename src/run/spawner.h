@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QStringList>
+
+#include <sys/types.h>
+
+namespace Spawner {
+
+struct Result
+{
+    pid_t pid = 0;
+    int error = 0; // errno of the failed call; 0 when started
+};
+
+// Starts arguments[0], looked up in PATH, with `arguments` as its argv (no
+// shell is involved) and the program's environment and current directory.
+// The child gets `inputFd` as standard input and `outputFd` as standard
+// output and standard error, no other descriptor, a process group of its
+// own, every signal at its default disposition and an empty signal mask.
+// An empty list fails with ENOENT; an item holding a NUL character, which no
+// argv can carry, fails with EINVAL.
+Result start(const QStringList &arguments, int inputFd, int outputFd);
+
+} // namespace Spawner
