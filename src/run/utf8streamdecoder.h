@@ -1,11 +1,16 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-#include <QStringDecoder>
 
 // Decodes UTF-8 that arrives in pieces: a character split between two pieces
-// comes out whole with the second one, and every invalid byte becomes U+FFFD.
+// comes out whole with the second one, and invalid bytes become U+FFFD. The
+// text does not depend on where the pieces were cut: it is the text that
+// decoding all the bytes at once gives.
+//
+// (QStringDecoder keeps state too, but the one in Qt 6.4 drops the byte after
+// an invalid sequence that was cut between two pieces.)
 class Utf8StreamDecoder
 {
 public:
@@ -15,19 +20,8 @@ public:
     // decoder is then ready for a new stream.
     QString finish();
     // True while bytes of an incomplete character are held back.
-    bool hasPending() const;
+    bool hasPending() const { return !m_pending.isEmpty(); }
 
 private:
-    // Gives access to the converter's state, which knows of held-back bytes.
-    class Decoder : public QStringDecoder
-    {
-    public:
-        Decoder()
-            : QStringDecoder(QStringDecoder::Utf8)
-        {}
-        qsizetype pendingBytes() const { return state.remainingChars; }
-        void reset() { resetState(); }
-    };
-
-    Decoder m_decoder;
+    QByteArray m_pending;
 };

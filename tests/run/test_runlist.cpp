@@ -1,0 +1,233 @@
+#include "datanodes.h"
+#include "directorychange.h"
+#include "runlist.h"
+#include "runstep.h"
+#include "substitution.h"
+#include "variablesbuilder.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A Compilers root from a short text: compilers separated by '|', each
+// "program:param=v1,v2;param2". A leading '!' on a compiler, parameter or
+// value makes it inactive.
+std::unique_ptr<DataNodes> makeCompilers(const QString &shape)
+{
+    auto root = std::make_unique<DataNodes>();
+    root->SetDataNodesType(dnsCompilers);
+    auto addNode = [](DataNodes *collection, QString text) {
+        const bool inactive = text.startsWith(u'!');
+        DataNode *node = collection->Add(inactive ? text.mid(1) : text);
+        node->SetActive(!inactive);
+        return node;
+    };
+    for (const QString &compilerSpec : shape.split(u'|', Qt::SkipEmptyParts)) {
+        DataNode *compiler = addNode(root.get(), compilerSpec.section(u':', 0, 0));
+        const QString parameters = compilerSpec.section(u':', 1);
+        for (const QString &parameterSpec : parameters.split(u';', Qt::SkipEmptyParts)) {
+            DataNode *parameter = addNode(compiler->Childs(), parameterSpec.section(u'=', 0, 0));
+            const QString values = parameterSpec.section(u'=', 1);
+            for (const QString &value : values.split(u',', Qt::SkipEmptyParts))
+                addNode(parameter->Childs(), value);
+        }
+    }
+    return root;
+}
+
+// Marks every substituted text, so that a row shows what was substituted.
+QString mark(const QString &text)
+{
+    return u'<' + text + u'>';
+}
+
+QList<QStringList> itemsOf(const QList<ArgumentList> &runList)
+{
+    QList<QStringList> out;
+    for (const ArgumentList &line : runList)
+        out << line.Items();
+    return out;
+}
+
+ArgumentList entry(const QStringList &items)
+{
+    ArgumentList line = RunList::newCommandLine();
+    for (const QString &item : items)
+        line.AddItem(item, -1);
+    return line;
+}
+
+} // namespace
+
+class TestRunList : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void build_data();
+    void build();
+    void commandLineSettings();
+    void buildsWithVariables();
+    void directoryChangeEntries_data();
+    void directoryChangeEntries();
+    void directoryOf_data();
+    void directoryOf();
+    void changeDirectory();
+    void changeDirectoryFailures_data();
+    void changeDirectoryFailures();
+    void statusText();
+
+private:
+    QString m_startFolder = QDir::currentPath();
+};
+
+void TestRunList::build_data()
+{
+    QTest::addColumn<QString>("compilers");
+    QTest::addColumn<QList<QStringList>>("runList");
+
+    QTest::newRow("no compiler") << "" << QList<QStringList>{};
+    QTest::newRow("no active compiler") << "!cc|!ld" << QList<QStringList>{};
+    QTest::newRow("program only") << "cc" << QList<QStringList>{{"<cc>"}};
+    QTest::newRow("empty program still an item") << ":-o" << QList<QStringList>{{"<>", "<-o>"}};
+    QTest::newRow("inactive compiler skipped")
+        << "!a|b|!c|d" << QList<QStringList>{{"<b>"}, {"<d>"}};
+    QTest::newRow("parameters and values in order")
+        << "cc:-O2;-o=out,-x;-c" << QList<QStringList>{{"<cc>", "<-O2>", "<-o>", "<-x>", "<-c>"}};
+    QTest::newRow("inactive parameter skips its values")
+        << "cc:!-a=1;-b=3" << QList<QStringList>{{"<cc>", "<-b>", "<3>"}};
+    QTest::newRow("empty parameter text, active value")
+        << "cc:=-x" << QList<QStringList>{{"<cc>", "<-x>"}};
+    QTest::newRow("inactive value skipped, even the only one")
+        << "cc:-o=!a.out;-I=!x,y" << QList<QStringList>{{"<cc>", "<-o>", "<-I>", "<y>"}};
+    QTest::newRow("two compilers")
+        << "cc:-c=a.c|ld:-o=prog"
+        << QList<QStringList>{{"<cc>", "<-c>", "<a.c>"}, {"<ld>", "<-o>", "<prog>"}};
+}
+
+void TestRunList::build()
+{
+    QFETCH(QString, compilers);
+    QFETCH(QList<QStringList>, runList);
+    const auto root = makeCompilers(compilers);
+    QCOMPARE(itemsOf(RunList::build(root.get(), mark)), runList);
+}
+
+void TestRunList::commandLineSettings()
+{
+    const ArgumentList line = RunList::newCommandLine();
+    QCOMPARE(line.Separator(), QStringLiteral(" "));
+    QCOMPARE(line.QuoteStart(), QStringLiteral("\""));
+    QCOMPARE(line.QuoteEnd(), QStringLiteral("\""));
+    QVERIFY(RunList::build(nullptr, mark).isEmpty());
+}
+
+// A text that substitutes to nothing still gives an (empty) item; the lists
+// keep what the variables held when they were built.
+void TestRunList::buildsWithVariables()
+{
+    const auto variables = makeVariables(QStringLiteral("FILE1=/work/demo"));
+    const auto compilers = makeCompilers(QStringLiteral("/tools/build:=${FILE1},${NOSUCH}"));
+    auto substitute = [&](const QString &text) {
+        return modMain::SubstituteVariables(text, variables.get());
+    };
+    compilers->Item(1)->Childs()->Item(1)->Childs()->Item(2)->SetActive(true);
+    QList<ArgumentList> runList = RunList::build(compilers.get(), substitute);
+    QCOMPARE(itemsOf(runList), (QList<QStringList>{{"/tools/build", ""}}));
+
+    compilers->Item(1)->Childs()->Item(1)->Childs()->Item(1)->SetActive(true);
+    runList = RunList::build(compilers.get(), substitute);
+    variables->Item(1)->Childs()->Item(1)->SetValue(QStringLiteral("/changed"));
+    QCOMPARE(runList.first().JoinedText(), QStringLiteral("/tools/build /work/demo"));
+}
+
+void TestRunList::directoryChangeEntries_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<bool>("isChange");
+
+    QTest::newRow("cd") << "cd" << true;
+    QTest::newRow("CD") << "CD" << true;
+    QTest::newRow("Cd") << "Cd" << true;
+    QTest::newRow("cd.exe") << "cd.exe" << false;
+    QTest::newRow("blank before") << " cd" << false;
+    QTest::newRow("blank after") << "cd " << false;
+    QTest::newRow("/usr/bin/cd") << "/usr/bin/cd" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestRunList::directoryChangeEntries()
+{
+    QFETCH(QString, first);
+    QFETCH(bool, isChange);
+    QCOMPARE(RunStep::isDirectoryChange(entry({first, "/tmp"})), isChange);
+}
+
+void TestRunList::directoryOf_data()
+{
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QString>("folder");
+
+    QTest::newRow("no folder") << QStringList{"cd"} << "";
+    QTest::newRow("plain") << QStringList{"cd", "/tmp"} << "/tmp";
+    QTest::newRow("one item with blanks") << QStringList{"CD", "/tmp/my dir"} << "/tmp/my dir";
+    QTest::newRow("items joined by single blanks")
+        << QStringList{"cd", "/tmp/my", "dir"} << "/tmp/my dir";
+    QTest::newRow("quotes kept as they are") << QStringList{"cd", "a\"b$c"} << "a\"b$c";
+}
+
+void TestRunList::directoryOf()
+{
+    QFETCH(QStringList, items);
+    QFETCH(QString, folder);
+    QCOMPARE(RunStep::directoryOf(entry(items)), folder);
+    QCOMPARE(RunStep::directoryIssue(entry(items)), "cd " + folder);
+}
+
+void TestRunList::changeDirectory()
+{
+    QTemporaryDir temporary;
+    QVERIFY(temporary.isValid());
+    const QString folder = temporary.path() + QStringLiteral("/with blanks and ü");
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = RunStep::directoryOf(entry({"cd", folder}));
+    QCOMPARE(DirectoryChange::change(target), QStringLiteral("success"));
+    QCOMPARE(QDir::currentPath(), QDir(folder).canonicalPath());
+    QVERIFY(QDir::setCurrent(m_startFolder));
+}
+
+void TestRunList::changeDirectoryFailures_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("missing") << "/nonexistent/kestrune"
+                             << "error No such file or directory";
+    QTest::newRow("empty") << ""
+                           << "error No such file or directory";
+    QTest::newRow("a file") << "/proc/self/status"
+                            << "error Not a directory";
+    QTest::newRow("NUL inside") << QStringLiteral("/tmp") + QChar(u'\0') + QStringLiteral("x")
+                                << "error Invalid argument";
+}
+
+void TestRunList::changeDirectoryFailures()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, status);
+    QCOMPARE(DirectoryChange::change(folder), status);
+    QCOMPARE(QDir::currentPath(), m_startFolder);
+}
+
+void TestRunList::statusText()
+{
+    QCOMPARE(DirectoryChange::status(0, QString()), QStringLiteral("success"));
+    QCOMPARE(DirectoryChange::status(2, QStringLiteral("No such file or directory")),
+             QStringLiteral("error No such file or directory"));
+    QCOMPARE(DirectoryChange::status(77, QString()), QStringLiteral("error 77"));
+}
+
+QTEST_GUILESS_MAIN(TestRunList)
+#include "test_runlist.moc"
