@@ -7,12 +7,19 @@
 #include <QTimer>
 
 #include <cerrno>
-#include <sys/pidfd.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 constexpr int FirstPollMs = 1;
+
+// Called directly: the wrapper's header in glibc 2.36 lacks C linkage for C++.
+int openPidfd(pid_t pid)
+{
+    return int(::syscall(SYS_pidfd_open, pid, 0));
+}
+
 constexpr int LongestPollMs = 100;
 } // namespace
 
@@ -22,7 +29,7 @@ ExitWatcher::ExitWatcher(pid_t pid, QObject *parent)
 {
     if (tryReap())
         return;
-    m_pidfd = ::pidfd_open(pid, 0);
+    m_pidfd = openPidfd(pid);
     if (m_pidfd < 0) {
         startPolling();
         return;

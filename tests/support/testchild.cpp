@@ -10,6 +10,9 @@
 //                     writes TEXT and ends; this process goes on at once
 //   chain DEPTH MS    fork DEPTH - 1 descendants, each the child of the one
 //                     before; every one writes "chain-pid=P\n" and sleeps MS
+//   escape MS         like grandchild, but the forked process starts a session
+//                     of its own (leaves the process group); writes
+//                     "escaped-pid=P\n" and sleeps MS
 //   close-output      close standard output and standard error
 //   stdin             read standard input to its end, write "stdin-bytes=N\n"
 //   fds               write "fds=" and the open descriptors, comma-separated
@@ -17,6 +20,8 @@
 //   raise N           end by signal N
 //   sigstate          write "ignored=" and "blocked=" with signal numbers
 //   pgid              write "pid=P pgid=G\n"
+//   cwd               write the current directory and "\n"
+//   env NAME          write the value of the environment variable NAME
 // Only plain system calls are used, so that the forks stay safe under
 // AddressSanitizer too.
 
@@ -143,6 +148,23 @@ void forkGrandchild(long ms, const char *text)
     }
 }
 
+void escape(long ms)
+{
+    if (::fork() == 0) {
+        ::setsid();
+        writeText(STDOUT_FILENO, "escaped-pid=" + std::to_string(::getpid()) + "\n");
+        sleepMs(ms);
+        ::_exit(0);
+    }
+}
+
+void writeDirectory()
+{
+    char buffer[4096];
+    if (::getcwd(buffer, sizeof buffer))
+        writeText(STDOUT_FILENO, std::string(buffer) + "\n");
+}
+
 void chain(long depth, long ms)
 {
     while (depth > 1 && ::fork() == 0)
@@ -193,6 +215,19 @@ int runCommand(char **argv, int i, int argc)
     if (command == "grandchild") {
         forkGrandchild(std::atol(arg(1)), arg(2));
         return i + 3;
+    }
+    if (command == "escape") {
+        escape(std::atol(arg(1)));
+        return i + 2;
+    }
+    if (command == "cwd") {
+        writeDirectory();
+        return i + 1;
+    }
+    if (command == "env") {
+        const char *value = ::getenv(arg(1));
+        writeText(STDOUT_FILENO, value ? value : "");
+        return i + 2;
     }
     if (command == "chain")
         chain(std::atol(arg(1)), std::atol(arg(2)));
