@@ -54,6 +54,14 @@ void writeText(int fd, const std::string &text)
     writeAll(fd, text.data(), text.size());
 }
 
+// Appends item to a comma-separated list.
+void appendItem(std::string &list, const std::string &item)
+{
+    if (!list.empty())
+        list += ',';
+    list += item;
+}
+
 void sleepMs(long ms)
 {
     timespec t{ms / 1000, (ms % 1000) * 1000000L};
@@ -117,7 +125,7 @@ void listDescriptors()
     while (dirent *entry = ::readdir(dir)) {
         if (entry->d_name[0] == '.' || std::atoi(entry->d_name) == ::dirfd(dir))
             continue;
-        list += (list.empty() ? "" : ",") + std::string(entry->d_name);
+        appendItem(list, entry->d_name);
     }
     ::closedir(dir);
     writeText(STDOUT_FILENO, "fds=" + list + "\n");
@@ -132,9 +140,9 @@ void writeSignalState()
     for (int sig = 1; sig < NSIG; ++sig) {
         struct sigaction action;
         if (::sigaction(sig, nullptr, &action) == 0 && action.sa_handler == SIG_IGN)
-            ignored += (ignored.empty() ? "" : ",") + std::to_string(sig);
+            appendItem(ignored, std::to_string(sig));
         if (::sigismember(&mask, sig) == 1)
-            blocked += (blocked.empty() ? "" : ",") + std::to_string(sig);
+            appendItem(blocked, std::to_string(sig));
     }
     writeText(STDOUT_FILENO, "ignored=" + ignored + "\nblocked=" + blocked + "\n");
 }

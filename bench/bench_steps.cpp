@@ -1,0 +1,76 @@
+// 300 steps of `true` through ChildProcess, each started after the one before
+// has ended (as a run does), against a shell loop that runs /bin/true 300
+// times. Prints the ratio of the medians of several runs.
+
+#include "childprocess.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int Steps = 300;
+constexpr int Runs = 11;
+
+// Runs one step and waits for its end in the event loop; false on failure.
+bool runStep(ChildProcess &process, const QStringList &arguments)
+{
+    if (!process.start(arguments).started())
+        return false;
+    process.waitForFinished();
+    return true;
+}
+
+double stepsSeconds(ChildProcess &process)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (int k = 0; k < Steps; ++k) {
+        if (!runStep(process, {QStringLiteral("true")}))
+            return -1;
+    }
+    return clock.nsecsElapsed() / 1e9;
+}
+
+double shellLoopSeconds(ChildProcess &process)
+{
+    const QString loop = QStringLiteral("for i in $(seq %1); do /bin/true; done").arg(Steps);
+    QElapsedTimer clock;
+    clock.start();
+    if (!runStep(process, {QStringLiteral("/bin/sh"), QStringLiteral("-c"), loop}))
+        return -1;
+    return clock.nsecsElapsed() / 1e9;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    ChildProcess process;
+    std::vector<double> ours;
+    std::vector<double> shell;
+    for (int run = 0; run < Runs; ++run) {
+        ours.push_back(stepsSeconds(process));
+        shell.push_back(shellLoopSeconds(process));
+        if (ours.back() < 0 || shell.back() < 0) {
+            std::fprintf(stderr, "bench_steps: a step could not be started\n");
+            return 1;
+        }
+    }
+    const double ratio = median(ours) / median(shell);
+    std::printf("child-steps: %d steps %.3f s, shell loop %.3f s (medians of %d runs)\n", Steps,
+                median(ours), median(shell), Runs);
+    std::printf("BENCH child-steps ratio=%.2f goal=1.3\n", ratio);
+    return 0;
+}
