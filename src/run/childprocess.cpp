@@ -185,6 +185,7 @@ void ChildProcess::onStopGraceEnded(quint64 generation)
 {
     if (generation != m_generation || m_state != State::Reading)
         return;
+    m_notifier->setEnabled(false);
     if (readBlocks(BlocksPerWakeUp) != ReadResult::Interrupted)
         endOfOutput();
 }

@@ -1,17 +1,19 @@
 #include "childprocess.h"
+#include "descriptorsqueeze.h"
+#include "processprobe.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
+
+using namespace ProcessProbe;
 
 namespace {
 
@@ -56,93 +58,6 @@ QByteArray pattern(qsizetype size)
         bytes[i] = char(i % 251);
     return bytes;
 }
-
-int openDescriptorCount()
-{
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
-}
-
-// The state letter of a process ("R", "S", "Z", ...), empty when it is gone.
-QString processState(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray text = stat.readAll();
-    const qsizetype close = text.lastIndexOf(')');
-    return close < 0 ? QString() : QString::fromLatin1(text.mid(close + 2, 1));
-}
-
-bool isAlive(qint64 pid)
-{
-    const QString state = processState(pid);
-    return !state.isEmpty() && state != QLatin1String("Z") && state != QLatin1String("X");
-}
-
-// The processes whose parent is this test, with their state letters.
-QStringList ownChildren()
-{
-    QStringList children;
-    const QString self = QString::number(::getpid());
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
-        if (!entry.front().isDigit() || !stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields.at(1) == self.toLatin1())
-            children << entry + u':' + QString::fromLatin1(fields.at(0));
-    }
-    return children;
-}
-
-QList<qint64> pidsAfter(const QByteArray &output, const QString &label)
-{
-    QList<qint64> pids;
-    const QRegularExpression re(label + QStringLiteral("=(\\d+)"));
-    for (auto it = re.globalMatch(QString::fromLatin1(output)); it.hasNext();)
-        pids << it.next().captured(1).toLongLong();
-    return pids;
-}
-
-// Lowers the descriptor limit so that only `free` more descriptors can be
-// opened, and puts everything back when it goes.
-class DescriptorSqueeze
-{
-public:
-    explicit DescriptorSqueeze(int free)
-    {
-        ::getrlimit(RLIMIT_NOFILE, &m_saved);
-        // Fill every gap below the new limit, so that exactly `free` remain.
-        rlimit squeezed = m_saved;
-        squeezed.rlim_cur = rlim_t(highestOpen() + 1 + free);
-        ::setrlimit(RLIMIT_NOFILE, &squeezed);
-        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
-            m_fillers << fd;
-        for (int k = 0; k < free && !m_fillers.isEmpty(); ++k)
-            ::close(m_fillers.takeLast());
-    }
-    ~DescriptorSqueeze()
-    {
-        for (int fd : m_fillers)
-            ::close(fd);
-        ::setrlimit(RLIMIT_NOFILE, &m_saved);
-    }
-    DescriptorSqueeze(const DescriptorSqueeze &) = delete;
-    DescriptorSqueeze &operator=(const DescriptorSqueeze &) = delete;
-
-private:
-    static int highestOpen()
-    {
-        int highest = 2;
-        for (const QString &name : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System))
-            highest = qMax(highest, name.toInt());
-        return highest;
-    }
-
-    rlimit m_saved{};
-    QList<int> m_fillers;
-};
 
 } // namespace
 
@@ -253,6 +168,7 @@ void TestChildProcess::startFailures()
     QCOMPARE(result.error, error);
     QVERIFY(!process.isRunning());
     QCOMPARE(openDescriptorCount(), descriptors);
+    QCOMPARE(ownChildren(), QStringList()); // a child whose exec failed is reaped too
     QCoreApplication::processEvents();
     QCOMPARE(step.finishedCount, 0);
 }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// What the process tests read about processes and descriptors from /proc.
+namespace ProcessProbe {
+
+// The number of descriptors this process has open.
+int openDescriptorCount();
+// The state letter of a process ("R", "S", "Z", ...); empty when it is gone.
+QString processState(qint64 pid);
+// True while the process exists and is not a zombie.
+bool isAlive(qint64 pid);
+// The children of this process as "pid:state".
+QStringList ownChildren();
+// The numbers written as "label=N" in output, in order.
+QList<qint64> pidsAfter(const QByteArray &output, const QString &label);
+
+} // namespace ProcessProbe
