@@ -23,13 +23,14 @@ int openPidfd(pid_t pid)
 constexpr int LongestPollMs = 100;
 } // namespace
 
-ExitWatcher::ExitWatcher(pid_t pid, QObject *parent)
+ExitWatcher::ExitWatcher(pid_t pid, QObject *parent, Method method)
     : QObject(parent)
     , m_pid(pid)
 {
     if (tryReap())
         return;
-    m_pidfd = openPidfd(pid);
+    if (method == Method::Pidfd)
+        m_pidfd = openPidfd(pid);
     if (m_pidfd < 0) {
         startPolling();
         return;

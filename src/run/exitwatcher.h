@@ -19,7 +19,11 @@ public:
     // Starts watching `pid`, which must be an unreaped child of this process.
     // A child that has already ended is reaped here: check isReaped() after
     // construction, since exited() is only emitted for a later exit.
-    explicit ExitWatcher(pid_t pid, QObject *parent = nullptr);
+    // Polling is what the watcher falls back to when no pidfd can be had
+    // (an old kernel, no descriptor left); it can also be asked for.
+    enum class Method { Pidfd, Polling };
+
+    explicit ExitWatcher(pid_t pid, QObject *parent = nullptr, Method method = Method::Pidfd);
     ~ExitWatcher() override;
 
     pid_t pid() const { return m_pid; }

@@ -1,4 +1,3 @@
-#include "descriptorsqueeze.h"
 #include "exitwatcher.h"
 #include "processprobe.h"
 #include "spawner.h"
@@ -34,7 +33,7 @@ class TestExitWatcher : public QObject
 private Q_SLOTS:
     void endedBeforeWatching();
     void exitIsReported();
-    void pollsWhenNoDescriptorIsLeft();
+    void pollingReapsToo();
     void detachedWatcherReapsAndGoes();
 };
 
@@ -62,19 +61,15 @@ void TestExitWatcher::exitIsReported()
     QCOMPARE(ProcessProbe::processState(pid), QString());
 }
 
-// Without a descriptor for a pidfd the watcher still reaps the child.
-void TestExitWatcher::pollsWhenNoDescriptorIsLeft()
+// Where no pidfd can be had the watcher polls, and still reaps the child.
+void TestExitWatcher::pollingReapsToo()
 {
     const pid_t pid = startHelper({"sleep", "200", "raise", "15"});
     QVERIFY(pid > 0);
     const int descriptors = ProcessProbe::openDescriptorCount();
-    std::unique_ptr<ExitWatcher> watcher;
-    {
-        DescriptorSqueeze squeeze(0);
-        watcher = std::make_unique<ExitWatcher>(pid);
-    }
+    ExitWatcher watcher(pid, nullptr, ExitWatcher::Method::Polling);
     QCOMPARE(ProcessProbe::openDescriptorCount(), descriptors);
-    QSignalSpy exited(watcher.get(), &ExitWatcher::exited);
+    QSignalSpy exited(&watcher, &ExitWatcher::exited);
     QVERIFY(exited.wait(TimeoutMs));
     QVERIFY(WIFSIGNALED(exited.first().first().toInt()));
     QCOMPARE(WTERMSIG(exited.first().first().toInt()), 15);
