@@ -40,12 +40,12 @@ public:
     // The items as they were parsed or added (the argv of a child).
     const QStringList &Items() const { return m_items; }
 
+private:
     // The text one item takes in the joined text. The first item of a command
     // is also quoted when it holds `=`, so that a shell never reads it as an
     // assignment.
     QString quotedItem(const QString &item, bool first) const;
 
-private:
     QStringList m_items;
     QString m_separator = QStringLiteral(" ");
     QString m_quoteStart = QStringLiteral("\"");

@@ -160,6 +160,10 @@ void ChildProcess::onExited(int waitStatus)
 
 void ChildProcess::onExitGraceEnded()
 {
+    if (m_watcher->tryReap()) {
+        onExited(m_watcher->waitStatus());
+        return;
+    }
     m_watcher->disconnect(this);
     m_watcher->detach();
     m_watcher = nullptr;
