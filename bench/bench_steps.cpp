@@ -1,6 +1,8 @@
 // 300 steps of `true` through ChildProcess, each started after the one before
 // has ended (as a run does), against a shell loop that runs /bin/true 300
-// times. Prints the ratio of the medians of several runs.
+// times. Both name the program by its path, so that neither walks PATH (the
+// shell would otherwise use its builtin). Prints the ratio of the medians of
+// several runs, taken in turn so that both see the same machine load.
 
 #include "childprocess.h"
 
@@ -14,7 +16,7 @@
 namespace {
 
 constexpr int Steps = 300;
-constexpr int Runs = 11;
+constexpr int Runs = 15;
 
 // Runs one step and waits for its end in the event loop; false on failure.
 bool runStep(ChildProcess &process, const QStringList &arguments)
@@ -30,7 +32,7 @@ double stepsSeconds(ChildProcess &process)
     QElapsedTimer clock;
     clock.start();
     for (int k = 0; k < Steps; ++k) {
-        if (!runStep(process, {QStringLiteral("true")}))
+        if (!runStep(process, {QStringLiteral("/bin/true")}))
             return -1;
     }
     return clock.nsecsElapsed() / 1e9;
