@@ -2,11 +2,40 @@
 
 #include <QApplication>
 #include <QScopeGuard>
+#include <QSet>
 
-namespace {
-constexpr int KeyRole = Qt::UserRole + 1;
-constexpr int CheckedRole = Qt::UserRole + 2;
-} // namespace
+// A node: its key lives beside the item, and a change of its check state
+// is told to the tree, whoever made it (the view on a click or the Space
+// key, or code).
+class ContentTree::Item : public QTreeWidgetItem
+{
+public:
+    enum { ItemType = QTreeWidgetItem::UserType + 1 };
+
+    Item(const QString &key, const QString &text)
+        : QTreeWidgetItem(ItemType)
+        , key(key)
+    {
+        setText(0, text);
+    }
+
+    void setData(int column, int role, const QVariant &value) override
+    {
+        // Detached items (a tree being built) have nobody to tell.
+        if (role != Qt::CheckStateRole || column != 0 || !treeWidget()) {
+            QTreeWidgetItem::setData(column, role, value);
+            return;
+        }
+        const Qt::CheckState before = checkState(0);
+        QTreeWidgetItem::setData(column, role, value);
+        if (checkState(0) == before)
+            return;
+        if (auto *tree = qobject_cast<ContentTree *>(treeWidget()))
+            tree->onCheckToggled(this);
+    }
+
+    const QString key;
+};
 
 ContentTree::ContentTree(QWidget *parent)
     : QTreeWidget(parent)
@@ -15,7 +44,6 @@ ContentTree::ContentTree(QWidget *parent)
     setColumnCount(1);
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(this, &QTreeWidget::itemChanged, this, &ContentTree::onItemChanged);
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *current) { onCurrentItemChanged(current); });
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
@@ -28,14 +56,116 @@ ContentTree::ContentTree(QWidget *parent)
             [this](QTreeWidgetItem *item) { Q_EMIT nodeExpand(item); });
 }
 
-QTreeWidgetItem *ContentTree::makeItem(const QString &key, const QString &text) const
+ContentTree::Item *ContentTree::makeItem(const QString &key, const QString &text,
+                                         bool checked) const
 {
-    auto *item = new QTreeWidgetItem(QStringList{text});
-    item->setData(0, KeyRole, key);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    item->setCheckState(0, Qt::Unchecked);
-    item->setData(0, CheckedRole, false);
+    // Built while detached, so none of this reaches a view. No auto-tristate:
+    // a tick never changes the marks of parents or children.
+    auto *item = new Item(key, text);
+    if (m_checkBoxes) {
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    } else {
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    }
     return item;
+}
+
+void ContentTree::setNodes(const NodeSpecs &nodes)
+{
+    ++m_quiet;
+    const auto restore = qScopeGuard([this] { --m_quiet; });
+    clearNodes();
+    QList<QTreeWidgetItem *> items;
+    QList<int> rows; // position of each node among its siblings
+    QList<QTreeWidgetItem *> roots;
+    items.reserve(nodes.size());
+    rows.reserve(nodes.size());
+    m_order.reserve(nodes.size());
+    m_byKey.reserve(nodes.size());
+    for (const NodeSpec &spec : nodes) {
+        Q_ASSERT(spec.parent < items.size());
+        QTreeWidgetItem *item = makeItem(spec.key, spec.text, spec.checked);
+        if (spec.parent >= 0 && spec.parent < items.size()) {
+            QTreeWidgetItem *parentItem = items.at(spec.parent);
+            rows.append(parentItem->childCount());
+            parentItem->addChild(item);
+        } else {
+            rows.append(int(roots.size()));
+            roots.append(item);
+        }
+        items.append(item);
+        registerItem(item, spec.key);
+    }
+    addTopLevelItems(roots);
+    expandBuilt(nodes, items, rows);
+}
+
+void ContentTree::expandBuilt(const NodeSpecs &nodes, const QList<QTreeWidgetItem *> &items,
+                              const QList<int> &rows)
+{
+    // Model indexes are built top-down from the known rows: asking an item
+    // for its own index searches its siblings, which is quadratic over a
+    // long list. The view has a layout pending, so each expand only records
+    // the state.
+    QList<QModelIndex> indexes;
+    indexes.reserve(nodes.size());
+    for (qsizetype n = 0; n < nodes.size(); ++n) {
+        const int parent = nodes.at(n).parent;
+        const QModelIndex parentIndex =
+            parent >= 0 && parent < n ? indexes.at(parent) : QModelIndex();
+        indexes.append(model()->index(rows.at(n), 0, parentIndex));
+        if (nodes.at(n).expanded && items.at(n)->childCount() > 0)
+            expand(indexes.constLast());
+    }
+}
+
+void ContentTree::takeNodesFrom(ContentTree &other)
+{
+    if (&other == this)
+        return;
+    ++m_quiet;
+    ++other.m_quiet;
+    const auto restore = qScopeGuard([this, &other] {
+        --m_quiet;
+        --other.m_quiet;
+    });
+    clearNodes();
+    // One removal of all rows, then the items are detached and cheap to change.
+    const QList<QTreeWidgetItem *> roots = other.invisibleRootItem()->takeChildren();
+    m_order = std::move(other.m_order);
+    m_byKey = std::move(other.m_byKey);
+    other.m_order.clear();
+    other.m_byKey.clear();
+    for (QTreeWidgetItem *item : std::as_const(m_order)) {
+        if (m_checkBoxes) {
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+            item->setCheckState(0, Qt::Unchecked);
+        } else {
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            item->setData(0, Qt::CheckStateRole, QVariant());
+        }
+    }
+    addTopLevelItems(roots);
+}
+
+ContentTree::NodeSpecs ContentTree::nodeSpecs() const
+{
+    NodeSpecs specs;
+    specs.reserve(m_order.size());
+    QHash<const QTreeWidgetItem *, int> position;
+    position.reserve(m_order.size());
+    for (qsizetype n = 0; n < m_order.size(); ++n) {
+        const QTreeWidgetItem *item = m_order.at(n);
+        NodeSpec spec;
+        spec.key = keyOf(item);
+        spec.text = item->text(0);
+        // A parent is always added before its children.
+        spec.parent = item->parent() ? position.value(item->parent(), -1) : -1;
+        position.insert(item, int(n));
+        specs.append(spec);
+    }
+    return specs;
 }
 
 void ContentTree::registerItem(QTreeWidgetItem *item, const QString &key)
@@ -76,14 +206,31 @@ QTreeWidgetItem *ContentTree::addNodeAfter(const QString &siblingKey, const QStr
     return item;
 }
 
+void ContentTree::collectSubtree(QTreeWidgetItem *item, QSet<const QTreeWidgetItem *> &into)
+{
+    into.insert(item);
+    for (int c = 0; c < item->childCount(); ++c)
+        collectSubtree(item->child(c), into);
+}
+
 void ContentTree::forgetSubtree(QTreeWidgetItem *item)
 {
-    for (int c = 0; c < item->childCount(); ++c)
-        forgetSubtree(item->child(c));
-    m_order.removeOne(item);
-    const QString key = keyOf(item);
-    if (m_byKey.value(key) == item)
-        m_byKey.remove(key);
+    QSet<const QTreeWidgetItem *> subtree;
+    collectSubtree(item, subtree);
+    for (const QTreeWidgetItem *gone : std::as_const(subtree)) {
+        const QString key = keyOf(gone);
+        if (m_byKey.value(key) == gone)
+            m_byKey.remove(key);
+    }
+    if (subtree.size() == 1) {
+        // The model removes nodes last first, so a single node is usually
+        // found at once from the end.
+        const qsizetype at = m_order.lastIndexOf(item);
+        if (at >= 0)
+            m_order.removeAt(at);
+    } else {
+        m_order.removeIf([&subtree](QTreeWidgetItem *n) { return subtree.contains(n); });
+    }
 }
 
 void ContentTree::removeNode(const QString &key)
@@ -121,7 +268,36 @@ int ContentTree::indexOf(const QTreeWidgetItem *item) const
 
 QString ContentTree::keyOf(const QTreeWidgetItem *item)
 {
-    return item ? item->data(0, KeyRole).toString() : QString();
+    if (!item || item->type() != Item::ItemType)
+        return QString();
+    return static_cast<const Item *>(item)->key;
+}
+
+namespace {
+
+QTreeWidgetItem *siblingAt(const QTreeWidgetItem *item, int offset)
+{
+    if (!item)
+        return nullptr;
+    if (QTreeWidgetItem *parent = item->parent())
+        return parent->child(parent->indexOfChild(const_cast<QTreeWidgetItem *>(item)) + offset);
+    QTreeWidget *view = item->treeWidget();
+    if (!view)
+        return nullptr;
+    return view->topLevelItem(view->indexOfTopLevelItem(const_cast<QTreeWidgetItem *>(item))
+                              + offset);
+}
+
+} // namespace
+
+QTreeWidgetItem *ContentTree::previousSibling(const QTreeWidgetItem *item)
+{
+    return siblingAt(item, -1);
+}
+
+QTreeWidgetItem *ContentTree::nextSibling(const QTreeWidgetItem *item)
+{
+    return siblingAt(item, +1);
 }
 
 bool ContentTree::isNodeChecked(const QTreeWidgetItem *item) const
@@ -134,7 +310,6 @@ void ContentTree::setNodeChecked(QTreeWidgetItem *item, bool checked)
     if (!item)
         return;
     ++m_quiet;
-    item->setData(0, CheckedRole, checked);
     item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
     --m_quiet;
 }
@@ -149,6 +324,46 @@ bool ContentTree::isNodeShown(const QTreeWidgetItem *item) const
     }
     const QRect rect = visualItemRect(item);
     return rect.isValid() && viewport()->rect().intersects(rect);
+}
+
+int ContentTree::firstShownIndex() const
+{
+    // Only the rows inside the viewport can be shown; they follow each
+    // other from the one at the top edge.
+    const QRect view = viewport()->rect();
+    int first = 0;
+    for (QTreeWidgetItem *item = itemAt(QPoint(0, 0)); item; item = itemBelow(item)) {
+        if (!visualItemRect(item).intersects(view))
+            break;
+        const int index = indexOf(item);
+        if (index > 0 && (first == 0 || index < first))
+            first = index;
+    }
+    return first;
+}
+
+int ContentTree::lastExpandedIndex() const
+{
+    // One walk with model indexes built top-down (see expandBuilt).
+    QSet<const QTreeWidgetItem *> expanded;
+    QList<QModelIndex> pending{QModelIndex()};
+    while (!pending.isEmpty()) {
+        const QModelIndex parent = pending.takeLast();
+        const int rowCount = model()->rowCount(parent);
+        for (int row = 0; row < rowCount; ++row) {
+            const QModelIndex index = model()->index(row, 0, parent);
+            if (!model()->hasChildren(index))
+                continue;
+            if (isExpanded(index))
+                expanded.insert(itemFromIndex(index));
+            pending.append(index);
+        }
+    }
+    for (qsizetype n = m_order.size() - 1; n >= 0; --n) {
+        if (expanded.contains(m_order.at(n)))
+            return int(n) + 1;
+    }
+    return 0;
 }
 
 void ContentTree::makeVisible(QTreeWidgetItem *item)
@@ -175,14 +390,8 @@ QTreeWidgetItem *ContentTree::selectedNode() const
     return items.isEmpty() ? nullptr : items.constFirst();
 }
 
-void ContentTree::onItemChanged(QTreeWidgetItem *item, int column)
+void ContentTree::onCheckToggled(QTreeWidgetItem *item)
 {
-    if (column != 0 || !item)
-        return;
-    const bool checked = item->checkState(0) == Qt::Checked;
-    if (item->data(0, CheckedRole).toBool() == checked)
-        return; // a text change, not a tick
-    item->setData(0, CheckedRole, checked);
     if (m_quiet == 0)
         Q_EMIT nodeCheck(item);
 }

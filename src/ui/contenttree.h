@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QTreeWidget>
 
 // A tree view whose nodes carry a key and a 1-based index in the order they
@@ -12,7 +13,23 @@ class ContentTree : public QTreeWidget
     Q_OBJECT
 
 public:
+    // One node of a bulk build. The list gives each parent before its
+    // children; `parent` is the parent's position in the list (-1: a root).
+    struct NodeSpec
+    {
+        QString key;
+        QString text;
+        int parent = -1;
+        bool checked = false;
+        bool expanded = false; // only takes effect on a node with children
+    };
+    using NodeSpecs = QList<NodeSpec>;
+
     explicit ContentTree(QWidget *parent = nullptr);
+
+    // Whether nodes carry a check box (on by default). Set before adding nodes.
+    void setCheckBoxes(bool on) { m_checkBoxes = on; }
+    bool hasCheckBoxes() const { return m_checkBoxes; }
 
     // Adds a root node (empty parentKey) or a child of the node with parentKey.
     QTreeWidgetItem *addNode(const QString &key, const QString &text,
@@ -24,18 +41,40 @@ public:
     void removeNode(const QString &key);
     void clearNodes();
 
+    // Replaces every node in one step: the items are made detached (key,
+    // text, check state, flags), added to the view in one call and expanded
+    // afterwards, which keeps a rebuild of thousands of nodes linear. The
+    // order of the list becomes the index order. Quiet: no nodeCheck, no
+    // nodeClick; the view's own expand signals are raised.
+    void setNodes(const NodeSpecs &nodes);
+    // Replaces every node by the nodes of `other`, which is left empty: the
+    // same keys, texts, parents and index order, all collapsed and without
+    // check marks. Moving the items is cheaper than copying them.
+    void takeNodesFrom(ContentTree &other);
+    // Keys, texts and parents of all nodes in index order; check and
+    // expanded states are left at false.
+    NodeSpecs nodeSpecs() const;
+
     int nodeCount() const { return int(m_order.size()); }
     QTreeWidgetItem *nodeByKey(const QString &key) const { return m_byKey.value(key); }
     // 1-based, in the order of adding; null when out of range.
     QTreeWidgetItem *nodeAt(int index) const;
     // 1-based index of a node, 0 when it is not in this tree.
     int indexOf(const QTreeWidgetItem *item) const;
+    // The key of a node of a ContentTree; empty for anything else.
     static QString keyOf(const QTreeWidgetItem *item);
+    // The neighbours under the same parent (or among the roots); null at the ends.
+    static QTreeWidgetItem *previousSibling(const QTreeWidgetItem *item);
+    static QTreeWidgetItem *nextSibling(const QTreeWidgetItem *item);
 
     bool isNodeChecked(const QTreeWidgetItem *item) const;
     void setNodeChecked(QTreeWidgetItem *item, bool checked);
     // Not inside a collapsed branch and inside the scrolled view.
     bool isNodeShown(const QTreeWidgetItem *item) const;
+    // The lowest index among the nodes that isNodeShown reports, 0 when none.
+    int firstShownIndex() const;
+    // The highest index of a node that is expanded, 0 when none.
+    int lastExpandedIndex() const;
     // Expands the ancestors and scrolls the node into view.
     void makeVisible(QTreeWidgetItem *item);
     void selectNode(QTreeWidgetItem *item);
@@ -48,13 +87,19 @@ Q_SIGNALS:
     void nodeExpand(QTreeWidgetItem *node);
 
 private:
-    QTreeWidgetItem *makeItem(const QString &key, const QString &text) const;
+    class Item;
+
+    Item *makeItem(const QString &key, const QString &text, bool checked = false) const;
     void registerItem(QTreeWidgetItem *item, const QString &key);
+    void expandBuilt(const NodeSpecs &nodes, const QList<QTreeWidgetItem *> &items,
+                     const QList<int> &rows);
+    static void collectSubtree(QTreeWidgetItem *item, QSet<const QTreeWidgetItem *> &into);
     void forgetSubtree(QTreeWidgetItem *item);
-    void onItemChanged(QTreeWidgetItem *item, int column);
+    void onCheckToggled(QTreeWidgetItem *item);
     void onCurrentItemChanged(QTreeWidgetItem *current);
 
     QList<QTreeWidgetItem *> m_order;
     QHash<QString, QTreeWidgetItem *> m_byKey;
     int m_quiet = 0; // > 0 while code changes checks or the selection
+    bool m_checkBoxes = true;
 };
