@@ -1,5 +1,7 @@
 #include "frmexec.h"
 
+#include "appicon.h"
+
 #include <QCloseEvent>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -10,6 +12,7 @@ frmExec::frmExec(QWidget *parent)
     , txtOutput(new QPlainTextEdit(this))
 {
     setObjectName(QStringLiteral("frmExec"));
+    setWindowIcon(kestruneIcon());
     tmrTick->setObjectName(QStringLiteral("tmrTick"));
     txtOutput->setObjectName(QStringLiteral("txtOutput"));
     txtOutput->setReadOnly(true);
