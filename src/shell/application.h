@@ -115,6 +115,8 @@ private:
                                       int X, int Y);
     void pobjFormTxtValue_OLEDragOver(const QMimeData *Data, int &Effect, int Button, int Shift,
                                       int X, int Y, int State);
+    void selectAndLoad(QTreeWidgetItem *Node);
+    void dropPendingEdit();
 
     // Model events of the roots.
     void pobjCompilers_Add(DataNode *DN);
@@ -122,6 +124,7 @@ private:
     void pobjCompilers_Remove(DataNode *DN);
     void pobjVariables_Add(DataNode *DN);
     void pobjVariables_Remove(DataNode *DN);
+    DataNodes *shownRoot() const;
     void addTreeNodeFor(DataNode *DN);
     void removeTreeNodeFor(DataNode *DN);
 

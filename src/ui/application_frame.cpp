@@ -6,6 +6,36 @@
 #include "tabstrip.h"
 #include "titles.h"
 #include "toolkit.h"
+#include "valuebox.h"
+
+#include <QPushButton>
+
+void Application::pobjFormTabContent_Click()
+{
+    if (!pobjFormTabContent)
+        return;
+    const int T = pobjFormTabContent->selectedIndex();
+    if (T == plngContentActive || (T != 1 && T != 2))
+        return;
+    // A pending edit is dropped without a question.
+    if (pblnEditPending)
+        dropPendingEdit();
+    plngContentActive = T;
+    Refresh();
+}
+
+void Application::dropPendingEdit()
+{
+    EnableEvents(false);
+    pobjFormCmdAdd->setEnabled(false);
+    pobjFormCmdRemove->setEnabled(false);
+    pobjFormTxtValue->setEnabled(false);
+    pobjFormTxtValue->clear();
+    pobjFormCmdOk->setEnabled(false);
+    pobjFormCmdCancel->setEnabled(false);
+    pblnEditPending = false;
+    EnableEvents(true);
+}
 
 void Application::pobjForm_QueryUnload(bool &Cancel, int UnloadMode)
 {

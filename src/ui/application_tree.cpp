@@ -1,22 +1,126 @@
-// The content tree view: rebuild, model events and moving nodes.
+// The content tree view: rebuild, model events and moving nodes, and the
+// tree events that write expansion and activation back into the model.
 #include "application.h"
 
 #include "contenttree.h"
 #include "datanodes.h"
+#include "modmain.h"
+
+namespace {
+
+// Appends the specs of one collection and, depth first, of its descendants.
+// `i` and `j` are the positions of the compiler (or variable) and parameter
+// above the collection, 0 where there is none.
+void appendSpecs(const DataNodes &collection, int parent, int i, int j,
+                 ContentTree::NodeSpecs &into)
+{
+    for (const DataNodePtr &node : collection) {
+        const int n = node->Index();
+        // The key is the node's own Key, built from the positions the walk
+        // already knows instead of climbing the back references each time.
+        const QString key = i == 0   ? modMain::BuildNodeKey(n, 0, 0)
+                            : j == 0 ? modMain::BuildNodeKey(i, n, 0)
+                                     : modMain::BuildNodeKey(i, j, n);
+        ContentTree::NodeSpec spec;
+        spec.key = key;
+        spec.text = node->Text();
+        spec.parent = parent;
+        spec.checked = node->Active();
+        spec.expanded = node->Expanded();
+        const int self = int(into.size());
+        into.append(std::move(spec));
+        if (const DataNodes *childs = node->Childs()) {
+            if (i == 0)
+                appendSpecs(*childs, self, n, 0, into);
+            else if (j == 0)
+                appendSpecs(*childs, self, i, n, into);
+        }
+    }
+}
+
+// The nodes of a root in the tree's order: every node followed by its subtree.
+ContentTree::NodeSpecs specsOf(const DataNodes *root)
+{
+    ContentTree::NodeSpecs specs;
+    if (root)
+        appendSpecs(*root, -1, 0, 0, specs);
+    return specs;
+}
+
+} // namespace
+
+DataNodes *Application::shownRoot() const
+{
+    return plngContentActive == 1 ? pobjCompilers.get() : pobjVariables.get();
+}
 
 void Application::Refresh()
 {
+    ContentTree *tree = pobjFormTvwContent;
+    ContentTree *cover = pobjFormTvwContentFake;
+    if (!tree || !cover)
+        return;
+    EnableEvents(false);
     setCaptionFromTitle();
+
+    // The cover shows the tree's nodes while the tree is rebuilt behind it.
+    // It takes them over instead of copying them, which also empties the tree.
+    int first = tree->nodeCount();
+    const int shown = tree->firstShownIndex();
+    if (shown > 0 && shown < first)
+        first = shown;
+    cover->takeNodesFrom(*tree);
+    cover->raise();
+    tree->setNodes(specsOf(shownRoot()));
+
+    // Scroll to the last expanded node first, so that making the old top row
+    // visible afterwards brings it back to the top edge.
+    if (const int last = tree->lastExpandedIndex())
+        tree->makeVisible(tree->nodeAt(last));
+    if (first >= 1 && first <= tree->nodeCount())
+        tree->makeVisible(tree->nodeAt(first));
+    if (QTreeWidgetItem *remembered = tree->nodeAt(plngSelectedIndex[plngContentActive])) {
+        tree->makeVisible(remembered);
+        tree->selectNode(remembered);
+        pobjFormTvwContent_NodeClick(tree->selectedNode());
+    }
+
+    tree->raise();
+    cover->setVisible(true);
+    EnableEvents(true);
 }
 
 void Application::NodeMove(bool Down)
 {
-    Q_UNUSED(Down);
+    ContentTree *tree = pobjFormTvwContent;
+    QTreeWidgetItem *selected = tree ? tree->selectedNode() : nullptr;
+    if (!selected)
+        return;
+    DataNode *node = modMain::DataNodeFromKey(ContentTree::keyOf(selected));
+    if (!node || !node->Parent())
+        return;
+    const int count = node->Parent()->Count();
+    int target = node->Index() + (Down ? 1 : -1);
+    // Moving past either end wraps around to the other.
+    if (target == 0)
+        target = count;
+    else if (target == count + 1)
+        target = 1;
+    node->Move(target);
+    pblnChanged = true;
+    Refresh();
+    if (!pobjFormTvwContent)
+        return;
+    if (QTreeWidgetItem *moved = pobjFormTvwContent->nodeByKey(node->Key())) {
+        pobjFormTvwContent->selectNode(moved);
+        pobjFormTvwContent_NodeClick(moved);
+    }
 }
 
 void Application::pobjCompilers_Add(DataNode *DN)
 {
-    Q_UNUSED(DN);
+    if (plngContentActive == 1)
+        addTreeNodeFor(DN);
 }
 
 void Application::pobjCompilers_Move(DataNode *DN)
@@ -27,46 +131,81 @@ void Application::pobjCompilers_Move(DataNode *DN)
 
 void Application::pobjCompilers_Remove(DataNode *DN)
 {
-    Q_UNUSED(DN);
+    if (plngContentActive == 1)
+        removeTreeNodeFor(DN);
 }
 
 void Application::pobjVariables_Add(DataNode *DN)
 {
-    Q_UNUSED(DN);
+    if (plngContentActive == 2)
+        addTreeNodeFor(DN);
 }
 
 void Application::pobjVariables_Remove(DataNode *DN)
 {
-    Q_UNUSED(DN);
+    if (plngContentActive == 2)
+        removeTreeNodeFor(DN);
 }
 
 void Application::addTreeNodeFor(DataNode *DN)
 {
-    Q_UNUSED(DN);
+    ContentTree *tree = pobjFormTvwContent;
+    DataNodes *collection = DN ? DN->Parent() : nullptr;
+    if (!tree || !collection)
+        return;
+    // The rebuild after every command sets check marks and expanded states;
+    // these updates only keep the tree in step until then.
+    if (tree->nodeCount() == 0) {
+        tree->addNode(DN->Key(), DN->Text());
+    } else if (DN->Index() != 1) {
+        if (DataNode *previous = collection->Item(DN->Index() - 1))
+            tree->addNodeAfter(previous->Key(), DN->Key(), DN->Text());
+    } else if (collection->Count() == 1) {
+        DataNode *owner = collection->Parent();
+        tree->addNode(DN->Key(), DN->Text(), owner ? owner->Key() : QString());
+    }
 }
 
 void Application::removeTreeNodeFor(DataNode *DN)
 {
-    Q_UNUSED(DN);
-}
-
-void Application::pobjFormTabContent_Click()
-{
+    // The model announces a removal before the node leaves its collection,
+    // so its key is still the one it is shown under.
+    if (pobjFormTvwContent && DN)
+        pobjFormTvwContent->removeNode(DN->Key());
 }
 
 void Application::pobjFormTvwContent_Collapse(QTreeWidgetItem *Node)
 {
-    Q_UNUSED(Node);
+    if (!EventsEnabled())
+        return;
+    if (DataNode *DN = modMain::DataNodeFromKey(ContentTree::keyOf(Node)))
+        DN->SetExpanded(false);
 }
 
 void Application::pobjFormTvwContent_Expand(QTreeWidgetItem *Node)
 {
-    Q_UNUSED(Node);
+    if (!EventsEnabled())
+        return;
+    if (DataNode *DN = modMain::DataNodeFromKey(ContentTree::keyOf(Node)))
+        DN->SetExpanded(true);
 }
 
 void Application::pobjFormTvwContent_NodeCheck(QTreeWidgetItem *Node)
 {
-    Q_UNUSED(Node);
+    ContentTree *tree = pobjFormTvwContent;
+    if (!EventsEnabled() || !tree)
+        return;
+    DataNode *DN = modMain::DataNodeFromKey(ContentTree::keyOf(Node));
+    if (!DN)
+        return;
+    DN->SetActive(tree->isNodeChecked(Node));
+    pblnChanged = true;
+    // Show at once the values that the tick switched off. Marks set here
+    // raise no NodeCheck.
+    if (const DataNodes *siblings = DN->Parent()) {
+        for (const DataNodePtr &S : *siblings)
+            tree->setNodeChecked(tree->nodeByKey(S->Key()), S->Active());
+    }
 }
 
 void Application::pobjFormUdnMove_DownClick()

@@ -1,5 +1,6 @@
 #include "frmmain.h"
 
+#include "appicon.h"
 #include "contenttree.h"
 #include "tabstrip.h"
 #include "updowncontrol.h"
@@ -7,6 +8,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPushButton>
 
@@ -37,6 +39,7 @@ frmMain::frmMain(QWidget *parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
+    setWindowIcon(kestruneIcon());
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     client->setMinimumSize(ClientSize);
@@ -52,6 +55,8 @@ void frmMain::createControls(QWidget *client)
     picContent = place(new QWidget(client), "picContent", 16, 24, 545, 313);
     tvwContent = place(new ContentTree(picContent), "tvwContent", 0, 0, 524, 281);
     tvwContentFake = place(new ContentTree(picContent), "tvwContentFake", 0, 0, 524, 281);
+    // The cover only stands in for the tree while it is rebuilt.
+    tvwContentFake->setCheckBoxes(false);
     tvwContentFake->setVisible(false);
     udnMove = place(new UpDownControl(picContent), "udnMove", 528, 0, 16, 281);
     cmdNew = place(button(picContent, tr("&New")), "cmdNew", 0, 288, 41, 17);
@@ -60,6 +65,8 @@ void frmMain::createControls(QWidget *client)
     txtValue->setEnabled(false);
     cmdOK = place(button(picContent, tr("Ok")), "cmdOK", 456, 288, 33, 17);
     cmdCancel = place(button(picContent, tr("Cancel")), "cmdCancel", 496, 288, 49, 17);
+    setDefaultButton(cmdOK);
+    setCancelButton(cmdCancel);
 
     tvwContent->raise();
     setTabOrder(tabContent, tvwContent);
@@ -111,6 +118,40 @@ void frmMain::unload()
     m_unloading = true;
     close();
     m_unloading = false;
+}
+
+void frmMain::setDefaultButton(QPushButton *button)
+{
+    if (m_defaultButton)
+        m_defaultButton->setDefault(false);
+    m_defaultButton = button;
+    if (button)
+        button->setDefault(true); // drawn as the default button
+}
+
+void frmMain::setCancelButton(QPushButton *button)
+{
+    m_cancelButton = button;
+}
+
+void frmMain::keyPressEvent(QKeyEvent *event)
+{
+    // Keys reach the window when the focused control does not use them (the
+    // value box leaves Enter and Esc alone).
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const bool plain = modifiers == Qt::NoModifier
+                       || (modifiers == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
+    QPushButton *target = nullptr;
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))
+        target = m_defaultButton;
+    else if (plain && event->key() == Qt::Key_Escape)
+        target = m_cancelButton;
+    if (target && target->isEnabled() && target->isVisible()) {
+        event->accept();
+        target->click();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void frmMain::closeEvent(QCloseEvent *event)

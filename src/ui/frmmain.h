@@ -26,6 +26,11 @@ public:
     // Closes the window from program code (queryUnload with UnloadByCode).
     void unload();
 
+    // The buttons that Enter and Esc click while they are enabled, as a
+    // dialog's default and cancel buttons do.
+    void setDefaultButton(QPushButton *button);
+    void setCancelButton(QPushButton *button);
+
     TabStrip *tabContent;
     QWidget *picContent;
     ContentTree *tvwContent;
@@ -57,6 +62,7 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -64,4 +70,6 @@ private:
     void createMenus();
 
     bool m_unloading = false;
+    QPushButton *m_defaultButton = nullptr;
+    QPushButton *m_cancelButton = nullptr;
 };

@@ -2,12 +2,17 @@ target_sources(kestrune_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/application_editor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/application_frame.cpp
     ${CMAKE_CURRENT_LIST_DIR}/application_tree.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/appicon.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/appicon.h
     ${CMAKE_CURRENT_LIST_DIR}/contenttree.cpp
     ${CMAKE_CURRENT_LIST_DIR}/contenttree.h
+    ${CMAKE_CURRENT_LIST_DIR}/dropformats.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dropformats.h
     ${CMAKE_CURRENT_LIST_DIR}/frmexec.cpp
     ${CMAKE_CURRENT_LIST_DIR}/frmexec.h
     ${CMAKE_CURRENT_LIST_DIR}/frmmain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/frmmain.h
+    ${CMAKE_CURRENT_LIST_DIR}/kestrune.qrc
     ${CMAKE_CURRENT_LIST_DIR}/outputlinelayouts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/outputlinelayouts.h
     ${CMAKE_CURRENT_LIST_DIR}/outputview.cpp
