@@ -40,7 +40,11 @@ void Application::selectAndLoad(QTreeWidgetItem *Node)
 {
     if (!Node || !pobjFormTvwContent)
         return;
+    // Selecting opens the node's collapsed ancestors; that is no Expand of
+    // the user's.
+    EnableEvents(false);
     pobjFormTvwContent->selectNode(Node);
+    EnableEvents(true);
     pobjFormTvwContent_NodeClick(Node);
 }
 

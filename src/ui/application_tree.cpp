@@ -109,12 +109,8 @@ void Application::NodeMove(bool Down)
     node->Move(target);
     pblnChanged = true;
     Refresh();
-    if (!pobjFormTvwContent)
-        return;
-    if (QTreeWidgetItem *moved = pobjFormTvwContent->nodeByKey(node->Key())) {
-        pobjFormTvwContent->selectNode(moved);
-        pobjFormTvwContent_NodeClick(moved);
-    }
+    if (pobjFormTvwContent)
+        selectAndLoad(pobjFormTvwContent->nodeByKey(node->Key()));
 }
 
 void Application::pobjCompilers_Add(DataNode *DN)
