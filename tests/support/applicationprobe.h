@@ -9,6 +9,10 @@ struct ApplicationProbe
     static QString &fileName(Application &a) { return a.pstrFileName; }
     static bool editPending(const Application &a) { return a.pblnEditPending; }
     static int selectedIndex(const Application &a, int tab) { return a.plngSelectedIndex[tab]; }
+    static void setSelectedIndex(Application &a, int tab, int index)
+    {
+        a.plngSelectedIndex[tab] = index;
+    }
     static int eventsCounter(const Application &a) { return a.plngEventsEnabled; }
     static bool eventsEnabled(const Application &a) { return a.EventsEnabled(); }
     static void enableEvents(Application &a, bool enable) { a.EnableEvents(enable); }

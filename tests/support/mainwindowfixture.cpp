@@ -1,0 +1,136 @@
+#include "mainwindowfixture.h"
+
+#include "application.h"
+#include "contenttree.h"
+#include "datanodes.h"
+#include "frmmain.h"
+#include "modmain.h"
+#include "tabstrip.h"
+#include "valuebox.h"
+
+#include <QAbstractButton>
+#include <QTabBar>
+#include <QTest>
+
+MainWindowFixture::MainWindowFixture()
+{
+    modMain::Main({});
+    m_form = modMain::MainApplication()->form();
+    m_form->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_form))
+        qWarning("the main window did not become active");
+}
+
+MainWindowFixture::~MainWindowFixture()
+{
+    modMain::Shutdown();
+}
+
+Application *MainWindowFixture::app() const
+{
+    return modMain::MainApplication();
+}
+
+ContentTree *MainWindowFixture::tree() const
+{
+    return m_form->tvwContent;
+}
+
+void MainWindowFixture::newProject(const QString &compilers, const QString &variables)
+{
+    Application *a = app();
+    a->FileNew();
+    a->Compilers()->Clear();
+    fillCompilers(a->Compilers(), compilers);
+    a->Variables()->Clear();
+    fillVariables(a->Variables(), variables);
+    a->Refresh();
+}
+
+void MainWindowFixture::fillCompilers(DataNodes *root, const QString &shape)
+{
+    if (shape.isEmpty())
+        return;
+    for (const QString &compilerShape : shape.split(QLatin1Char('|'))) {
+        DataNode *compiler = root->Add(compilerShape.section(QLatin1Char(':'), 0, 0));
+        const QString parameters = compilerShape.section(QLatin1Char(':'), 1);
+        if (parameters.isEmpty())
+            continue;
+        for (const QString &parameterShape : parameters.split(QLatin1Char(';'))) {
+            DataNode *parameter =
+                compiler->Childs()->Add(parameterShape.section(QLatin1Char('='), 0, 0));
+            const QString values = parameterShape.section(QLatin1Char('='), 1);
+            if (values.isEmpty())
+                continue;
+            for (const QString &value : values.split(QLatin1Char(',')))
+                parameter->Childs()->Add(value);
+        }
+    }
+}
+
+void MainWindowFixture::fillVariables(DataNodes *root, const QString &shape)
+{
+    if (shape.isEmpty())
+        return;
+    for (const QString &variableShape : shape.split(QLatin1Char('|'))) {
+        DataNode *variable = root->Add(variableShape.section(QLatin1Char('='), 0, 0));
+        const QString values = variableShape.section(QLatin1Char('='), 1);
+        if (values.isEmpty())
+            continue;
+        for (const QString &value : values.split(QLatin1Char(',')))
+            variable->Childs()->Add(value);
+    }
+}
+
+QStringList MainWindowFixture::describeTree() const
+{
+    QStringList lines;
+    ContentTree *t = tree();
+    for (int i = 1; i <= t->nodeCount(); ++i) {
+        QTreeWidgetItem *item = t->nodeAt(i);
+        int depth = 0;
+        for (QTreeWidgetItem *p = item->parent(); p; p = p->parent())
+            ++depth;
+        QString line = QString(depth * 2, QLatin1Char(' ')) + ContentTree::keyOf(item)
+                       + QLatin1Char(' ') + item->text(0).trimmed();
+        if (t->isNodeChecked(item))
+            line += QStringLiteral(" [x]");
+        if (item->childCount() > 0)
+            line += item->isExpanded() ? QStringLiteral(" +") : QStringLiteral(" -");
+        lines << line;
+    }
+    return lines;
+}
+
+void MainWindowFixture::clickNode(QTreeWidgetItem *item)
+{
+    ContentTree *t = tree();
+    if (!item) {
+        qWarning("clickNode: no node");
+        return;
+    }
+    t->scrollToItem(item);
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(item).center());
+}
+
+void MainWindowFixture::clickNode(const QString &key)
+{
+    clickNode(tree()->nodeByKey(key));
+}
+
+void MainWindowFixture::clickTab(int index)
+{
+    QTabBar *bar = m_form->tabContent->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index - 1).center());
+}
+
+void MainWindowFixture::click(QAbstractButton *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void MainWindowFixture::typeInValue(const QString &text)
+{
+    m_form->txtValue->setFocus();
+    QTest::keyClicks(m_form->txtValue, text);
+}

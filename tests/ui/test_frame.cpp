@@ -1,0 +1,322 @@
+#include "applicationprobe.h"
+#include "contenttree.h"
+#include "datanodes.h"
+#include "execution.h"
+#include "frmexec.h"
+#include "frmmain.h"
+#include "mainwindowfixture.h"
+#include "modmain.h"
+#include "tabstrip.h"
+#include "valuebox.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+// The window frame on the real window: tabs, write-back of expansion and
+// ticks, closing, the Info box, the icon and the keyboard shortcuts.
+class TestFrame : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void tabSwitchDropsPendingEdit();
+    void clickingShownTabDoesNothing();
+    void tabSwitchWithoutProject();
+    void tickingValueClearsSiblings_data();
+    void tickingValueClearsSiblings();
+    void untickingCompilerLeavesSiblings();
+    void marksSetByCodeRaiseNoNodeCheck();
+    void collapseSurvivesTabSwitch();
+    void closeWithChanges_data();
+    void closeWithChanges();
+    void exitWithoutChangesCloses();
+    void f1ShowsInfoBox();
+    void iconOnBothWindows();
+    void shortcutsFire_data();
+    void shortcutsFire();
+
+private:
+    Application *app() const { return m_fixture->app(); }
+    frmMain *form() const { return m_fixture->form(); }
+    ContentTree *tree() const { return m_fixture->tree(); }
+    std::unique_ptr<MainWindowFixture> m_fixture;
+};
+
+namespace {
+const QString Compilers = QStringLiteral("gcc:-O=2,0;-o=out|ld:-L=lib");
+const QString Variables = QStringLiteral("SRC=a.c,b.c|OPT=-O2");
+
+// Clicks the branch arrow in front of a node, as the user opens or closes it.
+void clickBranch(ContentTree *tree, QTreeWidgetItem *item)
+{
+    const QRect rect = tree->visualItemRect(item);
+    const QPoint arrow(rect.left() - tree->indentation() / 2, rect.center().y());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, arrow);
+}
+} // namespace
+
+void TestFrame::init()
+{
+    m_fixture = std::make_unique<MainWindowFixture>();
+}
+
+void TestFrame::cleanup()
+{
+    m_fixture.reset();
+}
+
+void TestFrame::tabSwitchDropsPendingEdit()
+{
+    m_fixture->newProject(Compilers, Variables);
+    m_fixture->clickTab(2);
+    m_fixture->clickNode(QStringLiteral("c2p0v0")); // OPT, remembered for the tab
+    m_fixture->clickTab(1);
+    m_fixture->clickNode(QStringLiteral("c1p1v0"));
+    m_fixture->typeInValue(QStringLiteral("typed"));
+    QVERIFY(ApplicationProbe::editPending(*app()));
+
+    m_fixture->clickTab(2);
+    QCOMPARE(app()->ContentActive(), 2);
+    QCOMPARE(ContentTree::keyOf(tree()->selectedNode()), QStringLiteral("c2p0v0"));
+    QCOMPARE(form()->txtValue->text(), QStringLiteral("OPT"));
+    QVERIFY(form()->txtValue->isEnabled());
+    QVERIFY(!ApplicationProbe::editPending(*app()));
+    QVERIFY(!form()->cmdOK->isEnabled());
+    QVERIFY(!ApplicationProbe::changed(*app()));
+    QCOMPARE(app()->Compilers()->Item(1)->Childs()->Item(1)->Value(), QStringLiteral("-O"));
+
+    m_fixture->clickTab(1);
+    QCOMPARE(ContentTree::keyOf(tree()->selectedNode()), QStringLiteral("c1p1v0"));
+    QCOMPARE(form()->txtValue->text(), QStringLiteral("-O"));
+    QVERIFY(!ApplicationProbe::changed(*app()));
+}
+
+void TestFrame::clickingShownTabDoesNothing()
+{
+    m_fixture->newProject(Compilers, Variables);
+    m_fixture->clickNode(QStringLiteral("c1p1v0"));
+    m_fixture->typeInValue(QStringLiteral("kept"));
+    QTreeWidgetItem *first = tree()->nodeAt(1);
+    const int coverNodes = form()->tvwContentFake->nodeCount();
+    m_fixture->clickTab(1);
+    QCOMPARE(tree()->nodeAt(1), first); // not rebuilt
+    QCOMPARE(form()->tvwContentFake->nodeCount(), coverNodes);
+    QCOMPARE(form()->txtValue->text(), QStringLiteral("-Okept"));
+    QVERIFY(ApplicationProbe::editPending(*app()));
+}
+
+void TestFrame::tabSwitchWithoutProject()
+{
+    m_fixture->clickTab(2);
+    QCOMPARE(app()->ContentActive(), 2);
+    QCOMPARE(tree()->nodeCount(), 0);
+    QVERIFY(!tree()->selectedNode());
+    QVERIFY(!form()->txtValue->isEnabled());
+    QCOMPARE(form()->txtValue->text(), QString());
+    QVERIFY(!form()->cmdNew->isEnabled());
+    // A project made later is shown on the tab chosen before.
+    form()->mnuFileNew->trigger();
+    QCOMPARE(app()->ContentActive(), 2);
+    QCOMPARE(form()->tabContent->selectedIndex(), 2);
+    QCOMPARE(form()->txtValue->text(), QStringLiteral("FILE1"));
+}
+
+void TestFrame::tickingValueClearsSiblings_data()
+{
+    QTest::addColumn<bool>("withSpace"); // else as the view does on a click on the box
+    QTest::newRow("click on the box") << false;
+    QTest::newRow("space key") << true;
+}
+
+void TestFrame::tickingValueClearsSiblings()
+{
+    QFETCH(bool, withSpace);
+    m_fixture->newProject(QStringLiteral("gcc:-O=1,2,3"), Variables);
+    DataNodes *values = app()->Compilers()->Item(1)->Childs()->Item(1)->Childs();
+    QVERIFY(values->Item(3)->Active());
+    QTreeWidgetItem *first = tree()->nodeByKey(QStringLiteral("c1p1v1"));
+    QSignalSpy checks(tree(), &ContentTree::nodeCheck);
+    if (withSpace) {
+        m_fixture->clickNode(first);
+        tree()->setFocus();
+        QTest::keyClick(tree(), Qt::Key_Space);
+    } else {
+        first->setCheckState(0, Qt::Checked);
+    }
+    QCOMPARE(checks.count(), 1); // the siblings' marks follow without events
+    QVERIFY(values->Item(1)->Active());
+    QVERIFY(!values->Item(2)->Active());
+    QVERIFY(!values->Item(3)->Active());
+    QVERIFY(tree()->isNodeChecked(first));
+    QVERIFY(!tree()->isNodeChecked(tree()->nodeByKey(QStringLiteral("c1p1v2"))));
+    QVERIFY(!tree()->isNodeChecked(tree()->nodeByKey(QStringLiteral("c1p1v3"))));
+    QVERIFY(ApplicationProbe::changed(*app()));
+}
+
+void TestFrame::untickingCompilerLeavesSiblings()
+{
+    m_fixture->newProject(QStringLiteral("gcc|ld|cd"), Variables);
+    tree()->nodeByKey(QStringLiteral("c2p0v0"))->setCheckState(0, Qt::Unchecked);
+    QVERIFY(app()->Compilers()->Item(1)->Active());
+    QVERIFY(!app()->Compilers()->Item(2)->Active());
+    QVERIFY(app()->Compilers()->Item(3)->Active());
+    QVERIFY(ApplicationProbe::changed(*app()));
+    // Ticking a compiler again clears nobody.
+    tree()->nodeByKey(QStringLiteral("c2p0v0"))->setCheckState(0, Qt::Checked);
+    QVERIFY(app()->Compilers()->Item(1)->Active());
+    QVERIFY(app()->Compilers()->Item(2)->Active());
+}
+
+void TestFrame::marksSetByCodeRaiseNoNodeCheck()
+{
+    m_fixture->newProject(QStringLiteral("gcc:-O=1,2"), Variables);
+    QSignalSpy checks(tree(), &ContentTree::nodeCheck);
+    app()->Compilers()->Item(1)->SetActive(false);
+    app()->Refresh();
+    tree()->setNodeChecked(tree()->nodeAt(3), true);
+    QCOMPARE(checks.count(), 0);
+    QVERIFY(!ApplicationProbe::changed(*app()));
+    QVERIFY(!tree()->isNodeChecked(tree()->nodeAt(1)));
+}
+
+void TestFrame::collapseSurvivesTabSwitch()
+{
+    m_fixture->newProject(Compilers, Variables);
+    m_fixture->clickNode(QStringLiteral("c2p1v0")); // outside gcc
+    QTreeWidgetItem *gcc = tree()->nodeByKey(QStringLiteral("c1p0v0"));
+    clickBranch(tree(), gcc);
+    QVERIFY(!gcc->isExpanded());
+    QVERIFY(!app()->Compilers()->Item(1)->Expanded());
+    QVERIFY(!ApplicationProbe::changed(*app()));
+
+    m_fixture->clickTab(2);
+    m_fixture->clickTab(1);
+    QVERIFY(!tree()->nodeByKey(QStringLiteral("c1p0v0"))->isExpanded());
+    QVERIFY(tree()->nodeByKey(QStringLiteral("c2p0v0"))->isExpanded());
+    QCOMPARE(ContentTree::keyOf(tree()->selectedNode()), QStringLiteral("c2p1v0"));
+
+    // Opening it again is written back too.
+    clickBranch(tree(), tree()->nodeByKey(QStringLiteral("c1p0v0")));
+    QVERIFY(app()->Compilers()->Item(1)->Expanded());
+    QVERIFY(!ApplicationProbe::changed(*app()));
+}
+
+void TestFrame::closeWithChanges_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("cancel") << int(MsgAnswer::Cancel) << false;
+    QTest::newRow("no") << int(MsgAnswer::No) << true;
+}
+
+void TestFrame::closeWithChanges()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    m_fixture->newProject(Compilers, Variables);
+    m_fixture->clickNode(QStringLiteral("c2p0v0"));
+    m_fixture->typeInValue(QStringLiteral("2"));
+    m_fixture->click(form()->cmdOK);
+    QVERIFY(ApplicationProbe::changed(*app()));
+    QPointer<frmMain> window = form();
+    m_fixture->toolkit().answerMessage(MsgAnswer(answer));
+    QCOMPARE(window->close(), closes);
+    QCOMPARE(m_fixture->toolkit().messages().size(), 1);
+    QCOMPARE(m_fixture->toolkit().messages().first().text,
+             QStringLiteral("The file was changed.\nDo you want to save it?"));
+    if (closes) {
+        QVERIFY(!app());
+        QTRY_VERIFY(window.isNull());
+    } else {
+        QCoreApplication::processEvents();
+        QVERIFY(window && window->isVisible());
+        QVERIFY(app());
+        QCOMPARE(app()->Compilers()->Item(2)->Value(), QStringLiteral("ld2"));
+        QVERIFY(ApplicationProbe::changed(*app()));
+    }
+}
+
+void TestFrame::exitWithoutChangesCloses()
+{
+    m_fixture->newProject(Compilers, Variables);
+    QPointer<frmMain> window = form();
+    form()->mnuFileExit->trigger();
+    QVERIFY(m_fixture->toolkit().calls().isEmpty());
+    QVERIFY(!app());
+    QTRY_VERIFY(window.isNull());
+}
+
+void TestFrame::f1ShowsInfoBox()
+{
+    QTest::keyClick(form(), Qt::Key_F1);
+    QCOMPARE(m_fixture->toolkit().calls().size(), 1);
+    const ScriptedToolkit::Call about = m_fixture->toolkit().calls().first();
+    QCOMPARE(about.kind, ScriptedToolkit::Kind::About);
+    QCOMPARE(about.title, QStringLiteral("Kestrune 1.5.0"));
+    QVERIFY(about.hasPicture);
+    QVERIFY(!about.text.isEmpty()); // the notice line
+    QCOMPARE(about.lines.size(), 3);
+    QVERIFY(!about.lines.at(0).isEmpty());
+    QCOMPARE(about.lines.at(1), QStringLiteral("This is a compiler controller,"));
+    QCOMPARE(about.lines.at(2),
+             QStringLiteral("i.e. it controlls compiler invocation and parameters."));
+    QVERIFY(app()); // nothing else happened
+    QVERIFY(!ApplicationProbe::changed(*app()));
+}
+
+void TestFrame::iconOnBothWindows()
+{
+    for (QWidget *window : {static_cast<QWidget *>(form()),
+                            static_cast<QWidget *>(app()->Execution()->form())}) {
+        const QIcon icon = window->windowIcon();
+        QVERIFY(!icon.isNull());
+        const QList<QSize> sizes = icon.availableSizes();
+        QVERIFY(sizes.contains(QSize(16, 16)));
+        QVERIFY(sizes.contains(QSize(32, 32)));
+        QCOMPARE(icon.pixmap(32, 32).size(), QSize(32, 32));
+    }
+}
+
+void TestFrame::shortcutsFire_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("new") << "mnuFileNew" << int(Qt::Key_N) << int(Qt::ControlModifier);
+    QTest::newRow("open") << "mnuFileOpen" << int(Qt::Key_O) << int(Qt::ControlModifier);
+    QTest::newRow("save") << "mnuFileSave" << int(Qt::Key_S) << int(Qt::ControlModifier);
+    QTest::newRow("save as") << "mnuFileSaveAs" << int(Qt::Key_S)
+                             << int(Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::newRow("run") << "mnuFileRun" << int(Qt::Key_F5) << 0;
+    QTest::newRow("exit") << "mnuFileExit" << int(Qt::Key_Q) << int(Qt::ControlModifier);
+    QTest::newRow("info") << "mnuHelpInfo" << int(Qt::Key_F1) << 0;
+}
+
+void TestFrame::shortcutsFire()
+{
+    QFETCH(QString, action);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    // A project with nothing active: Run has no command line to start.
+    m_fixture->newProject(QStringLiteral("gcc"), Variables);
+    app()->Compilers()->Item(1)->SetActive(false);
+    app()->Refresh();
+    // The file commands may ask for a file name: the dialog is cancelled.
+    m_fixture->toolkit().cancelDialog();
+    m_fixture->toolkit().cancelDialog();
+    auto *item = form()->findChild<QAction *>(action);
+    QVERIFY(item);
+    QVERIFY(item->isEnabled());
+    QSignalSpy triggered(item, &QAction::triggered);
+    QTest::keyClick(form(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(triggered.count(), 1);
+}
+
+QTEST_MAIN(TestFrame)
+#include "test_frame.moc"

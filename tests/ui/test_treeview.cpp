@@ -1,0 +1,406 @@
+#include "applicationprobe.h"
+#include "contenttree.h"
+#include "datanodes.h"
+#include "frmmain.h"
+#include "mainwindowfixture.h"
+#include "modmain.h"
+#include "updowncontrol.h"
+#include "valuebox.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+// The main window's tree as a mirror of the model: the rebuild, the model
+// events, the node lookup and moving nodes, on the real window.
+class TestTreeView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void treeAfterFileNew();
+    void variablesTabShowsOnlyVariables();
+    void refreshShowsModelMarksAndExpansion();
+    void madeVisibleKeepsModelCollapsed_data();
+    void madeVisibleKeepsModelCollapsed();
+    void refreshKeepsEventsSuspendedBehindCover();
+    void okKeepsTopRow();
+    void refreshWithEmptyRootSelectsNothing();
+    void dataNodeFromKey_data();
+    void dataNodeFromKey();
+    void nodeMoveWraps_data();
+    void nodeMoveWraps();
+    void nodeMoveWithoutSelectionChangesNothing();
+    void addEventsFollowShownTabOnly();
+    void removeEventsTakeSubtrees();
+    void quitEmptiesTreeThroughRemoveEvents_data();
+    void quitEmptiesTreeThroughRemoveEvents();
+
+private:
+    Application *app() const { return m_fixture->app(); }
+    frmMain *form() const { return m_fixture->form(); }
+    ContentTree *tree() const { return m_fixture->tree(); }
+    std::unique_ptr<MainWindowFixture> m_fixture;
+};
+
+namespace {
+const QString Blank64(64, QLatin1Char(' '));
+const QString Gcc = QStringLiteral("gcc:-O=2,0;-o=out|ld:-L=lib|cd:/tmp");
+} // namespace
+
+void TestTreeView::init()
+{
+    m_fixture = std::make_unique<MainWindowFixture>();
+}
+
+void TestTreeView::cleanup()
+{
+    m_fixture.reset();
+}
+
+void TestTreeView::treeAfterFileNew()
+{
+    form()->mnuFileNew->trigger();
+    QCOMPARE(m_fixture->describeTree(), (QStringList{
+                                            "c1p0v0  [x] +",
+                                            "  c1p1v0  [x] +",
+                                            "    c1p1v1 ${FILE1} [x]",
+                                        }));
+    QCOMPARE(tree()->nodeAt(1)->text(0), Blank64);
+    QCOMPARE(form()->windowTitle(), QStringLiteral("New File - Kestrune 1.5.0"));
+    // The remembered first node is selected and loaded.
+    QCOMPARE(tree()->selectedNode(), tree()->nodeAt(1));
+    QCOMPARE(ApplicationProbe::selectedIndex(*app(), 1), 1);
+    QVERIFY(form()->txtValue->isEnabled());
+    QCOMPARE(form()->txtValue->text(), QString());
+    QVERIFY(form()->cmdNew->isEnabled());
+    QVERIFY(!form()->cmdRemove->isEnabled()); // the only compiler
+    // New enables the up-down control after its rebuild; loading the only
+    // compiler again disables it together with Remove.
+    QVERIFY(form()->udnMove->isEnabled());
+    m_fixture->clickNode(tree()->nodeAt(1));
+    QVERIFY(!form()->udnMove->isEnabled());
+    QVERIFY(!form()->cmdRemove->isEnabled());
+    QVERIFY(!form()->cmdOK->isEnabled());
+    QVERIFY(!form()->cmdCancel->isEnabled());
+    QVERIFY(!ApplicationProbe::editPending(*app()));
+    QVERIFY(!ApplicationProbe::changed(*app()));
+    QCOMPARE(ApplicationProbe::eventsCounter(*app()), 0);
+    // The cover waits, visible, behind the tree.
+    QVERIFY(form()->tvwContentFake->isVisible());
+    const QObjectList stack = form()->picContent->children();
+    QVERIFY(stack.indexOf(form()->tvwContent) > stack.indexOf(form()->tvwContentFake));
+
+    m_fixture->clickTab(2);
+    QCOMPARE(app()->ContentActive(), 2);
+    QCOMPARE(m_fixture->describeTree(), (QStringList{
+                                            "c1p0v0 FILE1 [x] +",
+                                            "  c1p1v0  [x]",
+                                        }));
+    QCOMPARE(form()->txtValue->text(), QStringLiteral("FILE1"));
+}
+
+void TestTreeView::variablesTabShowsOnlyVariables()
+{
+    m_fixture->newProject(Gcc, QStringLiteral("SRC=a.c,b.c|OPT=-O2|OUT="));
+    m_fixture->clickTab(2);
+    QCOMPARE(m_fixture->describeTree(), (QStringList{
+                                            "c1p0v0 SRC [x] +",
+                                            "  c1p1v0 a.c",
+                                            "  c1p2v0 b.c [x]",
+                                            "c2p0v0 OPT [x] +",
+                                            "  c2p1v0 -O2 [x]",
+                                            "c3p0v0 OUT [x]",
+                                        }));
+    QCOMPARE(tree()->topLevelItemCount(), 3);
+}
+
+void TestTreeView::refreshShowsModelMarksAndExpansion()
+{
+    m_fixture->newProject(Gcc, QString());
+    DataNodes *c = app()->Compilers();
+    c->Item(1)->Childs()->Item(2)->SetActive(false);                // -o
+    c->Item(1)->Childs()->Item(1)->Childs()->Item(1)->SetActive(true); // 2, clears 0
+    c->Item(1)->SetExpanded(false);
+    c->Item(2)->SetActive(false);
+    app()->Refresh();
+    QCOMPARE(m_fixture->describeTree(), (QStringList{
+                                            "c1p0v0 gcc [x] -",
+                                            "  c1p1v0 -O [x] +",
+                                            "    c1p1v1 2 [x]",
+                                            "    c1p1v2 0",
+                                            "  c1p2v0 -o +",
+                                            "    c1p2v1 out [x]",
+                                            "c2p0v0 ld +",
+                                            "  c2p1v0 -L [x] +",
+                                            "    c2p1v1 lib [x]",
+                                            "c3p0v0 cd [x] +",
+                                            "  c3p1v0 /tmp [x]",
+                                        }));
+    for (int i = 1; i <= tree()->nodeCount(); ++i) {
+        QTreeWidgetItem *item = tree()->nodeAt(i);
+        DataNode *node = modMain::DataNodeFromKey(ContentTree::keyOf(item));
+        QVERIFY(node);
+        QCOMPARE(tree()->isNodeChecked(item), node->Active());
+        QCOMPARE(item->text(0), node->Text());
+    }
+}
+
+void TestTreeView::madeVisibleKeepsModelCollapsed_data()
+{
+    QTest::addColumn<int>("remembered");    // index selected after the rebuild
+    QTest::addColumn<int>("collapsed");     // compiler whose Expanded is false
+    QTest::addColumn<bool>("shownExpanded"); // in the view after Refresh
+    // A value inside the collapsed first compiler is selected: its branch opens.
+    QTest::newRow("selected inside") << 3 << 1 << true;
+    // Nothing inside is made visible: the branch stays closed.
+    QTest::newRow("selected outside") << 8 << 1 << false;
+    // The last compiler holds the last expanded node, which the rebuild
+    // scrolls to: its branch opens although the model says collapsed.
+    QTest::newRow("last expanded node inside") << 1 << 3 << true;
+}
+
+void TestTreeView::madeVisibleKeepsModelCollapsed()
+{
+    QFETCH(int, remembered);
+    QFETCH(int, collapsed);
+    QFETCH(bool, shownExpanded);
+    m_fixture->newProject(QStringLiteral("gcc:-O=2,0;-o=out|ld:-L=lib|as:-g=1"), QString());
+    DataNode *compiler = app()->Compilers()->Item(collapsed);
+    compiler->SetExpanded(false);
+    ApplicationProbe::setSelectedIndex(*app(), 1, remembered);
+    app()->Refresh();
+    QTreeWidgetItem *item = tree()->nodeByKey(compiler->Key());
+    QCOMPARE(item->isExpanded(), shownExpanded);
+    QVERIFY(!compiler->Expanded());
+    QCOMPARE(tree()->selectedNode(), tree()->nodeAt(remembered));
+    QVERIFY(!ApplicationProbe::changed(*app()));
+}
+
+void TestTreeView::refreshKeepsEventsSuspendedBehindCover()
+{
+    m_fixture->newProject(Gcc, QString());
+    const QStringList before = m_fixture->describeTree();
+    ContentTree *cover = form()->tvwContentFake;
+    // Watch the rebuild from inside: the tree raises Expand while it is
+    // filled again.
+    struct Seen
+    {
+        bool suspended = true;
+        bool coverOnTop = true;
+        bool coverShown = true;
+        int coverNodes = -1;
+        int expands = 0;
+    } seen;
+    const QMetaObject::Connection watch = connect(tree(), &ContentTree::nodeExpand, this, [&] {
+        ++seen.expands;
+        seen.suspended &= !ApplicationProbe::eventsEnabled(*app());
+        const QObjectList stack = form()->picContent->children();
+        seen.coverOnTop &= stack.indexOf(cover) > stack.indexOf(tree());
+        seen.coverShown &= cover->isVisible();
+        seen.coverNodes = cover->nodeCount();
+    });
+    QSignalSpy checks(tree(), &ContentTree::nodeCheck);
+    app()->Refresh();
+    disconnect(watch);
+    QVERIFY(seen.expands > 0);
+    QVERIFY(seen.suspended);
+    QVERIFY(seen.coverOnTop);
+    QVERIFY(seen.coverShown);
+    QCOMPARE(seen.coverNodes, int(before.size()));
+    QCOMPARE(checks.count(), 0);
+    // The cover holds the old tree's nodes in its index order, unmarked.
+    for (int i = 1; i <= cover->nodeCount(); ++i) {
+        QCOMPARE(ContentTree::keyOf(cover->nodeAt(i)), ContentTree::keyOf(tree()->nodeAt(i)));
+        QVERIFY(!cover->nodeAt(i)->data(0, Qt::CheckStateRole).isValid());
+    }
+    QCOMPARE(m_fixture->describeTree(), before);
+    QCOMPARE(ApplicationProbe::eventsCounter(*app()), 0);
+    const QObjectList stack = form()->picContent->children();
+    QVERIFY(stack.indexOf(tree()) > stack.indexOf(cover));
+}
+
+void TestTreeView::okKeepsTopRow()
+{
+    QStringList compilers;
+    for (int i = 1; i <= 40; ++i)
+        compilers << QStringLiteral("cc%1:-c=x").arg(i);
+    m_fixture->newProject(compilers.join(QLatin1Char('|')), QString());
+    QTreeWidgetItem *top = tree()->nodeByKey(QStringLiteral("c20p0v0"));
+    tree()->scrollToItem(top, QAbstractItemView::PositionAtTop);
+    QCOMPARE(tree()->firstShownIndex(), tree()->indexOf(top));
+    // Edit a node further down in the view.
+    QTreeWidgetItem *edited = tree()->nodeByKey(QStringLiteral("c21p1v0"));
+    m_fixture->clickNode(edited);
+    m_fixture->typeInValue(QStringLiteral("pp"));
+    m_fixture->click(form()->cmdOK);
+    QCOMPARE(app()->Compilers()->Item(21)->Childs()->Item(1)->Value(), QStringLiteral("-cpp"));
+    QCOMPARE(ContentTree::keyOf(tree()->itemAt(QPoint(0, 0))), QStringLiteral("c20p0v0"));
+    QCOMPARE(ContentTree::keyOf(tree()->selectedNode()), QStringLiteral("c21p1v0"));
+}
+
+void TestTreeView::refreshWithEmptyRootSelectsNothing()
+{
+    // No project yet: both roots are empty.
+    form()->txtValue->setText(QStringLiteral("untouched"));
+    app()->Refresh();
+    QCOMPARE(tree()->nodeCount(), 0);
+    QVERIFY(!tree()->selectedNode());
+    QCOMPARE(form()->txtValue->text(), QStringLiteral("untouched"));
+    QVERIFY(!form()->txtValue->isEnabled());
+    QCOMPARE(form()->windowTitle(), QStringLiteral("New File - Kestrune 1.5.0"));
+}
+
+void TestTreeView::dataNodeFromKey_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value"); // "<none>": no node
+    QTest::newRow("second compiler") << 1 << "c2p0v0" << "ld";
+    QTest::newRow("parameter") << 1 << "c1p2v0" << "-o";
+    QTest::newRow("third value") << 1 << "c2p1v3" << "L3";
+    QTest::newRow("variable") << 2 << "c2p0v0" << "OPT";
+    QTest::newRow("variable value") << 2 << "c1p2v0" << "b.c";
+    QTest::newRow("same key, other tab") << 2 << "c1p1v0" << "a.c";
+    QTest::newRow("beyond the list") << 1 << "c9p0v0" << "<none>";
+    QTest::newRow("value beyond") << 1 << "c1p1v9" << "<none>";
+}
+
+void TestTreeView::dataNodeFromKey()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    m_fixture->newProject(QStringLiteral("gcc:-O=2,0;-o=out|ld:-L=L1,L2,L3"),
+                          QStringLiteral("SRC=a.c,b.c|OPT=-O2"));
+    if (tab == 2)
+        m_fixture->clickTab(2);
+    DataNode *node = modMain::DataNodeFromKey(key);
+    QCOMPARE(node ? node->Value() : QStringLiteral("<none>"), value);
+    if (node)
+        QCOMPARE(node->Key(), key);
+}
+
+void TestTreeView::nodeMoveWraps_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<bool>("down");
+    QTest::addColumn<QStringList>("order"); // values of the moved node's collection
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("first up wraps to last") << "c1p0v0" << false << QStringList{"b", "c", "a"}
+                                            << "c3p0v0";
+    QTest::newRow("last down wraps to first") << "c3p0v0" << true << QStringList{"c", "a", "b"}
+                                              << "c1p0v0";
+    QTest::newRow("middle down") << "c2p0v0" << true << QStringList{"a", "c", "b"} << "c3p0v0";
+    QTest::newRow("middle up") << "c2p0v0" << false << QStringList{"b", "a", "c"} << "c1p0v0";
+    QTest::newRow("value up wraps") << "c1p1v1" << false << QStringList{"2", "1"} << "c1p1v2";
+}
+
+void TestTreeView::nodeMoveWraps()
+{
+    QFETCH(QString, start);
+    QFETCH(bool, down);
+    QFETCH(QStringList, order);
+    QFETCH(QString, selected);
+    m_fixture->newProject(QStringLiteral("a:-x=1,2|b|c"), QString());
+    m_fixture->clickNode(start);
+    DataNode *moved = modMain::DataNodeFromKey(start);
+    const QString value = moved->Value();
+    QVERIFY(form()->udnMove->isEnabled());
+    UpDownControl *udn = form()->udnMove;
+    QTest::mouseClick(down ? udn->downButton() : udn->upButton(), Qt::LeftButton);
+    QStringList values;
+    for (const DataNodePtr &n : *moved->Parent())
+        values << n->Value();
+    QCOMPARE(values, order);
+    QCOMPARE(moved->Key(), selected);
+    QCOMPARE(ContentTree::keyOf(tree()->selectedNode()), selected);
+    QCOMPARE(form()->txtValue->text(), value);
+    QCOMPARE(ApplicationProbe::selectedIndex(*app(), 1), tree()->indexOf(tree()->selectedNode()));
+    QVERIFY(ApplicationProbe::changed(*app()));
+    QCOMPARE(ApplicationProbe::eventsCounter(*app()), 0);
+    QVERIFY(m_fixture->toolkit().calls().isEmpty()); // no range message
+}
+
+void TestTreeView::nodeMoveWithoutSelectionChangesNothing()
+{
+    m_fixture->newProject(QStringLiteral("a|b|c"), QString());
+    tree()->selectNode(nullptr);
+    QVERIFY(!tree()->selectedNode());
+    QTest::mouseClick(form()->udnMove->downButton(), Qt::LeftButton);
+    QCOMPARE(app()->Compilers()->Item(1)->Value(), QStringLiteral("a"));
+    QCOMPARE(app()->Compilers()->Item(3)->Value(), QStringLiteral("c"));
+    QVERIFY(!ApplicationProbe::changed(*app()));
+}
+
+void TestTreeView::addEventsFollowShownTabOnly()
+{
+    m_fixture->newProject(QStringLiteral("gcc:-O=2|ld"), QStringLiteral("SRC=a.c"));
+    m_fixture->clickTab(2);
+    const QStringList variables = m_fixture->describeTree();
+    app()->Compilers()->Add(QStringLiteral("as"));
+    QCOMPARE(m_fixture->describeTree(), variables);
+
+    m_fixture->clickTab(1);
+    app()->Compilers()->Add(QStringLiteral("as"));                            // a new root
+    app()->Compilers()->Item(1)->Childs()->Add(QStringLiteral("-g"));        // after -O
+    app()->Compilers()->Item(2)->Childs()->Add(QStringLiteral("-L"));        // first child
+    app()->Variables()->Add(QStringLiteral("OPT"));                          // other tab
+    QTreeWidgetItem *as = tree()->nodeByKey(QStringLiteral("c4p0v0"));
+    QVERIFY(as);
+    QVERIFY(!as->parent());
+    QTreeWidgetItem *g = tree()->nodeByKey(QStringLiteral("c1p2v0"));
+    QVERIFY(g);
+    QCOMPARE(ContentTree::previousSibling(g), tree()->nodeByKey(QStringLiteral("c1p1v0")));
+    QTreeWidgetItem *L = tree()->nodeByKey(QStringLiteral("c2p1v0"));
+    QVERIFY(L);
+    QCOMPARE(L->parent(), tree()->nodeByKey(QStringLiteral("c2p0v0")));
+    QCOMPARE(L->text(0), QStringLiteral("-L"));
+    QCOMPARE(tree()->nodeCount(), 8); // 5 before, 3 added here; OPT is not shown
+}
+
+void TestTreeView::removeEventsTakeSubtrees()
+{
+    m_fixture->newProject(Gcc, QStringLiteral("SRC=a.c"));
+    const int before = tree()->nodeCount();
+    app()->Compilers()->Item(1)->Delete(); // gcc with 2 parameters and 3 values
+    QCOMPARE(tree()->nodeCount(), before - 6);
+    QVERIFY(!tree()->nodeByKey(QStringLiteral("c1p0v0")));
+    QCOMPARE(ContentTree::keyOf(tree()->nodeAt(1)), QStringLiteral("c2p0v0"));
+    // Variables' removals leave the shown compilers alone.
+    app()->Variables()->Item(1)->Delete();
+    QCOMPARE(tree()->nodeCount(), before - 6);
+}
+
+void TestTreeView::quitEmptiesTreeThroughRemoveEvents_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::newRow("compilers shown") << 1;
+    QTest::newRow("variables shown") << 2;
+}
+
+void TestTreeView::quitEmptiesTreeThroughRemoveEvents()
+{
+    QFETCH(int, tab);
+    m_fixture->newProject(Gcc, QStringLiteral("SRC=a.c,b.c"));
+    if (tab == 2)
+        m_fixture->clickTab(2);
+    QVERIFY(tree()->nodeCount() > 0);
+    QPointer<frmMain> window = form();
+    QVERIFY(app()->Quit());
+    QVERIFY(!modMain::MainApplication());
+    QVERIFY(window);
+    QCOMPARE(window->tvwContent->nodeCount(), 0);
+    QCOMPARE(window->tvwContent->topLevelItemCount(), 0);
+    QVERIFY(!modMain::DataNodeFromKey(QStringLiteral("c1p0v0")));
+    QTRY_VERIFY(window.isNull());
+}
+
+QTEST_MAIN(TestTreeView)
+#include "test_treeview.moc"
