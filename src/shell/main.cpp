@@ -16,6 +16,9 @@ int main(int argc, char *argv[])
     }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrune"));
+    // The windows have a fixed layout with small buttons; desktop styles
+    // with large button margins would clip their captions.
+    QApplication::setStyle(QStringLiteral("Fusion"));
     // The program ends after Quit and the teardown, not when a window closes.
     QApplication::setQuitOnLastWindowClosed(false);
     QtToolkit toolkit;

@@ -40,6 +40,11 @@ frmMain::frmMain(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowIcon(kestruneIcon());
+    // The controls have fixed sizes (buttons 17 pixels high): a 9 point font
+    // fits them whatever the desktop's default is.
+    QFont compact = font();
+    compact.setPointSize(9);
+    setFont(compact);
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     client->setMinimumSize(ClientSize);

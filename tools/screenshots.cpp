@@ -1,0 +1,90 @@
+// Takes the screenshots of the main window for the documentation: builds a
+// small example project in code, shows it on both tabs and saves each view
+// as a PNG. Run it under a real (or virtual) X server:
+//   xvfb-run -a -s "-screen 0 1024x768x24" kestrune_screenshots docs/screenshots
+#include "application.h"
+#include "contenttree.h"
+#include "datanodes.h"
+#include "frmmain.h"
+#include "modmain.h"
+#include "tabstrip.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTabBar>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+void fillExample(Application &app)
+{
+    DataNodes *compilers = app.Compilers();
+    compilers->Clear();
+    DataNode *cd = compilers->Add(QStringLiteral("cd"));
+    cd->Childs()->Add(QStringLiteral("${SRCDIR}"));
+    DataNode *gcc = compilers->Add(QStringLiteral("gcc"));
+    DataNode *optimise = gcc->Childs()->Add(QString());
+    optimise->Childs()->Add(QStringLiteral("-O0"));
+    optimise->Childs()->Add(QStringLiteral("-O2"));
+    gcc->Childs()->Add(QStringLiteral("${OPT}"));
+    DataNode *output = gcc->Childs()->Add(QStringLiteral("-o"));
+    output->Childs()->Add(QStringLiteral("${OUT}"));
+    gcc->Childs()->Add(QStringLiteral("${SRC}"));
+    DataNode *run = compilers->Add(QStringLiteral("./${OUT}"));
+    run->SetActive(false);
+
+    DataNodes *variables = app.Variables();
+    variables->Clear();
+    DataNode *srcdir = variables->Add(QStringLiteral("SRCDIR"));
+    srcdir->Childs()->Add(QStringLiteral("/home/user/hello"));
+    DataNode *src = variables->Add(QStringLiteral("SRC"));
+    src->Childs()->Add(QStringLiteral("hello.c greet.c"));
+    DataNode *opt = variables->Add(QStringLiteral("OPT"));
+    opt->Childs()->Add(QStringLiteral("-Wall -Wextra"));
+    opt->Childs()->Add(QStringLiteral("-Wall"));
+    opt->Childs()->Item(1)->SetActive(true);
+    DataNode *out = variables->Add(QStringLiteral("OUT"));
+    out->Childs()->Add(QStringLiteral("hello"));
+}
+
+void clickNode(ContentTree *tree, const QString &key)
+{
+    QTreeWidgetItem *item = tree->nodeByKey(key);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+}
+
+bool save(QWidget *window, const QString &path)
+{
+    QCoreApplication::processEvents();
+    const bool saved = window->grab().save(path);
+    std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
+    return saved;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication qapp(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion")); // as the program does
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    QDir().mkpath(folder);
+    modMain::Main({});
+    Application *app = modMain::MainApplication();
+    app->FileNew();
+    fillExample(*app);
+    app->Refresh();
+    frmMain *form = app->form();
+    if (!QTest::qWaitForWindowExposed(form))
+        return 1;
+    clickNode(form->tvwContent, QStringLiteral("c2p1v2"));
+    bool ok = save(form, folder + QStringLiteral("/main-compilers.png"));
+    QTabBar *bar = form->tabContent->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    clickNode(form->tvwContent, QStringLiteral("c3p1v0"));
+    ok = save(form, folder + QStringLiteral("/main-variables.png")) && ok;
+    modMain::Shutdown();
+    return ok ? 0 : 1;
+}
