@@ -122,6 +122,7 @@ void ContentTree::expandBuilt(const NodeSpecs &nodes, const QList<QTreeWidgetIte
 
 void ContentTree::takeNodesFrom(ContentTree &other)
 {
+    other.flushRemovals();
     if (&other == this)
         return;
     ++m_quiet;
@@ -177,6 +178,7 @@ void ContentTree::registerItem(QTreeWidgetItem *item, const QString &key)
 QTreeWidgetItem *ContentTree::addNode(const QString &key, const QString &text,
                                       const QString &parentKey)
 {
+    flushRemovals();
     ++m_quiet;
     const auto restore = qScopeGuard([this] { --m_quiet; });
     QTreeWidgetItem *item = makeItem(key, text);
@@ -192,6 +194,7 @@ QTreeWidgetItem *ContentTree::addNode(const QString &key, const QString &text,
 QTreeWidgetItem *ContentTree::addNodeAfter(const QString &siblingKey, const QString &key,
                                            const QString &text)
 {
+    flushRemovals();
     QTreeWidgetItem *sibling = nodeByKey(siblingKey);
     if (!sibling)
         return addNode(key, text);
@@ -206,11 +209,15 @@ QTreeWidgetItem *ContentTree::addNodeAfter(const QString &siblingKey, const QStr
     return item;
 }
 
-void ContentTree::collectSubtree(QTreeWidgetItem *item, QSet<const QTreeWidgetItem *> &into)
+void ContentTree::collectSubtree(QTreeWidgetItem *item,
+                                 QSet<const QTreeWidgetItem *> &into) const
 {
     into.insert(item);
-    for (int c = 0; c < item->childCount(); ++c)
-        collectSubtree(item->child(c), into);
+    for (int c = 0; c < item->childCount(); ++c) {
+        QTreeWidgetItem *child = item->child(c);
+        if (!m_removedSet.contains(child))
+            collectSubtree(child, into);
+    }
 }
 
 void ContentTree::forgetSubtree(QTreeWidgetItem *item)
@@ -239,10 +246,59 @@ void ContentTree::removeNode(const QString &key)
     if (!item)
         return;
     forgetSubtree(item);
-    // The tree picks another current item by its own rule; that is no click.
+    if (m_removed.isEmpty()) {
+        // Also before the next paint, when nobody uses the tree before.
+        QMetaObject::invokeMethod(
+            this, [this] { flushRemovals(); }, Qt::QueuedConnection);
+    }
+    m_removed.append(item);
+    m_removedSet.insert(item);
+}
+
+void ContentTree::flushRemovals() const
+{
+    // Logically const: the items taken out are no nodes of the tree any more.
+    if (!m_removed.isEmpty())
+        const_cast<ContentTree *>(this)->takeOutRemoved();
+}
+
+void ContentTree::takeOutRemoved()
+{
+    const QList<QTreeWidgetItem *> removed = std::exchange(m_removed, {});
+    const QSet<const QTreeWidgetItem *> removedSet = std::exchange(m_removedSet, {});
+    // Only the topmost removed items matter: each takes its subtree along.
+    // Grouped by parent, a parent that loses all its children loses them in
+    // one removal.
+    QHash<QTreeWidgetItem *, QList<QTreeWidgetItem *>> byParent;
+    QList<QTreeWidgetItem *> parents;
+    for (QTreeWidgetItem *item : removed) {
+        bool covered = false;
+        for (QTreeWidgetItem *p = item->parent(); p && !covered; p = p->parent())
+            covered = removedSet.contains(p);
+        if (covered)
+            continue;
+        QTreeWidgetItem *parent = item->parent() ? item->parent() : invisibleRootItem();
+        if (!byParent.contains(parent))
+            parents.append(parent);
+        byParent[parent].append(item);
+    }
+    // The tree picks other current items by its own rule; that is no click.
     ++m_quiet;
-    delete item;
+    for (QTreeWidgetItem *parent : std::as_const(parents)) {
+        const QList<QTreeWidgetItem *> &items = byParent[parent];
+        if (items.size() == parent->childCount()) {
+            qDeleteAll(parent->takeChildren());
+        } else {
+            qDeleteAll(items);
+        }
+    }
     --m_quiet;
+}
+
+void ContentTree::flushTreeOf(const QTreeWidgetItem *item)
+{
+    if (auto *tree = qobject_cast<ContentTree *>(item ? item->treeWidget() : nullptr))
+        tree->flushRemovals();
 }
 
 void ContentTree::clearNodes()
@@ -250,8 +306,22 @@ void ContentTree::clearNodes()
     ++m_quiet;
     m_order.clear();
     m_byKey.clear();
+    m_removed.clear();
+    m_removedSet.clear();
     clear();
     --m_quiet;
+}
+
+bool ContentTree::event(QEvent *event)
+{
+    flushRemovals();
+    return QTreeWidget::event(event);
+}
+
+bool ContentTree::viewportEvent(QEvent *event)
+{
+    flushRemovals();
+    return QTreeWidget::viewportEvent(event);
 }
 
 QTreeWidgetItem *ContentTree::nodeAt(int index) const
@@ -292,11 +362,13 @@ QTreeWidgetItem *siblingAt(const QTreeWidgetItem *item, int offset)
 
 QTreeWidgetItem *ContentTree::previousSibling(const QTreeWidgetItem *item)
 {
+    flushTreeOf(item);
     return siblingAt(item, -1);
 }
 
 QTreeWidgetItem *ContentTree::nextSibling(const QTreeWidgetItem *item)
 {
+    flushTreeOf(item);
     return siblingAt(item, +1);
 }
 
@@ -316,6 +388,7 @@ void ContentTree::setNodeChecked(QTreeWidgetItem *item, bool checked)
 
 bool ContentTree::isNodeShown(const QTreeWidgetItem *item) const
 {
+    flushRemovals();
     if (!item)
         return false;
     for (const QTreeWidgetItem *p = item->parent(); p; p = p->parent()) {
@@ -328,6 +401,7 @@ bool ContentTree::isNodeShown(const QTreeWidgetItem *item) const
 
 int ContentTree::firstShownIndex() const
 {
+    flushRemovals();
     // Only the rows inside the viewport can be shown; they follow each
     // other from the one at the top edge.
     const QRect view = viewport()->rect();
@@ -344,6 +418,7 @@ int ContentTree::firstShownIndex() const
 
 int ContentTree::lastExpandedIndex() const
 {
+    flushRemovals();
     // One walk with model indexes built top-down (see expandBuilt).
     QSet<const QTreeWidgetItem *> expanded;
     QList<QModelIndex> pending{QModelIndex()};
@@ -368,6 +443,7 @@ int ContentTree::lastExpandedIndex() const
 
 void ContentTree::makeVisible(QTreeWidgetItem *item)
 {
+    flushRemovals();
     if (!item)
         return;
     for (QTreeWidgetItem *p = item->parent(); p; p = p->parent())
@@ -377,6 +453,7 @@ void ContentTree::makeVisible(QTreeWidgetItem *item)
 
 void ContentTree::selectNode(QTreeWidgetItem *item)
 {
+    flushRemovals();
     ++m_quiet;
     setCurrentItem(item);
     if (item)
@@ -386,6 +463,7 @@ void ContentTree::selectNode(QTreeWidgetItem *item)
 
 QTreeWidgetItem *ContentTree::selectedNode() const
 {
+    flushRemovals();
     const QList<QTreeWidgetItem *> items = selectedItems();
     return items.isEmpty() ? nullptr : items.constFirst();
 }

@@ -38,6 +38,10 @@ public:
     QTreeWidgetItem *addNodeAfter(const QString &siblingKey, const QString &key,
                                   const QString &text);
     // Removes the node with its subtree; nothing when the key is unknown.
+    // The node leaves the keys and the index order at once; its item goes
+    // with the next use of the tree, together with the other items removed
+    // until then, so that a model cleared node by node costs one removal
+    // from the view instead of thousands.
     void removeNode(const QString &key);
     void clearNodes();
 
@@ -80,6 +84,10 @@ public:
     void selectNode(QTreeWidgetItem *item);
     QTreeWidgetItem *selectedNode() const;
 
+protected:
+    bool event(QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+
 Q_SIGNALS:
     void nodeClick(QTreeWidgetItem *node);
     void nodeCheck(QTreeWidgetItem *node);
@@ -93,13 +101,19 @@ private:
     void registerItem(QTreeWidgetItem *item, const QString &key);
     void expandBuilt(const NodeSpecs &nodes, const QList<QTreeWidgetItem *> &items,
                      const QList<int> &rows);
-    static void collectSubtree(QTreeWidgetItem *item, QSet<const QTreeWidgetItem *> &into);
+    void collectSubtree(QTreeWidgetItem *item, QSet<const QTreeWidgetItem *> &into) const;
     void forgetSubtree(QTreeWidgetItem *item);
+    // Takes the removed items out of the view; called before every use.
+    void flushRemovals() const;
+    void takeOutRemoved();
+    static void flushTreeOf(const QTreeWidgetItem *item);
     void onCheckToggled(QTreeWidgetItem *item);
     void onCurrentItemChanged(QTreeWidgetItem *current);
 
     QList<QTreeWidgetItem *> m_order;
     QHash<QString, QTreeWidgetItem *> m_byKey;
+    QList<QTreeWidgetItem *> m_removed; // still in the view, no longer nodes
+    QSet<const QTreeWidgetItem *> m_removedSet;
     int m_quiet = 0; // > 0 while code changes checks or the selection
     bool m_checkBoxes = true;
 };

@@ -19,6 +19,7 @@ private Q_SLOTS:
     void removeKeepsKeysAndIndicesConsistent_data();
     void removeKeepsKeysAndIndicesConsistent();
     void removingLastFirstEmptiesTree();
+    void removedItemsLeaveViewBeforeNextUse();
     void addAfterBuildAppendsToIndexOrder();
     void tickByUserRaisesNodeCheckOnce();
     void ticksDoNotSpreadToParentsOrChildren();
@@ -211,9 +212,35 @@ void TestContentTree::removingLastFirstEmptiesTree()
         m_tree->removeNode(keys.at(n));
         QCOMPARE(m_tree->nodeCount(), int(n));
     }
+    QCOMPARE(m_tree->selectedNode(), nullptr);
     QCOMPARE(m_tree->topLevelItemCount(), 0);
     // The tree picks new current nodes while its selected ones go: no clicks.
     QCOMPARE(clicks.count(), 0);
+}
+
+void TestContentTree::removedItemsLeaveViewBeforeNextUse()
+{
+    m_tree->setNodes(sample());
+    m_tree->selectNode(m_tree->nodeByKey(QStringLiteral("c2p0v0")));
+    m_tree->removeNode(QStringLiteral("c2p1v1"));
+    m_tree->removeNode(QStringLiteral("c2p1v0"));
+    m_tree->removeNode(QStringLiteral("c2p0v0"));
+    QCOMPARE(m_tree->nodeCount(), 5);
+    // The selected node went: the tree selected its next sibling.
+    QCOMPARE(ContentTree::keyOf(m_tree->selectedNode()), QStringLiteral("c3p0v0"));
+    QCOMPARE(m_tree->topLevelItemCount(), 2);
+    QCOMPARE(ContentTree::nextSibling(m_tree->nodeAt(1)), m_tree->nodeAt(5));
+
+    // Without any use of the tree the items go before the next paint.
+    m_tree->removeNode(QStringLiteral("c1p1v2"));
+    QTRY_COMPARE(m_tree->nodeAt(2)->childCount(), 1);
+    QVERIFY(m_tree->isVisible());
+    // An item removed and then built again under the same key.
+    m_tree->removeNode(QStringLiteral("c3p0v0"));
+    m_tree->addNode(QStringLiteral("c3p0v0"), QStringLiteral("cd again"));
+    QCOMPARE(m_tree->topLevelItemCount(), 2);
+    QCOMPARE(m_tree->nodeByKey(QStringLiteral("c3p0v0"))->text(0), QStringLiteral("cd again"));
+    QCOMPARE(m_tree->indexOf(m_tree->nodeByKey(QStringLiteral("c3p0v0"))), 4);
 }
 
 void TestContentTree::addAfterBuildAppendsToIndexOrder()

@@ -397,6 +397,8 @@ void TestTreeView::quitEmptiesTreeThroughRemoveEvents()
     QVERIFY(!modMain::MainApplication());
     QVERIFY(window);
     QCOMPARE(window->tvwContent->nodeCount(), 0);
+    // The items leave the view with the next use of the tree.
+    QVERIFY(!window->tvwContent->selectedNode());
     QCOMPARE(window->tvwContent->topLevelItemCount(), 0);
     QVERIFY(!modMain::DataNodeFromKey(QStringLiteral("c1p0v0")));
     QTRY_VERIFY(window.isNull());
