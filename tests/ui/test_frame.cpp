@@ -10,6 +10,7 @@
 #include "valuebox.h"
 
 #include <QAction>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -33,8 +34,11 @@ private Q_SLOTS:
     void untickingCompilerLeavesSiblings();
     void marksSetByCodeRaiseNoNodeCheck();
     void collapseSurvivesTabSwitch();
+    void collapseDoesNotSurviveSaveAndReopen();
     void closeWithChanges_data();
     void closeWithChanges();
+    void closeAnsweredYesSaves();
+    void closeAnsweredYesWithSaveCancelledStaysOpen();
     void exitWithoutChangesCloses();
     void f1ShowsInfoBox();
     void iconOnBothWindows();
@@ -207,6 +211,28 @@ void TestFrame::collapseSurvivesTabSwitch()
     QVERIFY(!ApplicationProbe::changed(*app()));
 }
 
+void TestFrame::collapseDoesNotSurviveSaveAndReopen()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("collapsed.kst"));
+    m_fixture->newProject(Compilers, Variables);
+    m_fixture->clickNode(QStringLiteral("c2p1v0"));
+    clickBranch(tree(), tree()->nodeByKey(QStringLiteral("c1p0v0")));
+    QVERIFY(!app()->Compilers()->Item(1)->Expanded());
+    m_fixture->toolkit().answerDialog(path);
+    QTest::keyClick(form(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(QFile::exists(path));
+    QVERIFY(!ApplicationProbe::changed(*app()));
+
+    m_fixture->toolkit().answerDialog(path);
+    QTest::keyClick(form(), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(m_fixture->toolkit().pendingAnswers(), 0);
+    QVERIFY(app()->Compilers()->Item(1)->Expanded());
+    QVERIFY(tree()->nodeByKey(QStringLiteral("c1p0v0"))->isExpanded());
+    QCOMPARE(ContentTree::keyOf(tree()->selectedNode()), QStringLiteral("c1p0v0"));
+}
+
 void TestFrame::closeWithChanges_data()
 {
     QTest::addColumn<int>("answer");
@@ -240,6 +266,45 @@ void TestFrame::closeWithChanges()
         QCOMPARE(app()->Compilers()->Item(2)->Value(), QStringLiteral("ld2"));
         QVERIFY(ApplicationProbe::changed(*app()));
     }
+}
+
+void TestFrame::closeAnsweredYesSaves()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("saved.kst"));
+    m_fixture->newProject(Compilers, Variables);
+    m_fixture->toolkit().answerDialog(path);
+    QVERIFY(app()->FileSaveAs());
+    m_fixture->clickNode(QStringLiteral("c2p0v0"));
+    m_fixture->typeInValue(QStringLiteral(".bfd"));
+    m_fixture->click(form()->cmdOK);
+    QPointer<frmMain> window = form();
+    m_fixture->toolkit().answerMessage(MsgAnswer::Yes);
+    QVERIFY(window->close());
+    QVERIFY(!app());
+    QTRY_VERIFY(window.isNull());
+    QCOMPARE(m_fixture->toolkit().unexpectedCalls(), 0);
+
+    // The saved file holds the change.
+    m_fixture.reset();
+    m_fixture = std::make_unique<MainWindowFixture>();
+    QVERIFY(app()->FileOpen(path));
+    QCOMPARE(app()->Compilers()->Item(2)->Value(), QStringLiteral("ld.bfd"));
+}
+
+void TestFrame::closeAnsweredYesWithSaveCancelledStaysOpen()
+{
+    m_fixture->newProject(Compilers, Variables);
+    ApplicationProbe::changed(*app()) = true;
+    m_fixture->toolkit().answerMessage(MsgAnswer::Yes);
+    m_fixture->toolkit().cancelDialog(); // the unnamed project asks for a name
+    QVERIFY(!form()->close());
+    QCoreApplication::processEvents();
+    QVERIFY(app());
+    QVERIFY(form()->isVisible());
+    QVERIFY(ApplicationProbe::changed(*app()));
+    QCOMPARE(m_fixture->toolkit().pendingAnswers(), 0);
 }
 
 void TestFrame::exitWithoutChangesCloses()

@@ -8,6 +8,7 @@
 #include "valuebox.h"
 
 #include <QAction>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -25,6 +26,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void treeAfterFileNew();
+    void treeAfterFileOpen();
     void variablesTabShowsOnlyVariables();
     void refreshShowsModelMarksAndExpansion();
     void madeVisibleKeepsModelCollapsed_data();
@@ -104,6 +106,51 @@ void TestTreeView::treeAfterFileNew()
                                             "  c1p1v0  [x]",
                                         }));
     QCOMPARE(form()->txtValue->text(), QStringLiteral("FILE1"));
+}
+
+void TestTreeView::treeAfterFileOpen()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("hello.kst"));
+    m_fixture->newProject(Gcc, QStringLiteral("SRC=a.c,b.c"));
+    app()->Compilers()->Item(2)->SetActive(false);
+    app()->Compilers()->Item(1)->SetExpanded(false);
+    m_fixture->toolkit().answerDialog(path);
+    QVERIFY(app()->FileSaveAs());
+    // Another project in between, shown on the Variables tab with a
+    // selection further down.
+    m_fixture->newProject(QStringLiteral("a|b|c"), QStringLiteral("X=1"));
+    m_fixture->clickNode(QStringLiteral("c3p0v0"));
+
+    m_fixture->toolkit().answerDialog(path);
+    form()->mnuFileOpen->trigger();
+    QCOMPARE(m_fixture->toolkit().pendingAnswers(), 0);
+    QCOMPARE(form()->windowTitle(), QStringLiteral("hello.kst - Kestrune 1.5.0"));
+    // Expansion is not kept in the file: everything comes back open.
+    QCOMPARE(m_fixture->describeTree(), (QStringList{
+                                            "c1p0v0 gcc [x] +",
+                                            "  c1p1v0 -O [x] +",
+                                            "    c1p1v1 2",
+                                            "    c1p1v2 0 [x]",
+                                            "  c1p2v0 -o [x] +",
+                                            "    c1p2v1 out [x]",
+                                            "c2p0v0 ld +",
+                                            "  c2p1v0 -L [x] +",
+                                            "    c2p1v1 lib [x]",
+                                            "c3p0v0 cd [x] +",
+                                            "  c3p1v0 /tmp [x]",
+                                        }));
+    QCOMPARE(tree()->selectedNode(), tree()->nodeAt(1));
+    QCOMPARE(form()->txtValue->text(), QStringLiteral("gcc"));
+    QVERIFY(form()->tvwContentFake->isVisible());
+    QVERIFY(!ApplicationProbe::changed(*app()));
+    m_fixture->clickTab(2);
+    QCOMPARE(m_fixture->describeTree(), (QStringList{
+                                            "c1p0v0 SRC [x] +",
+                                            "  c1p1v0 a.c",
+                                            "  c1p2v0 b.c [x]",
+                                        }));
 }
 
 void TestTreeView::variablesTabShowsOnlyVariables()
