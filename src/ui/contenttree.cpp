@@ -209,8 +209,7 @@ QTreeWidgetItem *ContentTree::addNodeAfter(const QString &siblingKey, const QStr
     return item;
 }
 
-void ContentTree::collectSubtree(QTreeWidgetItem *item,
-                                 QSet<const QTreeWidgetItem *> &into) const
+void ContentTree::collectSubtree(QTreeWidgetItem *item, QSet<const QTreeWidgetItem *> &into) const
 {
     into.insert(item);
     for (int c = 0; c < item->childCount(); ++c) {
@@ -354,8 +353,8 @@ QTreeWidgetItem *siblingAt(const QTreeWidgetItem *item, int offset)
     QTreeWidget *view = item->treeWidget();
     if (!view)
         return nullptr;
-    return view->topLevelItem(view->indexOfTopLevelItem(const_cast<QTreeWidgetItem *>(item))
-                              + offset);
+    return view->topLevelItem(view->indexOfTopLevelItem(const_cast<QTreeWidgetItem *>(item)) +
+                              offset);
 }
 
 } // namespace

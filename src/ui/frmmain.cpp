@@ -17,8 +17,7 @@ namespace {
 // The client area of the design, in pixels at 96 dots per inch.
 constexpr QSize ClientSize(577, 353);
 
-template<typename W>
-W *place(W *widget, const char *name, int x, int y, int w, int h)
+template<typename W> W *place(W *widget, const char *name, int x, int y, int w, int h)
 {
     widget->setObjectName(QLatin1String(name));
     widget->setGeometry(x, y, w, h);
@@ -99,20 +98,24 @@ void frmMain::createMenus()
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     // Explicit sequences: the standard SaveAs and Quit keys are empty on
     // some platforms.
-    mnuFileNew = action(mnuFile, "mnuFileNew", tr("&New"), QKeySequence(Qt::CTRL | Qt::Key_N), true);
-    mnuFileOpen = action(mnuFile, "mnuFileOpen", tr("O&pen"), QKeySequence(Qt::CTRL | Qt::Key_O), true);
-    mnuFileSave = action(mnuFile, "mnuFileSave", tr("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S), false);
+    mnuFileNew =
+        action(mnuFile, "mnuFileNew", tr("&New"), QKeySequence(Qt::CTRL | Qt::Key_N), true);
+    mnuFileOpen =
+        action(mnuFile, "mnuFileOpen", tr("O&pen"), QKeySequence(Qt::CTRL | Qt::Key_O), true);
+    mnuFileSave =
+        action(mnuFile, "mnuFileSave", tr("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S), false);
     mnuFileSaveAs = action(mnuFile, "mnuFileSaveAs", tr("Save &as"),
                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), false);
     mnuFileSep0 = mnuFile->addSeparator();
     mnuFileSep0->setObjectName(QStringLiteral("mnuFileSep0"));
     mnuFileRun = action(mnuFile, "mnuFileRun", tr("&Run"), QKeySequence(Qt::Key_F5), false);
-    mnuFileStop = action(mnuFile, "mnuFileStop", tr("Sto&p"),
-                         QKeySequence(Qt::CTRL | Qt::Key_Pause), false);
+    mnuFileStop =
+        action(mnuFile, "mnuFileStop", tr("Sto&p"), QKeySequence(Qt::CTRL | Qt::Key_Pause), false);
     mnuFileShowOutput = action(mnuFile, "mnuFileShowOutput", tr("Show &output"), {}, true);
     mnuFileSep1 = mnuFile->addSeparator();
     mnuFileSep1->setObjectName(QStringLiteral("mnuFileSep1"));
-    mnuFileExit = action(mnuFile, "mnuFileExit", tr("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_Q), true);
+    mnuFileExit =
+        action(mnuFile, "mnuFileExit", tr("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_Q), true);
     mnuHelp = menuBar()->addMenu(tr("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
     mnuHelpInfo = action(mnuHelp, "mnuHelpInfo", tr("&Info"), QKeySequence(Qt::Key_F1), true);
@@ -144,8 +147,8 @@ void frmMain::keyPressEvent(QKeyEvent *event)
     // Keys reach the window when the focused control does not use them (the
     // value box leaves Enter and Esc alone).
     const Qt::KeyboardModifiers modifiers = event->modifiers();
-    const bool plain = modifiers == Qt::NoModifier
-                       || (modifiers == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
+    const bool plain = modifiers == Qt::NoModifier ||
+                       (modifiers == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
     QPushButton *target = nullptr;
     if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))
         target = m_defaultButton;

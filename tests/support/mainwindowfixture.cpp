@@ -91,8 +91,8 @@ QStringList MainWindowFixture::describeTree() const
         int depth = 0;
         for (QTreeWidgetItem *p = item->parent(); p; p = p->parent())
             ++depth;
-        QString line = QString(depth * 2, QLatin1Char(' ')) + ContentTree::keyOf(item)
-                       + QLatin1Char(' ') + item->text(0).trimmed();
+        QString line = QString(depth * 2, QLatin1Char(' ')) + ContentTree::keyOf(item) +
+                       QLatin1Char(' ') + item->text(0).trimmed();
         if (t->isNodeChecked(item))
             line += QStringLiteral(" [x]");
         if (item->childCount() > 0)
