@@ -26,7 +26,7 @@ namespace {
 constexpr int Compilers = 1000; // each with 3 parameters of 2 values: 10 nodes
 constexpr int Parameters = 3;
 constexpr int Values = 2;
-constexpr int Runs = 9;
+constexpr int Runs = 15;
 
 void fillProject(DataNodes *root)
 {
