@@ -142,30 +142,31 @@ bool Application::FileSaveAs()
 
 bool Application::ShowOpenDialog()
 {
-    FileDialogSettings &s = pobjFileDialog->settings();
-    s.title = QStringLiteral("Open File - ") + modMain::ApplicationTitle();
-    s.defaultExtension = QStringLiteral(".kst");
-    s.filter = QStringLiteral("Kestrune Files|*.kst");
-    s.fileMustExist = true;
-    s.pathMustExist = true;
-    s.overwritePrompt = false;
-    s.hideReadOnly = true;
+    setDialogSettings(FileDialogKind::Open,
+                      QStringLiteral("Open File - ") + modMain::ApplicationTitle());
     pobjFileDialog->ShowOpen();
     return takeDialogResult();
 }
 
 bool Application::ShowSaveAsDialog()
 {
-    FileDialogSettings &s = pobjFileDialog->settings();
-    s.title = QStringLiteral("FileSave File As - ") + modMain::ApplicationTitle();
-    s.defaultExtension = QStringLiteral(".kst");
-    s.filter = QStringLiteral("Kestrune Files|*.kst");
-    s.fileMustExist = false;
-    s.pathMustExist = false;
-    s.overwritePrompt = true;
-    s.hideReadOnly = true;
+    setDialogSettings(FileDialogKind::Save,
+                      QStringLiteral("FileSave File As - ") + modMain::ApplicationTitle());
     pobjFileDialog->ShowSave();
     return takeDialogResult();
+}
+
+void Application::setDialogSettings(FileDialogKind kind, const QString &title)
+{
+    const bool open = kind == FileDialogKind::Open;
+    FileDialogSettings &s = pobjFileDialog->settings();
+    s.title = title;
+    s.defaultExtension = QStringLiteral(".kst");
+    s.filter = QStringLiteral("Kestrune Files|*.kst");
+    s.fileMustExist = open;
+    s.pathMustExist = open;
+    s.overwritePrompt = !open;
+    s.hideReadOnly = true;
 }
 
 bool Application::takeDialogResult()

@@ -43,6 +43,19 @@ Application::~Application()
         delete pobjForm;
         pobjForm = nullptr;
     }
+    disposeRoots();
+    pobjFileDialog.reset();
+}
+
+void Application::applyInitialDialogSettings()
+{
+    setDialogSettings(FileDialogKind::Open, modMain::ApplicationTitle());
+    pobjFileDialog->settings().initialFolder = QCoreApplication::applicationDirPath();
+}
+
+void Application::disposeRoots()
+{
+    // Disposing raises the Remove events that keep the tree view in step.
     if (pobjCompilers) {
         pobjCompilers->Dispose();
         pobjCompilers.reset();
@@ -51,20 +64,6 @@ Application::~Application()
         pobjVariables->Dispose();
         pobjVariables.reset();
     }
-    pobjFileDialog.reset();
-}
-
-void Application::applyInitialDialogSettings()
-{
-    FileDialogSettings &s = pobjFileDialog->settings();
-    s.title = modMain::ApplicationTitle();
-    s.defaultExtension = QStringLiteral(".kst");
-    s.filter = QStringLiteral("Kestrune Files|*.kst");
-    s.fileMustExist = true;
-    s.pathMustExist = true;
-    s.overwritePrompt = false;
-    s.hideReadOnly = true;
-    s.initialFolder = QCoreApplication::applicationDirPath();
 }
 
 void Application::createRoots()
@@ -178,14 +177,7 @@ bool Application::Quit()
 {
     if (!ConfirmDiscard())
         return false;
-    if (pobjCompilers) {
-        pobjCompilers->Dispose();
-        pobjCompilers.reset();
-    }
-    if (pobjVariables) {
-        pobjVariables->Dispose();
-        pobjVariables.reset();
-    }
+    disposeRoots();
     m_quitAccepted = true;
     if (modMain::MainApplication() == this)
         modMain::SetMainApplication(nullptr);

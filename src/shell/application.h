@@ -11,6 +11,7 @@ class DataNode;
 class DataNodes;
 class Execution;
 class FileDialog;
+enum class FileDialogKind;
 class frmMain;
 class QAction;
 class QMimeData;
@@ -66,6 +67,7 @@ private:
     bool ShowSaveAsDialog();
     bool ConfirmDiscard();
     bool takeDialogResult();
+    void setDialogSettings(FileDialogKind kind, const QString &title);
     void fillNewProject();
     void rebuildTabs(bool withVariables);
     void enableProjectControls();
@@ -78,6 +80,7 @@ private:
     // Construction steps.
     void applyInitialDialogSettings();
     void createRoots();
+    void disposeRoots();
     void subscribeRoots();
     void takeControlReferences();
     void releaseControlReferences();
