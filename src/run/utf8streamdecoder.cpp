@@ -1,5 +1,7 @@
 #include "utf8streamdecoder.h"
 
+#include <utility>
+
 namespace {
 
 // The length of the sequence that a lead byte announces; 1 for a byte that
@@ -49,4 +51,18 @@ QString Utf8StreamDecoder::finish()
     const QString text = QString::fromUtf8(m_pending);
     m_pending.clear();
     return text;
+}
+
+QByteArray Utf8StreamDecoder::wholeBytes(QByteArrayView bytes)
+{
+    QByteArray joined = m_pending + bytes;
+    const qsizetype cut = incompleteTail(joined);
+    m_pending = joined.sliced(cut);
+    joined.truncate(cut);
+    return joined;
+}
+
+QByteArray Utf8StreamDecoder::finishBytes()
+{
+    return std::exchange(m_pending, QByteArray());
 }

@@ -19,6 +19,14 @@ public:
     // Ends the stream: a character left incomplete becomes U+FFFD. The
     // decoder is then ready for a new stream.
     QString finish();
+    // Like decode(), but gives the bytes of the whole characters rather than
+    // their text: what an earlier piece left open, then `bytes` up to a
+    // character that their end leaves incomplete, which is held back for the
+    // next piece. Lets raw output be stored and shown without ever putting
+    // something else between the bytes of one character.
+    QByteArray wholeBytes(QByteArrayView bytes);
+    // Like finish(), but gives the held-back bytes as they are.
+    QByteArray finishBytes();
     // True while bytes of an incomplete character are held back.
     bool hasPending() const { return !m_pending.isEmpty(); }
 

@@ -14,6 +14,8 @@ private Q_SLOTS:
     void incompleteEnd();
     void newStreamAfterFinish();
     void randomPiecesMatchWholeDecoding();
+    void wholeBytesHoldBackAnIncompleteEnd();
+    void randomPiecesGiveWholeCharacters();
 };
 
 void TestUtf8StreamDecoder::everySplitPoint_data()
@@ -99,6 +101,49 @@ void TestUtf8StreamDecoder::randomPiecesMatchWholeDecoding()
         }
         out += decoder.finish();
         QCOMPARE(out, QString::fromUtf8(bytes));
+    }
+}
+
+void TestUtf8StreamDecoder::wholeBytesHoldBackAnIncompleteEnd()
+{
+    Utf8StreamDecoder decoder;
+    QCOMPARE(decoder.wholeBytes("ok\xe2\x82"), QByteArray("ok"));
+    QVERIFY(decoder.hasPending());
+    QCOMPARE(decoder.wholeBytes("\xac!"), QByteArray("\xe2\x82\xac!"));
+    QCOMPARE(decoder.wholeBytes("\xff\xf0\x9f"), QByteArray("\xff"));
+    QCOMPARE(decoder.finishBytes(), QByteArray("\xf0\x9f"));
+    QVERIFY(!decoder.hasPending());
+    QCOMPARE(decoder.finishBytes(), QByteArray());
+}
+
+// Every piece given out decodes on its own to its share of the text: nothing
+// is lost, added or reordered, and no character is cut.
+void TestUtf8StreamDecoder::randomPiecesGiveWholeCharacters()
+{
+    const QList<QByteArray> parts = {"a",    "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80",
+                                     "\x80", "\xc3",     "\xe2\x82",     "\xff",
+                                     "\n"};
+    QRandomGenerator random(977);
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray bytes;
+        for (int k = random.bounded(1, 12); k > 0; --k)
+            bytes += parts.at(random.bounded(int(parts.size())));
+        Utf8StreamDecoder decoder;
+        QByteArray joined;
+        QString text;
+        for (qsizetype at = 0; at < bytes.size();) {
+            const qsizetype size = random.bounded(1, 5);
+            const QByteArray piece =
+                decoder.wholeBytes(QByteArrayView(bytes).sliced(at, qMin(size, bytes.size() - at)));
+            joined += piece;
+            text += QString::fromUtf8(piece);
+            at += size;
+        }
+        const QByteArray rest = decoder.finishBytes();
+        joined += rest;
+        text += QString::fromUtf8(rest);
+        QCOMPARE(joined, bytes);
+        QCOMPARE(text, QString::fromUtf8(bytes));
     }
 }
 
