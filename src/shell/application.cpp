@@ -28,6 +28,7 @@ Application::Application()
     takeControlReferences();
     rebuildTabs(true);
     pobjExecution = std::make_unique<class Execution>();
+    pobjExecution->setStopAction(pobjForm->mnuFileStop);
     pobjForm->show();
 }
 

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class ArgumentList;
 class ContentTree;
 class DataNode;
 class DataNodes;
@@ -52,7 +53,8 @@ public:
     void Run();
     DataNodes *Variables() const { return pobjVariables.get(); }
 
-    // Ends the running step and the rest of the run.
+    // Ends the running step (its whole process group) and the rest of the
+    // run, nested runs included; the run echoes that it was stopped.
     void Stop();
 
     frmMain *form() const { return pobjForm; }
@@ -72,6 +74,14 @@ private:
     void rebuildTabs(bool withVariables);
     void enableProjectControls();
     void setCaptionFromTitle();
+
+    // The compile run.
+    void beginRun();
+    void endRun();
+    void carryOutRun();
+    void carryOut(const ArgumentList &entry);
+    void waitWhileRunning();
+    void setStopEnabled(bool enabled);
 
     // Event suspension.
     void EnableEvents(bool Enable);
@@ -165,6 +175,9 @@ private:
     // Lifetime: a run in progress keeps the object alive after Quit.
     int m_runDepth = 0;
     bool m_quitAccepted = false;
+    // Set by Stop until the outermost run has returned.
+    bool m_stopRequested = false;
+    bool m_stopEchoed = false;
     int m_compilersSubscription = 0;
     int m_variablesSubscription = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "application.h"
 #include "datanodes.h"
+#include "substitution.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -74,6 +75,12 @@ DataNode *DataNodeFromKey(const QString &Key)
             node = node->Childs() ? node->Childs()->Item(k) : nullptr;
     }
     return node;
+}
+
+QString SubstituteVariables(const QString &Text)
+{
+    const Application *app = g_reference;
+    return SubstituteVariables(Text, app ? app->Variables() : nullptr);
 }
 
 } // namespace modMain

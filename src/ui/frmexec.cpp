@@ -1,21 +1,20 @@
 #include "frmexec.h"
 
 #include "appicon.h"
+#include "outputview.h"
 
 #include <QCloseEvent>
-#include <QPlainTextEdit>
 #include <QTimer>
 
 frmExec::frmExec(QWidget *parent)
     : QWidget(parent, Qt::Window)
     , tmrTick(new QTimer(this))
-    , txtOutput(new QPlainTextEdit(this))
+    , txtOutput(new OutputView(this))
 {
     setObjectName(QStringLiteral("frmExec"));
     setWindowIcon(kestruneIcon());
     tmrTick->setObjectName(QStringLiteral("tmrTick"));
     txtOutput->setObjectName(QStringLiteral("txtOutput"));
-    txtOutput->setReadOnly(true);
     txtOutput->setGeometry(0, 0, 513, 339);
     resize(517, 342);
 }
@@ -25,6 +24,13 @@ void frmExec::unload()
     m_unloading = true;
     close();
     m_unloading = false;
+}
+
+void frmExec::bringToFront()
+{
+    ++m_broughtToFront;
+    raise();
+    activateWindow();
 }
 
 void frmExec::closeEvent(QCloseEvent *event)

@@ -2,11 +2,11 @@
 
 #include <QWidget>
 
-class QPlainTextEdit;
+class OutputView;
 class QTimer;
 
-// The output window: the timer and the output text box. It holds no logic;
-// the process runner handles its signals.
+// The output window: the timer and the output view. It holds no logic; the
+// process runner handles its signals.
 class frmExec : public QWidget
 {
     Q_OBJECT
@@ -18,9 +18,14 @@ public:
 
     // Closes the window from program code (queryUnload with UnloadByCode).
     void unload();
+    // Raises the window above the others and gives it the focus.
+    void bringToFront();
+    // How often bringToFront() was called; lets a test tell a Show from an
+    // echo that only makes the window visible.
+    int broughtToFrontCount() const { return m_broughtToFront; }
 
     QTimer *tmrTick;
-    QPlainTextEdit *txtOutput;
+    OutputView *txtOutput;
 
 Q_SIGNALS:
     void queryUnload(bool &Cancel, int UnloadMode);
@@ -33,4 +38,5 @@ protected:
 
 private:
     bool m_unloading = false;
+    int m_broughtToFront = 0;
 };
