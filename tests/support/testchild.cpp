@@ -4,6 +4,7 @@
 //   hex HEX           write the bytes given in hexadecimal
 //   stderr TEXT       write TEXT to standard error
 //   bytes N           write N bytes; byte i is i % 251, so order can be checked
+//   count N           write the numbers 1 to N, one a line
 //   exit N            exit with status N (the default end is status 0)
 //   sleep MS          sleep MS milliseconds
 //   grandchild MS TEXT  fork a process that keeps the output, sleeps MS, then
@@ -99,6 +100,20 @@ void writePattern(long count)
         writeAll(STDOUT_FILENO, block, size_t(n));
         done += n;
     }
+}
+
+void writeCount(long count)
+{
+    std::string block;
+    for (long k = 1; k <= count; ++k) {
+        block += std::to_string(k);
+        block += '\n';
+        if (block.size() >= 60000) {
+            writeText(STDOUT_FILENO, block);
+            block.clear();
+        }
+    }
+    writeText(STDOUT_FILENO, block);
 }
 
 void readInput()
@@ -212,6 +227,10 @@ int runCommand(char **argv, int i, int argc)
     }
     if (command == "bytes") {
         writePattern(std::atol(arg(1)));
+        return i + 2;
+    }
+    if (command == "count") {
+        writeCount(std::atol(arg(1)));
         return i + 2;
     }
     if (command == "exit")

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "argumentlist.h"
+
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+// Texts that the run and runner tests expect, written out here rather than
+// taken from the banner code, so that a change of a byte shows.
+namespace RunTexts {
+
+inline const QString OpeningRule =
+    QStringLiteral("# /-----------------------------------------------------\n");
+inline const QString ClosingRule =
+    QStringLiteral("# \\-----------------------------------------------------\n");
+
+// A banner as it follows text that does not end the view (first = false adds
+// the separating line break).
+inline QString banner(const QString &issue, const QString &status, bool first = false)
+{
+    QString text = first ? QString() : QStringLiteral("\n");
+    text += OpeningRule + QStringLiteral("# | ") + issue + u'\n';
+    if (!status.isEmpty())
+        text += QStringLiteral("# | [") + status + QStringLiteral("]\n");
+    return text + ClosingRule;
+}
+
+// The command line of the helper program with the given commands.
+inline QString helperLine(const QStringList &commands)
+{
+    ArgumentList line;
+    line.AddItem(QStringLiteral(KESTRUNE_TEST_CHILD));
+    for (const QString &command : commands)
+        line.AddItem(command);
+    return line.JoinedText();
+}
+
+// The durations and process ids of status lines vary from run to run.
+inline QString steady(QString text)
+{
+    static const QRegularExpression duration(QStringLiteral("after \\d+\\.\\d\\d s"));
+    static const QRegularExpression process(QStringLiteral("process \\d+ is still running"));
+    text.replace(duration, QStringLiteral("after T s"));
+    text.replace(process, QStringLiteral("process P is still running"));
+    return text;
+}
+
+} // namespace RunTexts
