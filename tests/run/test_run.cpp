@@ -1,0 +1,439 @@
+#include "applicationprobe.h"
+#include "datanodes.h"
+#include "execution.h"
+#include "frmexec.h"
+#include "frmmain.h"
+#include "modmain.h"
+#include "outputview.h"
+#include "processprobe.h"
+#include "runtexts.h"
+#include "scriptedtoolkit.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cerrno>
+#include <functional>
+
+using namespace RunTexts;
+using namespace ProcessProbe;
+
+namespace {
+
+const int StepTimeoutMs = 30000;
+const QString Helper = QStringLiteral(KESTRUNE_TEST_CHILD);
+
+QString started(const QString &line)
+{
+    return banner(line, QStringLiteral("success"));
+}
+
+QString exited(int code)
+{
+    return QStringLiteral("# exit code %1 after T s\n").arg(code);
+}
+
+// Calls `check` every few milliseconds from the event loop (that is, from
+// inside a run's wait) until it returns true.
+void pollDuringRun(QObject *context, std::function<bool()> check)
+{
+    auto *timer = new QTimer(context);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, context, [timer, check = std::move(check)] {
+        if (check()) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+}
+
+} // namespace
+
+// Application::Run: building the command lines, carrying them out, the
+// directory changes, a run inside a run, Stop and Quit.
+class TestRun : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void emptyRun_data();
+    void emptyRun();
+    void stepsRunInOrderInTheClearedWindow();
+    void everyLineIsBuiltBeforeTheFirstStep();
+    void directoryChanges_data();
+    void directoryChanges();
+    void lookalikesOfCdRunAsPrograms_data();
+    void lookalikesOfCdRunAsPrograms();
+    void failuresDoNotEndTheRun();
+    void secondRunDuringTheWait();
+    void stopEndsTheStepAndTheRest();
+    void stopEndsANestedRunToo();
+    void quitDuringARunLetsItFinish();
+    void runAfterQuitDoesNothing();
+    void manyStepsLeaveNothingBehind();
+    void captionOfTheRunForANewProject();
+
+private:
+    Application *app() const { return modMain::MainApplication(); }
+    Execution *runner() const { return app()->Execution(); }
+    OutputView *view() const { return runner()->form()->txtOutput; }
+    QString text() const { return steady(view()->text()); }
+    // A compiler whose items are `items`: the program, then one parameter
+    // for each of the other items.
+    DataNode *addCompiler(const QStringList &items);
+
+    ScriptedToolkit *m_toolkit = nullptr;
+    QString m_savedDirectory;
+};
+
+void TestRun::init()
+{
+    m_savedDirectory = QDir::currentPath();
+    m_toolkit = new ScriptedToolkit;
+    modMain::Main({});
+    QVERIFY(app());
+}
+
+void TestRun::cleanup()
+{
+    modMain::Shutdown();
+    delete m_toolkit;
+    m_toolkit = nullptr;
+    QVERIFY(QDir::setCurrent(m_savedDirectory));
+}
+
+DataNode *TestRun::addCompiler(const QStringList &items)
+{
+    DataNode *compiler = app()->Compilers()->Add(items.value(0));
+    for (const QString &item : items.mid(1))
+        compiler->Childs()->Add(item);
+    return compiler;
+}
+
+void TestRun::emptyRun_data()
+{
+    QTest::addColumn<bool>("withInactiveCompiler");
+    QTest::newRow("no compiler") << false;
+    QTest::newRow("no active compiler") << true;
+}
+
+// Nothing is cleared or started: the banner is appended, then the box.
+void TestRun::emptyRun()
+{
+    QFETCH(bool, withInactiveCompiler);
+    if (withInactiveCompiler)
+        addCompiler({Helper, "print", "never"})->SetActive(false);
+    runner()->Echo(QStringLiteral("earlier"));
+    runner()->form()->hide();
+    app()->Run();
+    QVERIFY(runner()->form()->isVisible());
+    QVERIFY(!runner()->Running());
+    QCOMPARE(view()->text(), banner("earlier", QString(), true) +
+                                 "\n# /-----------------------------------------------------\n"
+                                 "# | No compilers to run!\n"
+                                 "# | [Please select some...]\n"
+                                 "# \\-----------------------------------------------------\n");
+    QCOMPARE(m_toolkit->messages().size(), 1);
+    const ScriptedToolkit::Call box = m_toolkit->messages().first();
+    QCOMPARE(box.text, QStringLiteral("No compilers to run!\nPlease select some..."));
+    QCOMPARE(box.buttons, MsgButtons::Ok);
+    QCOMPARE(box.icon, MsgIcon::Critical);
+    QCOMPARE(box.title, QStringLiteral("Kestrune 1.5.0"));
+}
+
+void TestRun::stepsRunInOrderInTheClearedWindow()
+{
+    runner()->Echo(QStringLiteral("from an earlier run"));
+    addCompiler({Helper, "print", "one\n"});
+    addCompiler({Helper, "sleep", "50", "print", "two", "exit", "4"});
+    app()->Run();
+    QVERIFY(!runner()->Running());
+    const QString first = helperLine({"print", "one\n"});
+    const QString second = helperLine({"sleep", "50", "print", "two", "exit", "4"});
+    QCOMPARE(text(), banner(first, "success", true) + "one\n" + exited(0) + started(second) +
+                         "two\n" + exited(4));
+    QVERIFY(m_toolkit->calls().isEmpty());
+    QVERIFY(!app()->form()->mnuFileStop->isEnabled());
+}
+
+// The variable and the second compiler are edited while the first step
+// runs; the second step still gets what was there when Run began.
+void TestRun::everyLineIsBuiltBeforeTheFirstStep()
+{
+    QObject scope; // ends the timers below with the function, even on a failure
+    DataNode *variable = app()->Variables()->Add(QStringLiteral("V"));
+    DataNode *value = variable->Childs()->Add(QStringLiteral("old"));
+    addCompiler({Helper, "sleep", "100", "print", "first "});
+    DataNode *second = addCompiler({Helper, "print", "${V}"});
+    bool editedDuringRun = false;
+    QTimer::singleShot(0, &scope, [&] {
+        editedDuringRun = app()->IsBusy() && runner()->Running();
+        value->SetValue(QStringLiteral("new"));
+        second->SetValue(QStringLiteral("kestrune-no-such-program"));
+    });
+    app()->Run();
+    QVERIFY(editedDuringRun);
+    QCOMPARE(runner()->Output(), QStringLiteral("old"));
+    QVERIFY(text().contains(started(helperLine({"print", "old"}))));
+}
+
+void TestRun::directoryChanges_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("folderItems"); // below the temporary folder
+    QTest::addColumn<QString>("shown");           // the folder the echo names
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("changes");
+
+    QTest::newRow("cd") << "cd" << QStringList{"plain"} << "plain"
+                        << "success" << true;
+    QTest::newRow("CD") << "CD" << QStringList{"plain"} << "plain"
+                        << "success" << true;
+    QTest::newRow("Cd") << "Cd" << QStringList{"plain"} << "plain"
+                        << "success" << true;
+    QTest::newRow("folder with blanks as one item")
+        << "cd" << QStringList{"with  two blanks"} << "with  two blanks"
+        << "success" << true;
+    QTest::newRow("folder with a blank as two items")
+        << "cd" << QStringList{"with", "blank"} << "with blank"
+        << "success" << true;
+    QTest::newRow("missing folder") << "cd" << QStringList{"missing"} << "missing"
+                                    << "error No such file or directory" << false;
+    QTest::newRow("a file") << "cd" << QStringList{"file.txt"} << "file.txt"
+                            << "error Not a directory" << false;
+}
+
+void TestRun::directoryChanges()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, folderItems);
+    QFETCH(QString, shown);
+    QFETCH(QString, status);
+    QFETCH(bool, changes);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString base = QDir(root.path()).canonicalPath();
+    for (const char *name : {"plain", "with  two blanks", "with blank"})
+        QVERIFY(QDir(base).mkdir(QString::fromUtf8(name)));
+    QFile file(base + QStringLiteral("/file.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    QVERIFY(QDir::setCurrent(base));
+    QStringList items{program};
+    items += folderItems;
+    addCompiler(items);
+    addCompiler({Helper, "cwd"});
+    app()->Run();
+    QCOMPARE(QDir::currentPath(), changes ? base + u'/' + shown : base);
+    QCOMPARE(runner()->Output(), QDir::currentPath() + u'\n');
+    QVERIFY(text().startsWith(banner(QStringLiteral("cd ") + shown, status, true) +
+                              started(helperLine({"cwd"}))));
+}
+
+void TestRun::lookalikesOfCdRunAsPrograms_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::newRow("cd.exe") << "cd.exe";
+    QTest::newRow("blank before cd") << " cd";
+    QTest::newRow("cd with a blank after it") << "cd ";
+}
+
+void TestRun::lookalikesOfCdRunAsPrograms()
+{
+    QFETCH(QString, program);
+    QTemporaryDir root;
+    QVERIFY(QDir::setCurrent(root.path()));
+    QVERIFY(QDir().mkdir(QStringLiteral("sub")));
+    DataNode *compiler = addCompiler({program});
+    compiler->Childs()->Add()->Childs()->Add(QStringLiteral("sub"));
+    app()->Run();
+    QCOMPARE(QDir::currentPath(), QDir(root.path()).canonicalPath());
+    ArgumentList line;
+    line.AddItem(program);
+    line.AddItem(QStringLiteral("sub"));
+    QCOMPARE(view()->text(),
+             banner(line.JoinedText(), QStringLiteral("error: CreateProcess failed (2)"), true));
+    QVERIFY(m_toolkit->calls().isEmpty());
+}
+
+void TestRun::failuresDoNotEndTheRun()
+{
+    addCompiler({"kestrune-no-such-program"});
+    addCompiler({"cd", "/nonexistent/kestrune"});
+    addCompiler({Helper, "print", "still here"});
+    app()->Run();
+    QCOMPARE(runner()->Output(), QStringLiteral("still here"));
+    QCOMPARE(text(), banner("kestrune-no-such-program", "error: CreateProcess failed (2)", true) +
+                         banner("cd /nonexistent/kestrune", "error No such file or directory") +
+                         started(helperLine({"print", "still here"})) + "still here\n" + exited(0));
+}
+
+// A Run started while the first one waits has its own list; its step is
+// refused while the first child runs, it waits for that child, goes on with
+// its own entries, and then the first run continues.
+void TestRun::secondRunDuringTheWait()
+{
+    QObject scope; // ends the timers below with the function, even on a failure
+    addCompiler({Helper, "sleep", "300", "print", "first-a"});
+    addCompiler({Helper, "print", "first-b"});
+    const QString firstA = helperLine({"sleep", "300", "print", "first-a"});
+    const QString firstB = helperLine({"print", "first-b"});
+    const QString secondA = helperLine({"print", "second-a"});
+    const QString secondB = helperLine({"print", "second-b"});
+    bool firstStillRunning = false;
+    QTimer::singleShot(0, &scope, [&] {
+        firstStillRunning = runner()->Running();
+        // The first run's list is built; the second one sees other compilers.
+        app()->Compilers()->Clear();
+        addCompiler({Helper, "print", "second-a"});
+        addCompiler({Helper, "print", "second-b"});
+        app()->Run();
+    });
+    app()->Run();
+    QVERIFY(!runner()->Running());
+    QVERIFY(firstStillRunning);
+    QCOMPARE(m_toolkit->messages().size(), 1);
+    QCOMPARE(m_toolkit->messages().first().text, QStringLiteral("Still running!"));
+    // The second run cleared the window before its first entry.
+    QCOMPARE(text(),
+             banner(secondA, QStringLiteral("error: CreateProcess failed (%1)").arg(EBUSY), true) +
+                 "first-a\n" + exited(0) + started(secondB) + "second-b\n" + exited(0) +
+                 started(firstB) + "first-b\n" + exited(0));
+    QVERIFY(!app()->IsBusy());
+}
+
+void TestRun::stopEndsTheStepAndTheRest()
+{
+    QObject scope; // ends the timers below with the function, even on a failure
+    addCompiler({Helper, "chain", "3", "1000000"});
+    addCompiler({Helper, "print", "never"});
+    QAction *stop = app()->form()->mnuFileStop;
+    QVERIFY(!stop->isEnabled());
+    bool enabledDuringRun = false;
+    QList<qint64> chain;
+    pollDuringRun(&scope, [&] {
+        chain = pidsAfter(runner()->Output().toLatin1(), QStringLiteral("chain-pid"));
+        if (chain.size() < 3)
+            return false;
+        enabledDuringRun = stop->isEnabled();
+        stop->trigger();
+        return true;
+    });
+    app()->Run();
+    QVERIFY(enabledDuringRun);
+    QVERIFY(!stop->isEnabled());
+    QCOMPARE(chain.size(), 3);
+    for (qint64 pid : chain)
+        QTRY_VERIFY_WITH_TIMEOUT(!isAlive(pid), 3000);
+    const QString line = helperLine({"chain", "3", "1000000"});
+    QVERIFY(!text().contains(QStringLiteral("never")));
+    QVERIFY(text().startsWith(banner(line, "success", true)));
+    QVERIFY2(text().endsWith(
+                 QStringLiteral("after T s\n") +
+                 banner(QStringLiteral("Run stopped"), QStringLiteral("stopped by the user"))),
+             qPrintable(text()));
+    QVERIFY(text().contains(QStringLiteral("# ended by signal 15 (")));
+}
+
+// Stop from inside a second run ends both runs; the stop is echoed once.
+void TestRun::stopEndsANestedRunToo()
+{
+    QObject scope; // ends the timers below with the function, even on a failure
+    addCompiler({Helper, "print", "ready\n", "sleep", "1000000"});
+    addCompiler({Helper, "print", "outer-never"});
+    QTimer::singleShot(0, &scope, [&] {
+        app()->Compilers()->Clear();
+        addCompiler({Helper, "print", "inner-a"});
+        addCompiler({Helper, "print", "inner-never"});
+        pollDuringRun(&scope, [&] {
+            if (!runner()->Output().contains(QStringLiteral("ready")))
+                return false;
+            app()->Stop();
+            return true;
+        });
+        app()->Run();
+    });
+    app()->Run();
+    QVERIFY(!app()->IsBusy());
+    QVERIFY(!text().contains(QStringLiteral("never")));
+    QCOMPARE(text().count(QStringLiteral("# | Run stopped\n")), 1);
+    QVERIFY(text().endsWith(banner("Run stopped", "stopped by the user")));
+    QVERIFY(!app()->form()->mnuFileStop->isEnabled());
+}
+
+// The remaining steps still run; the program ends after them.
+void TestRun::quitDuringARunLetsItFinish()
+{
+    QObject scope; // ends the timers below with the function, even on a failure
+    addCompiler({Helper, "sleep", "100", "print", "one"});
+    addCompiler({Helper, "print", "two"});
+    Application *a = app();
+    QPointer<frmMain> mainWindow = a->form();
+    QPointer<OutputView> output = view();
+    bool quitAccepted = false;
+    QTimer::singleShot(0, &scope, [&] {
+        a->form()->mnuFileExit->trigger();
+        quitAccepted = !modMain::MainApplication();
+    });
+    a->Run();
+    QVERIFY(quitAccepted);
+    QVERIFY(output);
+    QVERIFY(steady(output->text()).endsWith("two\n" + exited(0)));
+    // Taken down from the event loop once the run has returned.
+    QTRY_VERIFY(mainWindow.isNull());
+    QVERIFY(output.isNull());
+}
+
+void TestRun::runAfterQuitDoesNothing()
+{
+    addCompiler({Helper, "print", "never"});
+    Application *a = app();
+    QVERIFY(a->Quit());
+    // Nothing has been taken down yet: the teardown comes from the event loop.
+    a->Run();
+    QVERIFY(!a->Execution()->Running());
+    QCOMPARE(a->Execution()->form()->txtOutput->text(), QString());
+}
+
+void TestRun::manyStepsLeaveNothingBehind()
+{
+    const int descriptors = openDescriptorCount();
+    int sixes = 0;
+    for (int k = 1; k <= 500; ++k) {
+        if (k % 2) {
+            addCompiler({Helper, "exit", QString::number(k % 7)});
+            sixes += k % 7 == 6;
+        } else {
+            addCompiler({Helper, "bytes", "3000"});
+        }
+    }
+    app()->Run();
+    QVERIFY(!runner()->Running());
+    QCOMPARE(text().count(QStringLiteral("# | [success]\n")), 500);
+    QCOMPARE(text().count(QStringLiteral("\n# exit code ")), 500);
+    QCOMPARE(text().count(exited(6)), sixes);
+    QTRY_COMPARE_WITH_TIMEOUT(openDescriptorCount(), descriptors, StepTimeoutMs);
+    QCOMPARE(ownChildren(), QStringList());
+}
+
+void TestRun::captionOfTheRunForANewProject()
+{
+    app()->FileNew();
+    app()->Run();
+    QCOMPARE(runner()->form()->windowTitle(),
+             QStringLiteral("New File - [Output] - Kestrune 1.5.0"));
+    QVERIFY(runner()->form()->isVisible());
+}
+
+QTEST_MAIN(TestRun)
+#include "test_run.moc"
