@@ -96,7 +96,10 @@ void OutputView::moveCaretToEnd()
     // so calling this after every append stays cheap.
     m_anchor = m_caret = {m_buffer.lineCount() - 1, std::numeric_limits<qsizetype>::max()};
     m_desiredX = -1;
-    viewport()->update();
+    // Repainted with the coalesced update, like an append: a run echoes a
+    // banner at every step, and a repaint each time would slow short steps.
+    if (!m_updateTimer.isActive())
+        m_updateTimer.start();
 }
 
 qsizetype OutputView::length() const
