@@ -1,0 +1,93 @@
+// A project of 300 compilers `/bin/true` carried out through Application::Run
+// (offscreen, both windows shown, banners and status lines in the output
+// view), against a shell loop that runs /bin/true 300 times. Both name the
+// program by its path, so that neither walks PATH (and the shell does not use
+// its builtin). Prints the ratio of the medians of several runs, taken in
+// turn so that both see the same machine load.
+
+#include "application.h"
+#include "childprocess.h"
+#include "datanodes.h"
+#include "execution.h"
+#include "frmexec.h"
+#include "frmmain.h"
+#include "modmain.h"
+#include "outputview.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int Steps = 300;
+constexpr int Runs = 11;
+
+double runSeconds(Application &app)
+{
+    QElapsedTimer clock;
+    clock.start();
+    app.Run();
+    return clock.nsecsElapsed() / 1e9;
+}
+
+double shellLoopSeconds(ChildProcess &process)
+{
+    const QString loop = QStringLiteral("for i in $(seq %1); do /bin/true; done").arg(Steps);
+    QElapsedTimer clock;
+    clock.start();
+    if (!process.start({QStringLiteral("/bin/sh"), QStringLiteral("-c"), loop}).started())
+        return -1;
+    process.waitForFinished();
+    return clock.nsecsElapsed() / 1e9;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The status lines that the last run left in the output view.
+qsizetype endedSteps(const OutputView &view)
+{
+    return view.text().count(QStringLiteral("\n# exit code 0 after "));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qtApp(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    modMain::Main({});
+    Application *app = modMain::MainApplication();
+    for (int k = 0; k < Steps; ++k)
+        app->Compilers()->Add(QStringLiteral("/bin/true"));
+    OutputView &view = *app->Execution()->form()->txtOutput;
+
+    ChildProcess shell;
+    std::vector<double> ours;
+    std::vector<double> loop;
+    for (int run = 0; run < Runs; ++run) {
+        ours.push_back(runSeconds(*app));
+        loop.push_back(shellLoopSeconds(shell));
+        if (endedSteps(view) != Steps || loop.back() < 0) {
+            std::fprintf(stderr, "bench_run: a step did not run\n");
+            return 1;
+        }
+    }
+    const bool shown = app->Execution()->form()->isVisible() && app->form()->isVisible();
+    std::printf(
+        "run-steps: %d steps through Run %.3f s, shell loop %.3f s (medians of %d runs)%s\n", Steps,
+        median(ours), median(loop), Runs, shown ? "" : " (windows not shown)");
+    std::printf("BENCH run-steps ratio=%.2f goal=1.5\n", median(ours) / median(loop));
+    modMain::Shutdown();
+    return 0;
+}
