@@ -58,7 +58,10 @@ double executeRun(Execution &runner)
     if (!runner.Execute(CommandLine))
         return -1;
     QEventLoop loop;
-    QObject::connect(&runner, &Execution::runningChanged, &loop, &QEventLoop::quit);
+    QObject::connect(&runner, &Execution::runningChanged, &loop, [&loop](bool running) {
+        if (!running)
+            loop.quit();
+    });
     if (runner.Running())
         loop.exec();
     return clock.nsecsElapsed() / 1e6;

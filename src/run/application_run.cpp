@@ -107,7 +107,10 @@ void Application::waitWhileRunning()
     const QPointer<class Execution> runner = pobjExecution.get();
     while (runner && runner->Running()) {
         QEventLoop loop;
-        connect(runner, &Execution::runningChanged, &loop, &QEventLoop::quit);
+        connect(runner, &Execution::runningChanged, &loop, [&loop](bool running) {
+            if (!running)
+                loop.quit();
+        });
         connect(runner, &QObject::destroyed, &loop, &QEventLoop::quit);
         loop.exec();
     }

@@ -170,9 +170,8 @@ void Execution::pobjProcess_Finished(const ChildOutcome &outcome)
 bool Execution::StartProcess(const QString &CommandLine, int &ErrorCode)
 {
     if (pblnRunning) {
-        Messages::show(Banner::stillRunning(), MsgButtons::Ok, MsgIcon::Exclamation,
-                       modMain::ApplicationTitle());
         ErrorCode = EBUSY;
+        refuseWhileRunning();
         return false;
     }
     // The joined text holds the items quoted; parsing it gives them back
@@ -185,6 +184,7 @@ bool Execution::StartProcess(const QString &CommandLine, int &ErrorCode)
     case ChildProcess::Failure::None:
         pstrOutput.clear();
         pblnRunning = true;
+        Q_EMIT runningChanged(true);
         return true;
     case ChildProcess::Failure::Spawn:
         pstrOutput.clear();
@@ -193,11 +193,16 @@ bool Execution::StartProcess(const QString &CommandLine, int &ErrorCode)
         Messages::show(Banner::pipeFailed(ErrorCode), MsgButtons::Ok, MsgIcon::None);
         return false;
     case ChildProcess::Failure::Busy:
-        break;
+        refuseWhileRunning();
+        return false;
     }
+    return false;
+}
+
+void Execution::refuseWhileRunning()
+{
     Messages::show(Banner::stillRunning(), MsgButtons::Ok, MsgIcon::Exclamation,
                    modMain::ApplicationTitle());
-    return false;
 }
 
 void Execution::ShowIfHidden()

@@ -59,7 +59,8 @@ public:
     frmExec *form() const { return pobjForm; }
 
 Q_SIGNALS:
-    // Emitted when Running() turns false.
+    // Emitted when Running() turns true (a child was started) and when it
+    // turns false (its output has ended and its status line is shown).
     void runningChanged(bool running);
 
 private:
@@ -70,6 +71,7 @@ private:
     void pobjProcess_OutputReady(const QByteArray &bytes);
     void pobjProcess_Finished(const ChildOutcome &outcome);
     bool StartProcess(const QString &CommandLine, int &ErrorCode);
+    void refuseWhileRunning();
     void ShowIfHidden();
     void appendToView(const QByteArray &bytes);
     void appendToView(const QString &text);

@@ -185,11 +185,13 @@ void TestExecution::silentChild()
 void TestExecution::smallOutputArrivesWhole()
 {
     const QString line = helperLine({"bytes", "100"});
-    QSignalSpy ended(runner(), &Execution::runningChanged);
+    QSignalSpy changes(runner(), &Execution::runningChanged);
     QVERIFY(runner()->Execute(line));
-    QVERIFY(ended.wait(StepTimeoutMs));
-    QCOMPARE(ended.size(), 1);
-    QCOMPARE(ended.first().first().toBool(), false);
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes.first().first().toBool(), true);
+    QVERIFY(changes.wait(StepTimeoutMs));
+    QCOMPARE(changes.size(), 2);
+    QCOMPARE(changes.last().first().toBool(), false);
     const QString bytes = QString::fromLatin1(pattern(100));
     QCOMPARE(runner()->Output(), bytes);
     // The output does not end with a line break, so the status line starts

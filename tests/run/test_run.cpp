@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 
@@ -333,8 +334,7 @@ void TestRun::stopEndsTheStepAndTheRest()
     QVERIFY(enabledDuringRun);
     QVERIFY(!stop->isEnabled());
     QCOMPARE(chain.size(), 3);
-    for (qint64 pid : chain)
-        QTRY_VERIFY_WITH_TIMEOUT(!isAlive(pid), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(std::none_of(chain.cbegin(), chain.cend(), isAlive), 3000);
     const QString line = helperLine({"chain", "3", "1000000"});
     QVERIFY(!text().contains(QStringLiteral("never")));
     QVERIFY(text().startsWith(banner(line, "success", true)));
