@@ -1,17 +1,23 @@
-// Takes the screenshots of the main window for the documentation: builds a
-// small example project in code, shows it on both tabs and saves each view
-// as a PNG. Run it under a real (or virtual) X server:
+// Takes the screenshots for the documentation: builds a small example project
+// in code, shows it on both tabs and saves each view as a PNG; then runs a
+// hello-world compile with gcc in a temporary folder (one that fails, one
+// that works, and the program) and saves the output window. Run it under a
+// real (or virtual) X server:
 //   xvfb-run -a -s "-screen 0 1024x768x24" kestrune_screenshots docs/screenshots
 #include "application.h"
 #include "contenttree.h"
 #include "datanodes.h"
+#include "execution.h"
+#include "frmexec.h"
 #include "frmmain.h"
 #include "modmain.h"
 #include "tabstrip.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -55,6 +61,40 @@ void clickNode(ContentTree *tree, const QString &key)
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
 }
 
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+DataNode *addCompiler(Application &app, const QStringList &items)
+{
+    DataNode *compiler = app.Compilers()->Add(items.first());
+    for (const QString &item : items.mid(1))
+        compiler->Childs()->Add(item);
+    return compiler;
+}
+
+// A "cd" into the folder, a compile that fails, the fixed compile, and the
+// program it built.
+bool runHelloWorld(Application &app, const QString &folder)
+{
+    const QByteArray broken = "#include <stdio.h>\n\nint main(void)\n{\n"
+                              "    printf(\"Hello, world!\\n\");\n    return 0\n}\n";
+    QByteArray fixed = broken;
+    fixed.replace("return 0\n", "return 0;\n");
+    if (!writeFile(folder + QStringLiteral("/hello.c"), broken) ||
+        !writeFile(folder + QStringLiteral("/fixed.c"), fixed))
+        return false;
+    app.Compilers()->Clear();
+    addCompiler(app, {QStringLiteral("cd"), folder});
+    addCompiler(app, {"gcc", "-Wall", "-o", "hello", "hello.c"});
+    addCompiler(app, {"gcc", "-Wall", "-o", "hello", "fixed.c"});
+    addCompiler(app, {"./hello"});
+    app.Run();
+    return true;
+}
+
 bool save(QWidget *window, const QString &path)
 {
     QCoreApplication::processEvents();
@@ -85,6 +125,15 @@ int main(int argc, char *argv[])
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
     clickNode(form->tvwContent, QStringLiteral("c3p1v0"));
     ok = save(form, folder + QStringLiteral("/main-variables.png")) && ok;
+
+    const QString savedDirectory = QDir::currentPath();
+    QTemporaryDir hello(QDir::tempPath() + QStringLiteral("/hello-XXXXXX"));
+    ok = hello.isValid() && runHelloWorld(*app, hello.path()) && ok;
+    QDir::setCurrent(savedDirectory);
+    frmExec *output = app->Execution()->form();
+    output->resize(720, 600);
+    QTest::qWait(200); // the view repaints what arrived at its next update
+    ok = save(output, folder + QStringLiteral("/output.png")) && ok;
     modMain::Shutdown();
     return ok ? 0 : 1;
 }
