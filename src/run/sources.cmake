@@ -22,8 +22,12 @@ target_sources(kestrune_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/outputbuffer.h
     ${CMAKE_CURRENT_LIST_DIR}/runlist.cpp
     ${CMAKE_CURRENT_LIST_DIR}/runlist.h
+    ${CMAKE_CURRENT_LIST_DIR}/runsequence.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/runsequence.h
     ${CMAKE_CURRENT_LIST_DIR}/runstep.cpp
     ${CMAKE_CURRENT_LIST_DIR}/runstep.h
+    ${CMAKE_CURRENT_LIST_DIR}/runtranscript.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/runtranscript.h
     ${CMAKE_CURRENT_LIST_DIR}/spawner.cpp
     ${CMAKE_CURRENT_LIST_DIR}/spawner.h
     ${CMAKE_CURRENT_LIST_DIR}/substitution.cpp

@@ -11,17 +11,6 @@ namespace {
 // that variable's value. It exists only during an outermost call.
 QList<bool> pblnExpanding;
 
-const DataNode *findVariable(const DataNodes *variables, QStringView name)
-{
-    if (!variables)
-        return nullptr;
-    for (const DataNodePtr &variable : *variables) {
-        if (variable->Active() && variable->Value().compare(name, Qt::CaseInsensitive) == 0)
-            return variable.get();
-    }
-    return nullptr;
-}
-
 const DataNode *firstActiveValue(const DataNode *variable)
 {
     if (const DataNodes *values = variable->Childs()) {
@@ -35,7 +24,7 @@ const DataNode *firstActiveValue(const DataNode *variable)
 
 QString replacementFor(QStringView name, const DataNodes *variables)
 {
-    const DataNode *match = findVariable(variables, name);
+    const DataNode *match = ActiveVariableNamed(variables, name);
     if (!match)
         return {};
     const qsizetype flag = match->Index() - 1;
@@ -70,6 +59,17 @@ QString substituteReferences(const QString &Text, const DataNodes *variables)
 }
 
 } // namespace
+
+DataNode *ActiveVariableNamed(const DataNodes *variables, QStringView name)
+{
+    if (!variables)
+        return nullptr;
+    for (const DataNodePtr &variable : *variables) {
+        if (variable->Active() && variable->Value().compare(name, Qt::CaseInsensitive) == 0)
+            return variable.get();
+    }
+    return nullptr;
+}
 
 QString SubstituteVariables(const QString &Text, const DataNodes *variables)
 {

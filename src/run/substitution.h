@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class DataNode;
 class DataNodes;
 
 namespace modMain {
@@ -13,6 +14,10 @@ namespace modMain {
 // an unterminated "${" and the rest after it are copied unchanged. The
 // inserted text is never scanned again. `variables` may be null (no variables).
 QString SubstituteVariables(const QString &Text, const DataNodes *variables);
+
+// The variable that a reference to `name` reaches: the first active one whose
+// name equals `name` without regard to case. Null when there is none.
+DataNode *ActiveVariableNamed(const DataNodes *variables, QStringView name);
 
 // The number of elements of the busy-flag array; zero between calls.
 int ExpandingCount();

@@ -1,0 +1,135 @@
+// Writes the example projects: make_examples FOLDER writes FOLDER/hello/hello.kst
+// and FOLDER/failing/failing.kst. The committed files are what this program
+// writes (a test compares them); after a change here, run the target
+// update_examples to write them into the source tree again.
+
+#include "datanodes.h"
+#include "projectfile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+struct Roots
+{
+    DataNodes compilers;
+    DataNodes variables;
+
+    Roots()
+    {
+        compilers.SetDataNodesType(dnsCompilers);
+        variables.SetDataNodesType(dnsVariables);
+    }
+    ~Roots()
+    {
+        compilers.Dispose();
+        variables.Dispose();
+    }
+    Roots(const Roots &) = delete;
+    Roots &operator=(const Roots &) = delete;
+};
+
+// Adds a node with `values` below it; the one at `active` (0-based) stays on.
+DataNode *addWithValues(DataNodes &collection, const QString &text, const QStringList &values,
+                        qsizetype active = 0)
+{
+    DataNode *node = collection.Add(text);
+    for (const QString &value : values)
+        node->Childs()->Add(value);
+    if (DataNode *chosen = node->Childs()->Item(int(active) + 1))
+        chosen->SetActive(true);
+    return node;
+}
+
+DataNode *addParameter(DataNode *compiler, const QString &text, bool active = true)
+{
+    DataNode *parameter = compiler->Childs()->Add(text);
+    parameter->SetActive(active);
+    return parameter;
+}
+
+// A "cd" entry into the example's folder, named by the variable DIR.
+void addChangeToDir(Roots &project)
+{
+    addParameter(project.compilers.Add(QStringLiteral("cd")), QStringLiteral("${DIR}"));
+}
+
+// Compiles hello.c with gcc and runs it. DIR is relative to the repository's
+// root, where the start script runs the program; --set DIR=... or editing the
+// variable points it elsewhere.
+void buildHello(Roots &project)
+{
+    addChangeToDir(project);
+    DataNode *gcc = project.compilers.Add(QStringLiteral("gcc"));
+    addParameter(gcc, QStringLiteral("${OPT}"));
+    addParameter(gcc, QStringLiteral("-Wall"));
+    addParameter(gcc, QStringLiteral("-g"), false);
+    addWithValues(*gcc->Childs(), QStringLiteral("-o"), {QStringLiteral("hello")});
+    addParameter(gcc, QStringLiteral("${SRC}"));
+    DataNode *hello = project.compilers.Add(QStringLiteral("./hello"));
+    addParameter(hello, QStringLiteral("${WHO}"));
+
+    addWithValues(project.variables, QStringLiteral("DIR"), {QStringLiteral("examples/hello")});
+    addWithValues(project.variables, QStringLiteral("SRC"), {QStringLiteral("hello.c")});
+    addWithValues(project.variables, QStringLiteral("OPT"),
+                  {QStringLiteral("-O0"), QStringLiteral("-O2"), QStringLiteral("-Os")}, 1);
+    addWithValues(project.variables, QStringLiteral("WHO"), {QStringLiteral("world")});
+}
+
+// A compile error, a program that does not exist, and a step after them that
+// still runs: a failing step does not stop the run.
+void buildFailing(Roots &project)
+{
+    addChangeToDir(project);
+    DataNode *gcc = project.compilers.Add(QStringLiteral("gcc"));
+    addParameter(gcc, QStringLiteral("-Wall"));
+    addParameter(gcc, QStringLiteral("-c"));
+    addParameter(gcc, QStringLiteral("${SRC}"));
+    addWithValues(*gcc->Childs(), QStringLiteral("-o"), {QStringLiteral("broken.o")});
+    DataNode *missing = project.compilers.Add(QStringLiteral("kestrune-missing-tool"));
+    addParameter(missing, QStringLiteral("--version"));
+    DataNode *echo = project.compilers.Add(QStringLiteral("echo"));
+    addParameter(echo, QStringLiteral("The run goes on after a failing step."));
+
+    addWithValues(project.variables, QStringLiteral("DIR"), {QStringLiteral("examples/failing")});
+    addWithValues(project.variables, QStringLiteral("SRC"), {QStringLiteral("broken.c")});
+}
+
+bool writeProject(const QString &path, const std::function<void(Roots &)> &build)
+{
+    Roots project;
+    build(project);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(ProjectFile::write(project.compilers, project.variables)) < 0 ||
+        !file.commit()) {
+        std::fprintf(stderr, "make_examples: cannot write %s: %s\n", qPrintable(path),
+                     qPrintable(file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() != 2) {
+        std::fprintf(stderr, "usage: make_examples FOLDER\n");
+        return 2;
+    }
+    const QDir folder(arguments.at(1));
+    const bool ok =
+        writeProject(folder.filePath(QStringLiteral("hello/hello.kst")), buildHello) &&
+        writeProject(folder.filePath(QStringLiteral("failing/failing.kst")), buildFailing);
+    return ok ? 0 : 1;
+}

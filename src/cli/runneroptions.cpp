@@ -1,0 +1,152 @@
+#include "runneroptions.h"
+
+#include "titles.h"
+
+#include <QCommandLineParser>
+
+namespace {
+
+// What --help adds after the options: the forms of the output and the exit
+// statuses, which scripts depend on.
+const char *const HelpDetails = R"(
+Run: the project is read as Kestrune reads it, every active compiler becomes
+one command line (with ${NAME} replaced from the variables) and the command
+lines are carried out in order. A "cd" entry changes the current directory
+for the steps after it. Each step is framed by the banner that the output
+window shows, followed by its output as it arrives and a status line with its
+exit code (or signal) and duration. A failing step does not stop the run
+unless --fail-fast is given.
+
+--set NAME=VALUE (repeatable, applied in order, for this run only): NAME is
+matched without regard to case, like ${NAME}, against the first active
+variable of that name. An existing value equal to VALUE becomes its active
+value, otherwise VALUE is added as its active value. When no active variable
+has that name, a variable NAME with the one value VALUE is added at the end.
+--set applies to --list and --dry-run too.
+
+--dry-run prints a POSIX sh script and runs nothing:
+  status=0
+  cd -P -- ./FOLDER || status=1                  (a "cd" entry)
+  (exec COMMAND LINE) </dev/null 2>&1 || status=1  (any other entry)
+  exit $status
+Each step gets no input and its error output joins its output, as in a run;
+a failing step is counted and the script goes on, ending with status 1 like
+the run. With --fail-fast, "|| exit 1" ends the script at the first failure.
+
+--list prints the tree, compilers first, then variables, one node a line,
+four blanks of indentation per level:
+  [x] compiler gcc
+      [x] parameter -o
+          [x] value hello
+      [ ] parameter -g
+  [x] variable OPT
+      [ ] value -O0
+      [x] value -O2
+"[x]" is an active node, "[ ]" an inactive one. A text that is empty, starts
+or ends with a blank, starts with a double quote or holds a control character
+is written in double quotes, with \\, \", \n, \r, \t, \xHH and \uHHHH escapes.
+
+Exit status: 0 when every step started and ended with exit code 0 (and after
+--list, --dry-run, --help, --version); 1 when a step failed to start, ended
+with another code or by a signal, a "cd" failed, --fail-fast ended the run, or
+no compiler is active; 2 for a usage error or a project that cannot be read;
+128 + N when signal N (Ctrl+C: SIGINT, 130; SIGTERM, 143) stopped the run: the
+running step's process group is ended (SIGTERM, SIGKILL after 2 s).
+)";
+
+RunnerOptions usageError(const QString &message)
+{
+    RunnerOptions options;
+    options.action = RunnerOptions::Action::UsageError;
+    options.text = RunnerOptions::programName() + QStringLiteral(": ") + message +
+                   QStringLiteral("\nTry '") + RunnerOptions::programName() +
+                   QStringLiteral(" --help' for more information.\n");
+    return options;
+}
+
+struct Parser
+{
+    QCommandLineParser parser;
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                            QStringLiteral("Show this help and exit.")};
+    QCommandLineOption version{QStringLiteral("version"),
+                               QStringLiteral("Show the program's version and exit.")};
+    QCommandLineOption dryRun{QStringLiteral("dry-run"),
+                              QStringLiteral("Print the steps as a sh script; run nothing.")};
+    QCommandLineOption list{QStringLiteral("list"),
+                            QStringLiteral("Print the project's tree and variables; run nothing.")};
+    QCommandLineOption set{QStringLiteral("set"),
+                           QStringLiteral("Make VALUE the active value of variable NAME."),
+                           QStringLiteral("NAME=VALUE")};
+    QCommandLineOption failFast{QStringLiteral("fail-fast"),
+                                QStringLiteral("Stop at the first failing step.")};
+
+    Parser()
+    {
+        parser.setApplicationDescription(
+            QStringLiteral("Carries out the active compilers of a Kestrune project (") +
+            modMain::ApplicationTitle() + QStringLiteral(") without a window."));
+        parser.addOptions({help, version, dryRun, list, set, failFast});
+        parser.addPositionalArgument(QStringLiteral("PROJECT.kst"),
+                                     QStringLiteral("The project file to run."));
+    }
+
+    QString helpText() const { return parser.helpText() + QLatin1String(HelpDetails); }
+};
+
+bool readAssignments(const QStringList &texts, RunnerOptions &options, QString *error)
+{
+    for (const QString &text : texts) {
+        const qsizetype equals = text.indexOf(u'=');
+        if (equals < 0) {
+            *error = QStringLiteral("--set needs NAME=VALUE, not '") + text + u'\'';
+            return false;
+        }
+        options.assignments.append({text.left(equals), text.mid(equals + 1)});
+    }
+    return true;
+}
+
+} // namespace
+
+QString RunnerOptions::programName()
+{
+    return QStringLiteral("kestrune-run");
+}
+
+RunnerOptions RunnerOptions::parse(const QStringList &arguments)
+{
+    Parser p;
+    if (!p.parser.parse(arguments))
+        return usageError(p.parser.errorText());
+    RunnerOptions options;
+    if (p.parser.isSet(p.help)) {
+        options.action = Action::Help;
+        options.text = p.helpText();
+        return options;
+    }
+    if (p.parser.isSet(p.version)) {
+        options.action = Action::Version;
+        options.text = programName() + QStringLiteral(" (") + modMain::ApplicationTitle() +
+                       QStringLiteral(")\n");
+        return options;
+    }
+    if (p.parser.isSet(p.dryRun) && p.parser.isSet(p.list))
+        return usageError(QStringLiteral("--dry-run and --list exclude each other"));
+    const QStringList positional = p.parser.positionalArguments();
+    if (positional.isEmpty())
+        return usageError(QStringLiteral("no project file given"));
+    if (positional.size() > 1)
+        return usageError(QStringLiteral("only one project file can be run, not ") +
+                          QString::number(positional.size()));
+    QString error;
+    if (!readAssignments(p.parser.values(p.set), options, &error))
+        return usageError(error);
+    options.projectPath = positional.constFirst();
+    options.failFast = p.parser.isSet(p.failFast);
+    if (p.parser.isSet(p.dryRun))
+        options.action = Action::DryRun;
+    else if (p.parser.isSet(p.list))
+        options.action = Action::List;
+    return options;
+}

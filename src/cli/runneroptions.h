@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The command line of kestrune-run:
+//   kestrune-run [--dry-run | --list] [--set NAME=VALUE]... [--fail-fast] PROJECT.kst
+struct RunnerOptions
+{
+    enum class Action {
+        Run,        // carry out the project's active compilers
+        DryRun,     // print them as a sh script
+        List,       // print the project's tree
+        Help,       // print `text`
+        Version,    // print `text`
+        UsageError, // print `text` on standard error, exit 2
+    };
+
+    struct Assignment
+    {
+        QString name;
+        QString value;
+    };
+
+    Action action = Action::Run;
+    QString projectPath;
+    QList<Assignment> assignments; // in the order given
+    bool failFast = false;
+    // The help or version text, or what is wrong with the command line.
+    QString text;
+
+    // Reads `arguments` (the program name first).
+    static RunnerOptions parse(const QStringList &arguments);
+    // The program's name on the command line and in its messages.
+    static QString programName();
+};
