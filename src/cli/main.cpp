@@ -65,6 +65,7 @@ int carryOut(const RunnerOptions &options, Project &project, OutputStream &outpu
 
 int main(int argc, char **argv)
 {
+    OutputStream::ensureStandardDescriptors();
     QCoreApplication app(argc, argv);
     OutputStream::ignoreBrokenPipeSignal();
     OutputStream output(STDOUT_FILENO);

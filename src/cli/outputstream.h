@@ -32,6 +32,10 @@ public:
     // Lets writes to a closed pipe fail with EPIPE instead of ending the
     // program. Started children get the default disposition back.
     static void ignoreBrokenPipeSignal();
+    // Opens /dev/null on any of descriptors 0, 1 and 2 that is closed, so
+    // that no descriptor opened later takes its number and gets the output.
+    // Call it before anything else opens a file.
+    static void ensureStandardDescriptors();
 
 private:
     bool waitUntilWritable();

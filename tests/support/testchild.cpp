@@ -22,6 +22,7 @@
 //   sigstate          write "ignored=" and "blocked=" with signal numbers
 //   pgid              write "pid=P pgid=G\n"
 //   cwd               write the current directory and "\n"
+//   append FILE TEXT  append TEXT to FILE, creating it when needed
 //   env NAME          write the value of the environment variable NAME
 // Only plain system calls are used, so that the forks stay safe under
 // AddressSanitizer too.
@@ -31,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <string>
 #include <time.h>
 #include <unistd.h>
@@ -188,6 +190,17 @@ void writeDirectory()
         writeText(STDOUT_FILENO, std::string(buffer) + "\n");
 }
 
+void appendToFile(const char *path, const char *text)
+{
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        writeText(STDERR_FILENO, std::string("cannot open ") + path + "\n");
+        ::_exit(101);
+    }
+    writeText(fd, text);
+    ::close(fd);
+}
+
 void chain(long depth, long ms)
 {
     while (depth > 1 && ::fork() == 0)
@@ -250,6 +263,10 @@ int runCommand(char **argv, int i, int argc)
     if (command == "cwd") {
         writeDirectory();
         return i + 1;
+    }
+    if (command == "append") {
+        appendToFile(arg(1), arg(2));
+        return i + 3;
     }
     if (command == "env") {
         const char *value = ::getenv(arg(1));
