@@ -1,0 +1,175 @@
+// The example projects: the committed files are what the generator writes,
+// and they do what they show when run from the repository's root.
+#include "runnerprocess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace RunnerProcess;
+
+namespace {
+
+QString examples()
+{
+    return QStringLiteral(KESTRUNE_EXAMPLES);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class TestExamples : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void committedFilesAreWhatTheGeneratorWrites_data();
+    void committedFilesAreWhatTheGeneratorWrites();
+    void helloListing();
+    void helloCompilesAndRuns_data();
+    void helloCompilesAndRuns();
+    void failingShowsFailingSteps_data();
+    void failingShowsFailingSteps();
+
+private:
+    // A copy of the example's sources under <temp>/examples/NAME, as in the
+    // repository; the run starts in <temp>.
+    void copySources(const QString &name, const QString &file);
+
+    std::unique_ptr<QTemporaryDir> m_root;
+};
+
+void TestExamples::init()
+{
+    m_root = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_root->isValid());
+}
+
+void TestExamples::copySources(const QString &name, const QString &file)
+{
+    const QString folder = m_root->filePath(QStringLiteral("examples/") + name);
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::copy(examples() + u'/' + name + u'/' + file, folder + u'/' + file));
+}
+
+void TestExamples::committedFilesAreWhatTheGeneratorWrites_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("hello") << QStringLiteral("hello/hello.kst");
+    QTest::newRow("failing") << QStringLiteral("failing/failing.kst");
+}
+
+void TestExamples::committedFilesAreWhatTheGeneratorWrites()
+{
+    QFETCH(QString, file);
+    QProcess generator;
+    generator.start(QStringLiteral(KESTRUNE_MAKE_EXAMPLES), {m_root->path()});
+    QVERIFY(generator.waitForFinished(30000));
+    QCOMPARE(generator.exitCode(), 0);
+    const QByteArray written = readFile(m_root->filePath(file));
+    QVERIFY(written.startsWith("KB")); // the bag encoding's magic
+    QVERIFY2(written == readFile(examples() + u'/' + file),
+             "the committed example differs from what make_examples writes; "
+             "build the target update_examples");
+}
+
+void TestExamples::helloListing()
+{
+    const RunnerResult result =
+        run({QStringLiteral("--list"), examples() + QStringLiteral("/hello/hello.kst")});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.output, QByteArray("[x] compiler cd\n"
+                                       "    [x] parameter ${DIR}\n"
+                                       "[x] compiler gcc\n"
+                                       "    [x] parameter ${OPT}\n"
+                                       "    [x] parameter -Wall\n"
+                                       "    [ ] parameter -g\n"
+                                       "    [x] parameter -o\n"
+                                       "        [x] value hello\n"
+                                       "    [x] parameter ${SRC}\n"
+                                       "[x] compiler ./hello\n"
+                                       "    [x] parameter ${WHO}\n"
+                                       "[x] variable DIR\n"
+                                       "    [x] value examples/hello\n"
+                                       "[x] variable SRC\n"
+                                       "    [x] value hello.c\n"
+                                       "[x] variable OPT\n"
+                                       "    [ ] value -O0\n"
+                                       "    [x] value -O2\n"
+                                       "    [ ] value -Os\n"
+                                       "[x] variable WHO\n"
+                                       "    [x] value world\n"));
+}
+
+void TestExamples::helloCompilesAndRuns_data()
+{
+    QTest::addColumn<QStringList>("sets");
+    QTest::addColumn<QByteArray>("compile");
+    QTest::addColumn<QByteArray>("greeting");
+    QTest::newRow("as committed") << QStringList{} << QByteArray("gcc -O2 -Wall -o hello hello.c")
+                                  << QByteArray("Hello, world! This is an optimised build.\n");
+    QTest::newRow("no optimisation")
+        << QStringList{"OPT=-O0"} << QByteArray("gcc -O0 -Wall -o hello hello.c")
+        << QByteArray("Hello, world! This is a build without optimisation.\n");
+    QTest::newRow("someone else") << QStringList{"WHO=Kestrune user"}
+                                  << QByteArray("gcc -O2 -Wall -o hello hello.c")
+                                  << QByteArray(
+                                         "Hello, Kestrune user! This is an optimised build.\n");
+}
+
+void TestExamples::helloCompilesAndRuns()
+{
+    QFETCH(QStringList, sets);
+    QFETCH(QByteArray, compile);
+    QFETCH(QByteArray, greeting);
+    copySources(QStringLiteral("hello"), QStringLiteral("hello.c"));
+    QStringList arguments;
+    for (const QString &set : sets)
+        arguments << QStringLiteral("--set") << set;
+    const RunnerResult result =
+        run(arguments << examples() + QStringLiteral("/hello/hello.kst"), m_root->path());
+    QVERIFY2(result.exitCode == 0, result.output.constData());
+    QVERIFY(result.output.startsWith("# /-"));
+    QVERIFY(result.output.contains("# | cd examples/hello\n# | [success]\n"));
+    QVERIFY(result.output.contains(QByteArray("# | " + compile + "\n# | [success]\n")));
+    QVERIFY(result.output.contains(QByteArray(greeting + "# exit code 0 after ")));
+    QVERIFY(QFile::exists(m_root->filePath(QStringLiteral("examples/hello/hello"))));
+}
+
+void TestExamples::failingShowsFailingSteps_data()
+{
+    QTest::addColumn<bool>("failFast");
+    QTest::newRow("goes on") << false;
+    QTest::newRow("fail-fast") << true;
+}
+
+void TestExamples::failingShowsFailingSteps()
+{
+    QFETCH(bool, failFast);
+    copySources(QStringLiteral("failing"), QStringLiteral("broken.c"));
+    QStringList arguments;
+    if (failFast)
+        arguments << QStringLiteral("--fail-fast");
+    const RunnerResult result =
+        run(arguments << examples() + QStringLiteral("/failing/failing.kst"), m_root->path());
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY(result.output.contains("# | gcc -Wall -c broken.c -o broken.o\n# | [success]\n"));
+    QVERIFY(result.output.contains("missing_value"));
+    QVERIFY(result.output.contains("# exit code 1 after "));
+    QCOMPARE(result.output.contains("# | kestrune-missing-tool --version\n"
+                                    "# | [error: CreateProcess failed (2)]\n"),
+             !failFast);
+    QCOMPARE(result.output.contains("The run goes on after a failing step.\n# exit code 0"),
+             !failFast);
+}
+
+QTEST_GUILESS_MAIN(TestExamples)
+#include "test_examples.moc"
