@@ -1,0 +1,221 @@
+// The run sequence that both front ends drive: the order of its banners,
+// output and status reports, its summary, and stopping.
+#include "runlist.h"
+#include "runsequence.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const int RunTimeoutMs = 30000;
+
+ArgumentList entry(const QStringList &items)
+{
+    ArgumentList line = RunList::newCommandLine();
+    for (const QString &item : items)
+        line.AddItem(item == QLatin1String("child") ? QStringLiteral(KESTRUNE_TEST_CHILD) : item);
+    return line;
+}
+
+QString outcomeText(const ChildOutcome &outcome)
+{
+    switch (outcome.end) {
+    case ChildOutcome::End::Exited:
+        return QStringLiteral("exit ") + QString::number(outcome.exitCode);
+    case ChildOutcome::End::Signalled:
+        return QStringLiteral("signal ") + QString::number(outcome.signalNumber);
+    case ChildOutcome::End::StillRunning:
+        break;
+    }
+    return QStringLiteral("still running");
+}
+
+// Everything a sequence reports, in order, with the helper's path shortened.
+struct Recorder
+{
+    explicit Recorder(RunSequence &sequence)
+    {
+        QObject::connect(&sequence, &RunSequence::echoed,
+                         [this](const QString &issue, const QString &status) {
+                             log << QStringLiteral("echo ") + shortened(issue) + u'|' + status;
+                         });
+        QObject::connect(&sequence, &RunSequence::outputReady,
+                         [this](const QByteArray &bytes) { output += bytes; });
+        QObject::connect(&sequence, &RunSequence::stepEnded, [this](const ChildOutcome &o) {
+            log << QStringLiteral("output ") + QString::fromUtf8(output);
+            output.clear();
+            log << QStringLiteral("ended ") + outcomeText(o) + (o.stopped ? " stopped" : "");
+        });
+        QObject::connect(&sequence, &RunSequence::finished, [this](const RunSequence::Summary &s) {
+            summary = s;
+            ++finishedCount;
+        });
+    }
+
+    static QString shortened(QString text)
+    {
+        return text.replace(QStringLiteral(KESTRUNE_TEST_CHILD), QStringLiteral("child"));
+    }
+
+    QStringList log;
+    QByteArray output;
+    RunSequence::Summary summary;
+    int finishedCount = 0;
+};
+
+} // namespace
+
+class TestRunSequence : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void reportsInOrder_data();
+    void reportsInOrder();
+    void stepsWithoutProcessEndBeforeStartReturns();
+    void directoryChangeHoldsForLaterSteps();
+    void stopEndsTheStepAndTheRun();
+    void startDuringARunIsIgnored();
+};
+
+void TestRunSequence::reportsInOrder_data()
+{
+    QTest::addColumn<QList<QStringList>>("entries");
+    QTest::addColumn<bool>("stopAtFailure");
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<int>("failedSteps");
+    QTest::addColumn<bool>("endedAtFailure");
+    using L = QList<QStringList>;
+
+    const L mixed{{"cd", "."},
+                  {"child", "print", "a"},
+                  {"kestrune-no-such-program"},
+                  {"child", "exit", "2"},
+                  {"cd", "no-such-folder"},
+                  {"child", "raise", "15"},
+                  {"child", "print", "b"}};
+    QTest::newRow("goes on")
+        << mixed << false
+        << QStringList{"echo cd .|success",
+                       "echo child print a|success",
+                       "output a",
+                       "ended exit 0",
+                       "echo kestrune-no-such-program|error: CreateProcess failed (2)",
+                       "echo child exit 2|success",
+                       "output ",
+                       "ended exit 2",
+                       "echo cd no-such-folder|error No such file or directory",
+                       "echo child raise 15|success",
+                       "output ",
+                       "ended signal 15",
+                       "echo child print b|success",
+                       "output b",
+                       "ended exit 0"}
+        << 4 << false;
+    QTest::newRow("stops at failure")
+        << mixed << true
+        << QStringList{"echo cd .|success",
+                       "echo child print a|success",
+                       "output a",
+                       "ended exit 0",
+                       "echo kestrune-no-such-program|error: CreateProcess failed (2)",
+                       "echo Run ended at the first failing step|"}
+        << 1 << true;
+    QTest::newRow("last entry fails")
+        << L{{"child", "exit", "1"}} << true
+        << QStringList{"echo child exit 1|success", "output ", "ended exit 1"} << 1 << false;
+    QTest::newRow("closed output is no failure")
+        << L{{"child", "close-output", "sleep", "400"}} << true
+        << QStringList{"echo child close-output sleep 400|success", "output ",
+                       "ended still running"}
+        << 0 << false;
+}
+
+void TestRunSequence::reportsInOrder()
+{
+    QFETCH(QList<QStringList>, entries);
+    QFETCH(bool, stopAtFailure);
+    QFETCH(QStringList, log);
+    QFETCH(int, failedSteps);
+    QFETCH(bool, endedAtFailure);
+    QList<ArgumentList> list;
+    for (const QStringList &items : entries)
+        list << entry(items);
+
+    RunSequence sequence;
+    Recorder recorder(sequence);
+    QSignalSpy finished(&sequence, &RunSequence::finished);
+    sequence.setStopAtFailure(stopAtFailure);
+    sequence.start(list);
+    QVERIFY(recorder.finishedCount == 1 || finished.wait(RunTimeoutMs));
+    QCOMPARE(recorder.finishedCount, 1);
+    QVERIFY(!sequence.isRunning());
+    QCOMPARE(recorder.log, log);
+    QCOMPARE(recorder.summary.failedSteps, failedSteps);
+    QCOMPARE(recorder.summary.endedAtFailure, endedAtFailure);
+    QCOMPARE(recorder.summary.stopped, false);
+    QCOMPARE(recorder.summary.succeeded(), failedSteps == 0);
+}
+
+void TestRunSequence::stepsWithoutProcessEndBeforeStartReturns()
+{
+    RunSequence sequence;
+    Recorder recorder(sequence);
+    sequence.start({entry({"cd", "."}), entry({"kestrune-no-such-program"})});
+    QCOMPARE(recorder.finishedCount, 1);
+    QCOMPARE(recorder.summary.failedSteps, 1);
+    QVERIFY(!sequence.isRunning());
+}
+
+void TestRunSequence::directoryChangeHoldsForLaterSteps()
+{
+    const QString before = QDir::currentPath();
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString target = QDir(folder.path()).canonicalPath();
+    RunSequence sequence;
+    Recorder recorder(sequence);
+    QSignalSpy finished(&sequence, &RunSequence::finished);
+    sequence.start({entry({"cd", target}), entry({"child", "cwd"})});
+    QVERIFY(finished.wait(RunTimeoutMs));
+    QDir::setCurrent(before);
+    QCOMPARE(recorder.log.at(2), QStringLiteral("output ") + target + u'\n');
+}
+
+void TestRunSequence::stopEndsTheStepAndTheRun()
+{
+    RunSequence sequence;
+    Recorder recorder(sequence);
+    QSignalSpy finished(&sequence, &RunSequence::finished);
+    QSignalSpy output(&sequence, &RunSequence::outputReady);
+    sequence.start(
+        {entry({"child", "print", "up", "sleep", "600000"}), entry({"child", "print", "never"})});
+    QVERIFY(output.wait(RunTimeoutMs));
+    QVERIFY(sequence.processId() > 0);
+    sequence.stop();
+    QVERIFY(finished.wait(RunTimeoutMs));
+    QCOMPARE(recorder.log, (QStringList{"echo child print up sleep 600000|success", "output up",
+                                        "ended signal 15 stopped", "echo Run stopped|"}));
+    QVERIFY(recorder.summary.stopped);
+    QVERIFY(!recorder.summary.succeeded());
+    QCOMPARE(sequence.processId(), 0);
+}
+
+void TestRunSequence::startDuringARunIsIgnored()
+{
+    RunSequence sequence;
+    Recorder recorder(sequence);
+    QSignalSpy finished(&sequence, &RunSequence::finished);
+    sequence.start({entry({"child", "sleep", "200"})});
+    sequence.start({entry({"child", "print", "second"})});
+    QVERIFY(finished.wait(RunTimeoutMs));
+    QCOMPARE(recorder.log,
+             (QStringList{"echo child sleep 200|success", "output ", "ended exit 0"}));
+    QCOMPARE(finished.count(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestRunSequence)
+#include "test_runsequence.moc"
