@@ -5,8 +5,8 @@
 // steps. Prints the ratio of the medians of several runs, taken in turn so
 // that both see the same machine load.
 
-#include "datanodes.h"
 #include "projectfile.h"
+#include "projectroots.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,16 +24,10 @@ constexpr int Runs = 15;
 
 bool writeProject(const QString &path)
 {
-    DataNodes compilers;
-    compilers.SetDataNodesType(dnsCompilers);
-    DataNodes variables;
-    variables.SetDataNodesType(dnsVariables);
+    ProjectRoots project;
     for (int k = 0; k < Steps; ++k)
-        compilers.Add(QStringLiteral("/bin/true"));
-    const bool saved = ProjectFile::save(path, compilers, variables, nullptr);
-    compilers.Dispose();
-    variables.Dispose();
-    return saved;
+        project.compilers.Add(QStringLiteral("/bin/true"));
+    return ProjectFile::save(path, project.compilers, project.variables, nullptr);
 }
 
 // Seconds until the program has ended; negative when it failed.

@@ -5,6 +5,7 @@
 
 #include "datanodes.h"
 #include "projectfile.h"
+#include "projectroots.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,25 +16,6 @@
 #include <functional>
 
 namespace {
-
-struct Roots
-{
-    DataNodes compilers;
-    DataNodes variables;
-
-    Roots()
-    {
-        compilers.SetDataNodesType(dnsCompilers);
-        variables.SetDataNodesType(dnsVariables);
-    }
-    ~Roots()
-    {
-        compilers.Dispose();
-        variables.Dispose();
-    }
-    Roots(const Roots &) = delete;
-    Roots &operator=(const Roots &) = delete;
-};
 
 // Adds a node with `values` below it; the one at `active` (0-based) stays on.
 DataNode *addWithValues(DataNodes &collection, const QString &text, const QStringList &values,
@@ -55,7 +37,7 @@ DataNode *addParameter(DataNode *compiler, const QString &text, bool active = tr
 }
 
 // A "cd" entry into the example's folder, named by the variable DIR.
-void addChangeToDir(Roots &project)
+void addChangeToDir(ProjectRoots &project)
 {
     addParameter(project.compilers.Add(QStringLiteral("cd")), QStringLiteral("${DIR}"));
 }
@@ -63,7 +45,7 @@ void addChangeToDir(Roots &project)
 // Compiles hello.c with gcc and runs it. DIR is relative to the repository's
 // root, where the start script runs the program; --set DIR=... or editing the
 // variable points it elsewhere.
-void buildHello(Roots &project)
+void buildHello(ProjectRoots &project)
 {
     addChangeToDir(project);
     DataNode *gcc = project.compilers.Add(QStringLiteral("gcc"));
@@ -84,7 +66,7 @@ void buildHello(Roots &project)
 
 // A compile error, a program that does not exist, and a step after them that
 // still runs: a failing step does not stop the run.
-void buildFailing(Roots &project)
+void buildFailing(ProjectRoots &project)
 {
     addChangeToDir(project);
     DataNode *gcc = project.compilers.Add(QStringLiteral("gcc"));
@@ -101,9 +83,9 @@ void buildFailing(Roots &project)
     addWithValues(project.variables, QStringLiteral("SRC"), {QStringLiteral("broken.c")});
 }
 
-bool writeProject(const QString &path, const std::function<void(Roots &)> &build)
+bool writeProject(const QString &path, const std::function<void(ProjectRoots &)> &build)
 {
-    Roots project;
+    ProjectRoots project;
     build(project);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);

@@ -1,10 +1,10 @@
 // kestrune-run: carries out a Kestrune project's active compilers without a
 // window, for terminals and CI.
-#include "datanodes.h"
 #include "headlessrun.h"
 #include "outputstream.h"
 #include "projectfile.h"
 #include "projectlisting.h"
+#include "projectroots.h"
 #include "runlist.h"
 #include "runneroptions.h"
 #include "shellscript.h"
@@ -17,34 +17,14 @@
 
 namespace {
 
-// The two roots of a project, as the main window holds them.
-struct Project
-{
-    DataNodes compilers;
-    DataNodes variables;
-
-    Project()
-    {
-        compilers.SetDataNodesType(dnsCompilers);
-        variables.SetDataNodesType(dnsVariables);
-    }
-    ~Project()
-    {
-        compilers.Dispose();
-        variables.Dispose();
-    }
-    Project(const Project &) = delete;
-    Project &operator=(const Project &) = delete;
-};
-
-QList<ArgumentList> buildRunList(const Project &project)
+QList<ArgumentList> buildRunList(const ProjectRoots &project)
 {
     return RunList::build(&project.compilers, [&project](const QString &text) {
         return modMain::SubstituteVariables(text, &project.variables);
     });
 }
 
-int carryOut(const RunnerOptions &options, Project &project, OutputStream &output,
+int carryOut(const RunnerOptions &options, ProjectRoots &project, OutputStream &output,
              OutputStream &errors)
 {
     for (const RunnerOptions::Assignment &assignment : options.assignments)
@@ -83,7 +63,7 @@ int main(int argc, char **argv)
         break;
     }
 
-    Project project;
+    ProjectRoots project;
     const ProjectFile::ReadResult read =
         ProjectFile::load(options.projectPath, project.compilers, project.variables);
     if (!read.ok) {

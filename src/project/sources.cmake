@@ -5,6 +5,8 @@ target_sources(kestrune_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/nodebag.cpp
     ${CMAKE_CURRENT_LIST_DIR}/projectfile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/projectfile.h
+    ${CMAKE_CURRENT_LIST_DIR}/projectroots.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/projectroots.h
     ${CMAKE_CURRENT_LIST_DIR}/propertybag.cpp
     ${CMAKE_CURRENT_LIST_DIR}/propertybag.h
     ${CMAKE_CURRENT_LIST_DIR}/propertyvalue.cpp

@@ -2,18 +2,6 @@
 
 #include "projectfile.h"
 
-TestProject::TestProject()
-{
-    compilers.SetDataNodesType(dnsCompilers);
-    variables.SetDataNodesType(dnsVariables);
-}
-
-TestProject::~TestProject()
-{
-    compilers.Dispose();
-    variables.Dispose();
-}
-
 DataNode *TestProject::compiler(const QString &program, const QStringList &parameters)
 {
     DataNode *node = compilers.Add(program);

@@ -1,19 +1,14 @@
 #pragma once
 
-#include "datanodes.h"
+#include "projectroots.h"
 
 #include <QString>
 #include <QStringList>
 
 // A project built in code and saved as a .kst file, for the runner tests.
-class TestProject
+class TestProject : public ProjectRoots
 {
 public:
-    TestProject();
-    ~TestProject();
-    TestProject(const TestProject &) = delete;
-    TestProject &operator=(const TestProject &) = delete;
-
     // Appends an active compiler with one active parameter per item.
     DataNode *compiler(const QString &program, const QStringList &parameters = {});
     // Appends an active variable; the value at `active` (0-based) is on,
@@ -22,7 +17,4 @@ public:
 
     // Writes the project as a version-3 file; false when that failed.
     bool save(const QString &path) const;
-
-    DataNodes compilers;
-    DataNodes variables;
 };

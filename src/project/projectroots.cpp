@@ -1,0 +1,13 @@
+#include "projectroots.h"
+
+ProjectRoots::ProjectRoots()
+{
+    compilers.SetDataNodesType(dnsCompilers);
+    variables.SetDataNodesType(dnsVariables);
+}
+
+ProjectRoots::~ProjectRoots()
+{
+    compilers.Dispose();
+    variables.Dispose();
+}
