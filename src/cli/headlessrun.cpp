@@ -1,18 +1,21 @@
 #include "headlessrun.h"
 
+#include "groupprobe.h"
 #include "groupstopper.h"
 #include "outputstream.h"
 #include "runneroptions.h"
 #include "stopsignals.h"
 
-#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 
 namespace {
 
 // How often a stopped step's process group is looked at until it is gone.
 constexpr long GroupPollMs = 10;
+// How long a SIGKILL is given to take effect before the program ends anyway.
+constexpr qint64 KillEffectMs = 1000;
 
 } // namespace
 
@@ -91,21 +94,26 @@ void HeadlessRun::onStopSignal(int signalNumber)
     m_stopSignal = signalNumber;
     m_stoppedGroup = m_sequence.processId();
     m_sinceStop.start();
-    m_sequence.stop();
+    const char *name = ::strsignal(signalNumber);
+    m_sequence.stop(QStringLiteral("stopped by signal ") + QString::number(signalNumber) +
+                    QStringLiteral(" (") + QString::fromLocal8Bit(name ? name : "?") + u')');
 }
 
 // The step ends when its output ends; members of its group that closed the
-// output may still be there. They had SIGTERM; once the grace time is over
+// output may still be running. They had SIGTERM; once the grace time is over
 // they get SIGKILL, so that the program leaves nothing of the step behind.
 void HeadlessRun::awaitStoppedGroup()
 {
     if (m_stoppedGroup <= 0)
         return;
     const pid_t group = pid_t(m_stoppedGroup);
-    while (::kill(-group, 0) == 0 || errno == EPERM) {
-        if (m_sinceStop.elapsed() >= GroupStopper::DefaultGraceMs) {
+    bool killed = false;
+    // After the SIGKILL, only until it has taken effect.
+    const qint64 deadline = GroupStopper::DefaultGraceMs + KillEffectMs;
+    while (GroupProbe::hasLiveMember(group) && m_sinceStop.elapsed() < deadline) {
+        if (!killed && m_sinceStop.elapsed() >= GroupStopper::DefaultGraceMs) {
             ::kill(-group, SIGKILL);
-            return;
+            killed = true;
         }
         timespec pause{0, GroupPollMs * 1000000L};
         ::nanosleep(&pause, nullptr);

@@ -2,6 +2,8 @@
 # core only (QtCore), so that it runs where there is no display.
 add_executable(kestrune-run)
 target_sources(kestrune-run PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/groupprobe.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/groupprobe.h
     ${CMAKE_CURRENT_LIST_DIR}/headlessrun.cpp
     ${CMAKE_CURRENT_LIST_DIR}/headlessrun.h
     ${CMAKE_CURRENT_LIST_DIR}/main.cpp

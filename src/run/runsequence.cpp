@@ -47,6 +47,11 @@ QString RunSequence::stoppedIssue()
     return QStringLiteral("Run stopped");
 }
 
+QString RunSequence::stoppedByUser()
+{
+    return QStringLiteral("stopped by the user");
+}
+
 QString RunSequence::endedAtFailureIssue()
 {
     return QStringLiteral("Run ended at the first failing step");
@@ -63,11 +68,12 @@ void RunSequence::start(const QList<ArgumentList> &entries)
     advance();
 }
 
-void RunSequence::stop()
+void RunSequence::stop(const QString &reason)
 {
-    if (!m_running)
+    if (!m_running || m_summary.stopped)
         return;
     m_summary.stopped = true;
+    m_stopReason = reason.isEmpty() ? stoppedByUser() : reason;
     m_child->stop();
 }
 
@@ -129,7 +135,7 @@ void RunSequence::onStepFinished(const ChildOutcome &outcome)
 void RunSequence::end()
 {
     if (m_summary.stopped) {
-        Q_EMIT echoed(stoppedIssue(), QString());
+        Q_EMIT echoed(stoppedIssue(), m_stopReason);
     } else if (m_next < m_entries.size()) {
         m_summary.endedAtFailure = true;
         Q_EMIT echoed(endedAtFailureIssue(), QString());

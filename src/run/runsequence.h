@@ -50,8 +50,9 @@ public:
     // Starts carrying out `entries`. Does nothing while a run is under way.
     void start(const QList<ArgumentList> &entries);
     // Ends the running step's process group (SIGTERM, then SIGKILL after the
-    // grace time) and leaves out the entries after it.
-    void stop();
+    // grace time) and leaves out the entries after it. The banner after the
+    // run gives `reason` as its status (stoppedByUser() when empty).
+    void stop(const QString &reason = QString());
 
     bool isRunning() const { return m_running; }
     // The process (and process group) of the running step; 0 when none.
@@ -62,6 +63,7 @@ public:
     static QString noCompilersStatus();
     // The banner after a run that stop() ended.
     static QString stoppedIssue();
+    static QString stoppedByUser();
     // The banner after a run that ended at a failing entry.
     static QString endedAtFailureIssue();
 
@@ -89,6 +91,7 @@ private:
     QList<ArgumentList> m_entries;
     qsizetype m_next = 0;
     Summary m_summary;
+    QString m_stopReason;
     bool m_running = false;
     bool m_stopAtFailure = false;
 };

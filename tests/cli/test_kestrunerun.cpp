@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstring>
 
 using namespace RunnerProcess;
 
@@ -122,6 +123,7 @@ private Q_SLOTS:
     void dryRunRunsProgramsNotShellWords();
     void signalStopsTheRun_data();
     void signalStopsTheRun();
+    void stopKillsWhatIgnoresTerm_data();
     void stopKillsWhatIgnoresTerm();
     void closedOutputLetsTheRunGoOn_data();
     void closedOutputLetsTheRunGoOn();
@@ -602,29 +604,54 @@ void TestKestruneRun::signalStopsTheRun()
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 128 + signalNumber);
     const QByteArray end =
-        "# ended by signal 15 (Terminated) after T s\n" + banner("Run stopped", QByteArray());
+        "# ended by signal 15 (Terminated) after T s\n" +
+        banner("Run stopped", "stopped by signal " + QByteArray::number(signalNumber) + " (" +
+                                  ::strsignal(signalNumber) + ')');
     QVERIFY(maskDurations(output).endsWith(end));
     QVERIFY(!QFile::exists(path(QStringLiteral("after.txt"))));
     for (qint64 pid : pids)
         QTRY_VERIFY_WITH_TIMEOUT(!ProcessProbe::isAlive(pid), 10000);
 }
 
+void TestKestruneRun::stopKillsWhatIgnoresTerm_data()
+{
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QByteArray>("ending");
+    // The step's output stays open until the SIGKILL.
+    QTest::newRow("holding the output")
+        << QStringList{"ignore-term", "chain", "2", "600000"} << "chain-pid"
+        << QByteArray("# ended by signal 9 (Killed) after T s\n");
+    // The step ends with its child at once; the member that closed the
+    // output goes on until the runner kills it before it exits itself.
+    QTest::newRow("output closed")
+        << QStringList{"quiet", "600000", "print", "chain-pid=0\n", "sleep", "600000"}
+        << "quiet-pid" << QByteArray("# ended by signal 15 (Terminated) after T s\n");
+}
+
 void TestKestruneRun::stopKillsWhatIgnoresTerm()
 {
+    QFETCH(QStringList, commands);
+    QFETCH(QString, label);
+    QFETCH(QByteArray, ending);
     TestProject project;
-    project.compiler(child(), {QStringLiteral("ignore-term"), QStringLiteral("print"),
-                               QStringLiteral("ready\n"), QStringLiteral("sleep"),
-                               QStringLiteral("600000")});
+    project.compiler(child(), commands);
     QProcess process;
     process.start(runner(), {save(project)});
     QByteArray output;
-    QTRY_VERIFY_WITH_TIMEOUT((output += process.readAllStandardOutput()).contains("ready\n"),
-                             30000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (output += process.readAllStandardOutput()).contains(QByteArray(label.toUtf8() + '=')) &&
+            output.contains("chain-pid="),
+        30000);
+    const QList<qint64> pids = ProcessProbe::pidsAfter(output, label);
     ::kill(pid_t(process.processId()), SIGINT);
     QVERIFY(process.waitForFinished(30000));
     output += process.readAllStandardOutput();
     QCOMPARE(process.exitCode(), 130);
-    QVERIFY(maskDurations(output).contains("# ended by signal 9 (Killed) after T s\n"));
+    QVERIFY2(maskDurations(output).contains(ending), output.constData());
+    // Gone when the runner has ended, not later.
+    for (qint64 pid : pids)
+        QVERIFY2(!ProcessProbe::isAlive(pid), qPrintable(QString::number(pid)));
 }
 
 void TestKestruneRun::closedOutputLetsTheRunGoOn_data()

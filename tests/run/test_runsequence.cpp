@@ -197,8 +197,9 @@ void TestRunSequence::stopEndsTheStepAndTheRun()
     QVERIFY(sequence.processId() > 0);
     sequence.stop();
     QVERIFY(finished.wait(RunTimeoutMs));
-    QCOMPARE(recorder.log, (QStringList{"echo child print up sleep 600000|success", "output up",
-                                        "ended signal 15 stopped", "echo Run stopped|"}));
+    QCOMPARE(recorder.log,
+             (QStringList{"echo child print up sleep 600000|success", "output up",
+                          "ended signal 15 stopped", "echo Run stopped|stopped by the user"}));
     QVERIFY(recorder.summary.stopped);
     QVERIFY(!recorder.summary.succeeded());
     QCOMPARE(sequence.processId(), 0);

@@ -15,6 +15,9 @@
 //                     of its own (leaves the process group); writes
 //                     "escaped-pid=P\n" and sleeps MS
 //   close-output      close standard output and standard error
+//   quiet MS          fork a process that ignores SIGTERM, writes
+//                     "quiet-pid=P\n", closes its output and sleeps MS (it
+//                     stays in the process group); this process goes on
 //   stdin             read standard input to its end, write "stdin-bytes=N\n"
 //   fds               write "fds=" and the open descriptors, comma-separated
 //   ignore-term       ignore SIGTERM from now on
@@ -201,6 +204,18 @@ void appendToFile(const char *path, const char *text)
     ::close(fd);
 }
 
+void forkQuiet(long ms)
+{
+    if (::fork() == 0) {
+        ::signal(SIGTERM, SIG_IGN);
+        writeText(STDOUT_FILENO, "quiet-pid=" + std::to_string(::getpid()) + "\n");
+        ::close(STDOUT_FILENO);
+        ::close(STDERR_FILENO);
+        sleepMs(ms);
+        ::_exit(0);
+    }
+}
+
 void chain(long depth, long ms)
 {
     while (depth > 1 && ::fork() == 0)
@@ -275,6 +290,10 @@ int runCommand(char **argv, int i, int argc)
     }
     if (command == "chain")
         chain(std::atol(arg(1)), std::atol(arg(2)));
+    if (command == "quiet") {
+        forkQuiet(std::atol(arg(1)));
+        return i + 2;
+    }
     if (command == "close-output") {
         ::close(STDOUT_FILENO);
         ::close(STDERR_FILENO);
