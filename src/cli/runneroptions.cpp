@@ -29,7 +29,9 @@ has that name, a variable NAME with the one value VALUE is added at the end.
   cd -P -- ./FOLDER || status=1                  (a "cd" entry)
   (exec COMMAND LINE) </dev/null 2>&1 || status=1  (any other entry)
   exit $status
-Each step gets no input and its error output joins its output, as in a run;
+A relative FOLDER is written ./FOLDER, so that CDPATH plays no part; exec
+looks the program up in PATH, never taking a shell builtin or keyword. Each
+step gets no input and its error output joins its output, as in a run;
 a failing step is counted and the script goes on, ending with status 1 like
 the run. With --fail-fast, "|| exit 1" ends the script at the first failure.
 
@@ -49,7 +51,8 @@ is written in double quotes, with \\, \", \n, \r, \t, \xHH and \uHHHH escapes.
 Exit status: 0 when every step started and ended with exit code 0 (and after
 --list, --dry-run, --help, --version); 1 when a step failed to start, ended
 with another code or by a signal, a "cd" failed, --fail-fast ended the run, or
-no compiler is active; 2 for a usage error or a project that cannot be read;
+no compiler is active (a step whose process closed its output and goes on
+counts as succeeded); 2 for a usage error or a project that cannot be read;
 128 + N when signal N (Ctrl+C: SIGINT, 130; SIGTERM, 143) stopped the run: the
 running step's process group is ended (SIGTERM, SIGKILL after 2 s).
 )";
