@@ -8,6 +8,7 @@
 #include "messagesink.h"
 #include "modmain.h"
 #include "runlist.h"
+#include "runsequence.h"
 #include "runstep.h"
 #include "titles.h"
 
@@ -65,9 +66,9 @@ void Application::carryOutRun()
     class Execution *runner = pobjExecution.get();
     runner->Show();
     if (entries.isEmpty()) {
-        runner->Echo(QStringLiteral("No compilers to run!"),
-                     QStringLiteral("Please select some..."));
-        Messages::show(QStringLiteral("No compilers to run!\nPlease select some..."),
+        runner->Echo(RunSequence::noCompilersIssue(), RunSequence::noCompilersStatus());
+        Messages::show(RunSequence::noCompilersIssue() + QLatin1Char('\n')
+                           + RunSequence::noCompilersStatus(),
                        MsgButtons::Ok, MsgIcon::Critical, modMain::ApplicationTitle());
         return;
     }
@@ -79,7 +80,7 @@ void Application::carryOutRun()
     }
     if (m_stopRequested && !m_stopEchoed && pobjExecution) {
         m_stopEchoed = true;
-        pobjExecution->Echo(QStringLiteral("Run stopped"), QStringLiteral("stopped by the user"));
+        pobjExecution->Echo(RunSequence::stoppedIssue(), RunSequence::stoppedByUser());
     }
 }
 
