@@ -5,15 +5,14 @@
 // steps. Prints the ratio of the medians of several runs, taken in turn so
 // that both see the same machine load.
 
+#include "benchsupport.h"
 #include "projectfile.h"
 #include "projectroots.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -41,16 +40,12 @@ double timed(const QString &program, const QStringList &arguments)
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0)
         return -1;
-    return clock.nsecsElapsed() / 1e9;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return BenchSupport::secondsSince(clock);
 }
 
 } // namespace
+
+using BenchSupport::median;
 
 int main(int argc, char **argv)
 {
@@ -61,12 +56,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_cli: cannot write the project\n");
         return 1;
     }
-    const QString loop = QStringLiteral("for i in $(seq %1); do /bin/true; done").arg(Steps);
+    const QStringList loop = BenchSupport::shellLoopCommand(Steps);
     std::vector<double> ours;
     std::vector<double> shell;
     for (int run = 0; run < Runs; ++run) {
         ours.push_back(timed(QStringLiteral(KESTRUNE_RUN), {project}));
-        shell.push_back(timed(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), loop}));
+        shell.push_back(timed(loop.first(), loop.mid(1)));
         if (ours.back() < 0 || shell.back() < 0) {
             std::fprintf(stderr, "bench_cli: a run failed\n");
             return 1;

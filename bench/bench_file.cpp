@@ -1,20 +1,18 @@
 // Saves and opens a project of 100,000 nodes and compares each with the same
 // tree written and parsed as JSON by QJsonDocument, in the same run.
 
+#include "benchsupport.h"
 #include "datanodes.h"
 #include "fileaccess.h"
 #include "projectfile.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -85,19 +83,8 @@ qint64 walkJson(const QJsonArray &items)
     return sum;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double timeMs(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
+using BenchSupport::median;
+using BenchSupport::timeMs;
 
 void report(const char *name, const std::vector<double> &ours, const std::vector<double> &json)
 {

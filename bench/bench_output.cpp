@@ -2,18 +2,17 @@
 // memory: `seq 1 2000000` (about 15 MB in 2 million lines) read from its pipe
 // into the view, against the same child writing straight to a file.
 
+#include "benchsupport.h"
+#include "benchwindow.h"
 #include "outputview.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QWindow>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -23,48 +22,10 @@ const QStringList Arguments = {QStringLiteral("1"), QStringLiteral("2000000")};
 constexpr qint64 ChunkBytes = 64 * 1024;
 constexpr int Runs = 5;
 
-// A field of /proc/self/status in bytes ("VmRSS", "VmHWM"), or -1.
-qint64 statusBytes(const QByteArray &field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(QByteArray(field + ':')))
-            return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong() * 1024;
-    }
-    return -1;
-}
-
-// Lowers the peak resident size to the present one, so that VmHWM afterwards
-// is the peak of what follows. Returns false where the kernel does not allow it.
-bool resetPeakMemory()
-{
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
-}
-
-bool waitForFinished(QProcess &process)
-{
-    if (process.state() != QProcess::NotRunning) {
-        QEventLoop loop;
-        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
 // The child writing to a file; milliseconds, or -1 on failure.
 double fileRun(const QString &path)
 {
-    QProcess process;
-    process.setStandardOutputFile(path);
-    QElapsedTimer timer;
-    timer.start();
-    process.start(Program, Arguments);
-    if (!process.waitForStarted() || !waitForFinished(process))
-        return -1;
-    return timer.nsecsElapsed() / 1e6;
+    return BenchSupport::programToFileMs(path, Program, Arguments);
 }
 
 // The child's output appended to the view in reads of at most 64 KiB, with the
@@ -84,18 +45,12 @@ double viewRun(OutputView &view, qint64 &bytes)
     QElapsedTimer timer;
     timer.start();
     process.start(Program, Arguments);
-    if (!process.waitForStarted() || !waitForFinished(process))
+    if (!process.waitForStarted() || !BenchSupport::waitForSuccess(process))
         return -1;
     drain();
     while (view.hasPendingUpdate())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return timer.nsecsElapsed() / 1e6;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return BenchSupport::millisecondsSince(timer);
 }
 
 // Counts the view's repaints, to show that they were coalesced.
@@ -115,16 +70,18 @@ protected:
 
 int fail(const char *what)
 {
-    std::fprintf(stderr, "bench_output: %s\n", what);
-    return 1;
+    return BenchSupport::fail("bench_output", what);
 }
 
 } // namespace
 
+using BenchSupport::median;
+using BenchSupport::resetPeakMemory;
+using BenchSupport::statusBytes;
+
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchWindow::useOffscreenUnlessSet();
     QApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid())
@@ -133,8 +90,7 @@ int main(int argc, char **argv)
     OutputView view;
     view.resize(517, 342);
     view.show();
-    while (!view.windowHandle() || !view.windowHandle()->isExposed())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    BenchWindow::waitUntilExposed(view);
 
     PaintCounter paints;
     view.viewport()->installEventFilter(&paints);

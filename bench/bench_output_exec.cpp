@@ -4,6 +4,8 @@
 // peak resident size over the size of the output (the runner keeps the bytes
 // for Output(), the view keeps its own copy with a line index).
 
+#include "benchsupport.h"
+#include "benchwindow.h"
 #include "execution.h"
 #include "frmexec.h"
 #include "outputview.h"
@@ -12,11 +14,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QWindow>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -27,27 +26,6 @@ constexpr qint64 OutputBytes = 14888896; // of seq 1 2000000
 // after it.
 constexpr qsizetype ViewLines = 4 + 2000000 + 1 + 1;
 constexpr int Runs = 7;
-
-// A field of /proc/self/status in bytes ("VmRSS", "VmHWM"), or -1.
-qint64 statusBytes(const QByteArray &field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(QByteArray(field + ':')))
-            return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong() * 1024;
-    }
-    return -1;
-}
-
-// Lowers the peak resident size to the present one, so that VmHWM afterwards
-// is the peak of what follows. False where the kernel does not allow it.
-bool resetPeakMemory()
-{
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
-}
 
 // Milliseconds until the runner reports the end; -1 when it did not start.
 double executeRun(Execution &runner)
@@ -64,45 +42,30 @@ double executeRun(Execution &runner)
     });
     if (runner.Running())
         loop.exec();
-    return clock.nsecsElapsed() / 1e6;
+    return BenchSupport::millisecondsSince(clock);
 }
 
+// The same child writing to a file; milliseconds, or -1 on failure.
 double fileRun(const QString &path)
 {
-    QProcess process;
-    process.setStandardOutputFile(path);
-    QElapsedTimer clock;
-    clock.start();
-    process.start(QStringLiteral("seq"), {QStringLiteral("1"), QStringLiteral("2000000")});
-    if (!process.waitForStarted())
-        return -1;
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    if (process.state() != QProcess::NotRunning)
-        loop.exec();
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return -1;
-    return clock.nsecsElapsed() / 1e6;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return BenchSupport::programToFileMs(path, QStringLiteral("seq"),
+                                         {QStringLiteral("1"), QStringLiteral("2000000")});
 }
 
 int fail(const char *what)
 {
-    std::fprintf(stderr, "bench_output_exec: %s\n", what);
-    return 1;
+    return BenchSupport::fail("bench_output_exec", what);
 }
 
 } // namespace
 
+using BenchSupport::median;
+using BenchSupport::resetPeakMemory;
+using BenchSupport::statusBytes;
+
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchWindow::useOffscreenUnlessSet();
     QApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid())
@@ -111,8 +74,7 @@ int main(int argc, char **argv)
     Execution runner;
     runner.Show();
     frmExec *window = runner.form();
-    while (!window->windowHandle() || !window->windowHandle()->isExposed())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    BenchWindow::waitUntilExposed(*window);
 
     // Memory first, on the fresh runner.
     const bool peakReset = resetPeakMemory();

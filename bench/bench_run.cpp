@@ -6,6 +6,8 @@
 // turn so that both see the same machine load.
 
 #include "application.h"
+#include "benchsupport.h"
+#include "benchwindow.h"
 #include "childprocess.h"
 #include "datanodes.h"
 #include "execution.h"
@@ -16,9 +18,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QWindow>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -32,24 +32,18 @@ double runSeconds(Application &app)
     QElapsedTimer clock;
     clock.start();
     app.Run();
-    return clock.nsecsElapsed() / 1e9;
+    return BenchSupport::secondsSince(clock);
 }
 
 double shellLoopSeconds(ChildProcess &process)
 {
-    const QString loop = QStringLiteral("for i in $(seq %1); do /bin/true; done").arg(Steps);
+    const QStringList loop = BenchSupport::shellLoopCommand(Steps);
     QElapsedTimer clock;
     clock.start();
-    if (!process.start({QStringLiteral("/bin/sh"), QStringLiteral("-c"), loop}).started())
+    if (!process.start(loop).started())
         return -1;
     process.waitForFinished();
-    return clock.nsecsElapsed() / 1e9;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return BenchSupport::secondsSince(clock);
 }
 
 // The status lines that the last run left in the output view.
@@ -60,10 +54,11 @@ qsizetype endedSteps(const OutputView &view)
 
 } // namespace
 
+using BenchSupport::median;
+
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchWindow::useOffscreenUnlessSet();
     QApplication qtApp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     modMain::Main({});

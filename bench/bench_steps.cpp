@@ -4,12 +4,12 @@
 // shell would otherwise use its builtin). Prints the ratio of the medians of
 // several runs, taken in turn so that both see the same machine load.
 
+#include "benchsupport.h"
 #include "childprocess.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -35,26 +35,22 @@ double stepsSeconds(ChildProcess &process)
         if (!runStep(process, {QStringLiteral("/bin/true")}))
             return -1;
     }
-    return clock.nsecsElapsed() / 1e9;
+    return BenchSupport::secondsSince(clock);
 }
 
 double shellLoopSeconds(ChildProcess &process)
 {
-    const QString loop = QStringLiteral("for i in $(seq %1); do /bin/true; done").arg(Steps);
+    const QStringList loop = BenchSupport::shellLoopCommand(Steps);
     QElapsedTimer clock;
     clock.start();
-    if (!runStep(process, {QStringLiteral("/bin/sh"), QStringLiteral("-c"), loop}))
+    if (!runStep(process, loop))
         return -1;
-    return clock.nsecsElapsed() / 1e9;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return BenchSupport::secondsSince(clock);
 }
 
 } // namespace
+
+using BenchSupport::median;
 
 int main(int argc, char **argv)
 {

@@ -5,6 +5,8 @@
 // window of the same size. Every figure includes the layout and the paint
 // that follow; the medians of several runs are compared.
 #include "application.h"
+#include "benchsupport.h"
+#include "benchwindow.h"
 #include "contenttree.h"
 #include "datanodes.h"
 #include "frmmain.h"
@@ -12,12 +14,10 @@
 #include "valuebox.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -50,19 +50,13 @@ void settle()
     QCoreApplication::processEvents();
 }
 
+// Milliseconds of the work with the layout and paint that follow it.
 double timeMs(const std::function<void()> &work)
 {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    settle();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
-double median(QList<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return samples.at(samples.size() / 2);
+    return BenchSupport::timeMs([&] {
+        work();
+        settle();
+    });
 }
 
 // The baseline: the same shape in a plain tree widget, rebuilt the fast way.
@@ -107,10 +101,11 @@ void report(const char *name, double measured, double baseline)
 
 } // namespace
 
+using BenchSupport::median;
+
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchWindow::useOffscreenUnlessSet();
     QApplication qapp(argc, argv);
     modMain::Main({});
     Application *app = modMain::MainApplication();

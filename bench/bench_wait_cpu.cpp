@@ -4,6 +4,8 @@
 // the run. The child's own time is not counted.
 
 #include "application.h"
+#include "benchsupport.h"
+#include "benchwindow.h"
 #include "datanodes.h"
 #include "execution.h"
 #include "modmain.h"
@@ -11,7 +13,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
-#include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
 #include <vector>
@@ -28,18 +29,11 @@ double cpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchWindow::useOffscreenUnlessSet();
     QApplication qtApp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     modMain::Main({});
@@ -55,7 +49,7 @@ int main(int argc, char **argv)
         QElapsedTimer clock;
         clock.start();
         app->Run();
-        const double wall = clock.nsecsElapsed() / 1e9;
+        const double wall = BenchSupport::secondsSince(clock);
         const double cpu = cpuSeconds() - cpuBefore;
         if (wall < 1.9) {
             std::fprintf(stderr, "bench_wait_cpu: sleep 2 did not run\n");
@@ -67,7 +61,7 @@ int main(int argc, char **argv)
     }
     std::printf("wait-cpu: %.2f s of wall time, %.4f s of processor time over %d runs\n", wallTotal,
                 cpuTotal, Runs);
-    std::printf("BENCH wait-cpu ratio=%.4f goal=0.01\n", median(ratios));
+    std::printf("BENCH wait-cpu ratio=%.4f goal=0.01\n", BenchSupport::median(ratios));
     modMain::Shutdown();
     return 0;
 }
