@@ -19,8 +19,7 @@ class QProcess;
 namespace BenchSupport {
 
 // The middle value of the samples (the upper one of an even count).
-template <typename Samples>
-double median(Samples values)
+template<typename Samples> double median(Samples values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];

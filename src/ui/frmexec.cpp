@@ -21,9 +21,7 @@ frmExec::frmExec(QWidget *parent)
 
 void frmExec::unload()
 {
-    m_unloading = true;
-    close();
-    m_unloading = false;
+    m_unload.unload(*this);
 }
 
 void frmExec::bringToFront()
@@ -35,12 +33,8 @@ void frmExec::bringToFront()
 
 void frmExec::closeEvent(QCloseEvent *event)
 {
-    bool cancel = false;
-    Q_EMIT queryUnload(cancel, m_unloading ? UnloadByCode : UnloadByUser);
-    if (cancel)
-        event->ignore();
-    else
-        event->accept();
+    m_unload.closeEvent(event,
+                        [this](bool &cancel, int mode) { Q_EMIT queryUnload(cancel, mode); });
 }
 
 void frmExec::resizeEvent(QResizeEvent *event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windowunload.h"
+
 #include <QWidget>
 
 class OutputView;
@@ -12,7 +14,7 @@ class frmExec : public QWidget
     Q_OBJECT
 
 public:
-    enum { UnloadByUser = 0, UnloadByCode = 1 };
+    enum { UnloadByUser = WindowUnload::ByUser, UnloadByCode = WindowUnload::ByCode };
 
     explicit frmExec(QWidget *parent = nullptr);
 
@@ -37,6 +39,6 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    bool m_unloading = false;
+    WindowUnload m_unload;
     int m_broughtToFront = 0;
 };

@@ -123,9 +123,7 @@ void frmMain::createMenus()
 
 void frmMain::unload()
 {
-    m_unloading = true;
-    close();
-    m_unloading = false;
+    m_unload.unload(*this);
 }
 
 void frmMain::setDefaultButton(QPushButton *button)
@@ -164,12 +162,8 @@ void frmMain::keyPressEvent(QKeyEvent *event)
 
 void frmMain::closeEvent(QCloseEvent *event)
 {
-    bool cancel = false;
-    Q_EMIT queryUnload(cancel, m_unloading ? UnloadByCode : UnloadByUser);
-    if (cancel)
-        event->ignore();
-    else
-        event->accept();
+    m_unload.closeEvent(event,
+                        [this](bool &cancel, int mode) { Q_EMIT queryUnload(cancel, mode); });
 }
 
 void frmMain::resizeEvent(QResizeEvent *event)

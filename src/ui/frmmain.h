@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windowunload.h"
+
 #include <QMainWindow>
 
 class ContentTree;
@@ -19,7 +21,7 @@ class frmMain : public QMainWindow
 
 public:
     // Unload modes of queryUnload.
-    enum { UnloadByUser = 0, UnloadByCode = 1 };
+    enum { UnloadByUser = WindowUnload::ByUser, UnloadByCode = WindowUnload::ByCode };
 
     explicit frmMain(QWidget *parent = nullptr);
 
@@ -69,7 +71,7 @@ private:
     void createControls(QWidget *client);
     void createMenus();
 
-    bool m_unloading = false;
+    WindowUnload m_unload;
     QPushButton *m_defaultButton = nullptr;
     QPushButton *m_cancelButton = nullptr;
 };

@@ -24,4 +24,6 @@ target_sources(kestrune_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/updowncontrol.cpp
     ${CMAKE_CURRENT_LIST_DIR}/updowncontrol.h
     ${CMAKE_CURRENT_LIST_DIR}/valuebox.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/valuebox.h)
+    ${CMAKE_CURRENT_LIST_DIR}/valuebox.h
+    ${CMAKE_CURRENT_LIST_DIR}/windowunload.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/windowunload.h)
