@@ -159,34 +159,38 @@ void Application::pobjFormTxtValue_KeyDown(int &KeyCode, int Shift)
         selectAndLoad(tree->nodeAt(I - 1));
 }
 
-void Application::pobjFormTxtValue_OLEDragOver(const QMimeData *Data, int &Effect, int Button,
-                                               int Shift, int X, int Y, int State)
+namespace {
+
+// The box takes drops only as copies: any other offer is refused by setting
+// Effect to none. True when the source offers to copy.
+bool offersCopy(int &Effect)
 {
-    Q_UNUSED(Button);
-    Q_UNUSED(Shift);
-    Q_UNUSED(X);
-    Q_UNUSED(Y);
-    if (!(Effect & ValueBox::EffectCopy)) {
-        Effect = ValueBox::EffectNone;
+    if (Effect & ValueBox::EffectCopy)
+        return true;
+    Effect = ValueBox::EffectNone;
+    return false;
+}
+
+} // namespace
+
+// Where the mouse is and which buttons or keys are held do not matter to the
+// value box: it takes the drop as a whole.
+void Application::pobjFormTxtValue_OLEDragOver(const QMimeData *Data, int &Effect, int /*Button*/,
+                                               int /*Shift*/, int /*X*/, int /*Y*/, int State)
+{
+    if (!offersCopy(Effect))
         return;
-    }
     if (State == ValueBox::DragEnter || State == ValueBox::DragOver) {
         const bool known = DropFormats::offersText(Data) || DropFormats::offersFileList(Data);
         Effect = known ? ValueBox::EffectCopy : ValueBox::EffectNone;
     }
 }
 
-void Application::pobjFormTxtValue_OLEDragDrop(const QMimeData *Data, int &Effect, int Button,
-                                               int Shift, int X, int Y)
+void Application::pobjFormTxtValue_OLEDragDrop(const QMimeData *Data, int &Effect, int /*Button*/,
+                                               int /*Shift*/, int /*X*/, int /*Y*/)
 {
-    Q_UNUSED(Button);
-    Q_UNUSED(Shift);
-    Q_UNUSED(X);
-    Q_UNUSED(Y);
-    if (!(Effect & ValueBox::EffectCopy)) {
-        Effect = ValueBox::EffectNone;
+    if (!offersCopy(Effect))
         return;
-    }
     // The dropped text replaces the selection at the caret, wherever the
     // mouse is; the box's Change makes the edit pending as typing does.
     if (DropFormats::offersText(Data))
