@@ -4,6 +4,7 @@
 
 #include "datanodes.h"
 #include "projectfile.h"
+#include "projectroots.h"
 #include "propertybag.h"
 
 #include <cstdint>
@@ -27,29 +28,13 @@ void walk(const PropertyBag &bag)
     }
 }
 
-struct Roots
-{
-    DataNodes compilers;
-    DataNodes variables;
-    Roots()
-    {
-        compilers.SetDataNodesType(dnsCompilers);
-        variables.SetDataNodesType(dnsVariables);
-    }
-    ~Roots()
-    {
-        compilers.Dispose();
-        variables.Dispose();
-    }
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
-    Roots first;
+    ProjectRoots first;
     const ProjectFile::ReadResult result =
         ProjectFile::read(bytes, first.compilers, first.variables);
     if (result.ok != result.error.isEmpty())
@@ -58,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (result.version < 1 || result.version > 3)
             std::abort();
         const QByteArray written = ProjectFile::write(first.compilers, first.variables);
-        Roots second;
+        ProjectRoots second;
         if (!ProjectFile::read(written, second.compilers, second.variables).ok)
             std::abort();
         if (ProjectFile::write(second.compilers, second.variables) != written)

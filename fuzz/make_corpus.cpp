@@ -4,6 +4,7 @@
 
 #include "datanodes.h"
 #include "projectfile.h"
+#include "projectroots.h"
 #include "propertybag.h"
 
 #include <QDir>
@@ -13,23 +14,7 @@
 
 namespace {
 
-struct Roots
-{
-    DataNodes compilers;
-    DataNodes variables;
-    Roots()
-    {
-        compilers.SetDataNodesType(dnsCompilers);
-        variables.SetDataNodesType(dnsVariables);
-    }
-    ~Roots()
-    {
-        compilers.Dispose();
-        variables.Dispose();
-    }
-};
-
-void sample(Roots &r)
+void sample(ProjectRoots &r)
 {
     DataNode *gcc = r.compilers.Add(QStringLiteral("gcc"));
     DataNode *c = gcc->Childs()->Add(QStringLiteral("-c"));
@@ -70,8 +55,8 @@ int main(int argc, char **argv)
         return 2;
     }
     const QDir dir(QString::fromLocal8Bit(argv[1]));
-    Roots empty;
-    Roots full;
+    ProjectRoots empty;
+    ProjectRoots full;
     sample(full);
     const QByteArray v3 = ProjectFile::write(full.compilers, full.variables);
     const QByteArray compilers =
