@@ -1,8 +1,8 @@
+#include "dropdata.h"
 #include "dropformats.h"
 
 #include <QMimeData>
 #include <QTest>
-#include <QUrl>
 
 // Which dropped data counts as text and which as a file list. File managers
 // put a text rendering of the list beside it; that must not turn a file drop
@@ -69,14 +69,7 @@ void TestDropFormats::classify()
     QFETCH(QString, inserted);
     QMimeData data;
     data.setData(QStringLiteral("image/png"), QByteArray("\x89PNG", 4));
-    if (!urls.isEmpty()) {
-        QList<QUrl> list;
-        for (const QString &u : urls)
-            list << QUrl(u);
-        data.setUrls(list);
-    }
-    if (!text.isNull())
-        data.setText(text);
+    addDropOffers(data, urls, text);
     QCOMPARE(::inserted(data), inserted);
     QCOMPARE(DropFormats::offersText(&data) || DropFormats::offersFileList(&data),
              inserted != QStringLiteral("<refused>"));

@@ -1,8 +1,9 @@
 #include "applicationprobe.h"
 #include "contenttree.h"
 #include "datanodes.h"
+#include "dropdata.h"
 #include "frmmain.h"
-#include "mainwindowfixture.h"
+#include "mainwindowtestcase.h"
 #include "modmain.h"
 #include "updowncontrol.h"
 #include "valuebox.h"
@@ -11,13 +12,12 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
-#include <QUrl>
 
 #include <memory>
 
 // The node editor on the real window: loading, Ok, Cancel, New, Remove, the
 // arrow keys and drops onto the value box.
-class TestEditor : public QObject
+class TestEditor : public MainWindowTestCase
 {
     Q_OBJECT
 
@@ -45,12 +45,8 @@ private Q_SLOTS:
     void suspensionNests();
 
 private:
-    Application *app() const { return m_fixture->app(); }
-    frmMain *form() const { return m_fixture->form(); }
-    ContentTree *tree() const { return m_fixture->tree(); }
     QString selectedKey() const { return ContentTree::keyOf(tree()->selectedNode()); }
     void openProject(int tab);
-    std::unique_ptr<MainWindowFixture> m_fixture;
 };
 
 namespace {
@@ -463,14 +459,7 @@ void TestEditor::drops()
 
     QMimeData data;
     data.setData(QStringLiteral("application/x-unknown"), QByteArray("raw"));
-    if (!urls.isEmpty()) {
-        QList<QUrl> list;
-        for (const QString &u : urls)
-            list << QUrl(u);
-        data.setUrls(list);
-    }
-    if (!text.isNull())
-        data.setText(text);
+    addDropOffers(data, urls, text);
     const QPoint pos = box->rect().center();
     QDragEnterEvent enter(pos, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
                           Qt::NoModifier);

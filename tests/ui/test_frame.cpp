@@ -4,7 +4,7 @@
 #include "execution.h"
 #include "frmexec.h"
 #include "frmmain.h"
-#include "mainwindowfixture.h"
+#include "mainwindowtestcase.h"
 #include "modmain.h"
 #include "tabstrip.h"
 #include "valuebox.h"
@@ -19,13 +19,11 @@
 
 // The window frame on the real window: tabs, write-back of expansion and
 // ticks, closing, the Info box, the icon and the keyboard shortcuts.
-class TestFrame : public QObject
+class TestFrame : public MainWindowTestCase
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init();
-    void cleanup();
     void tabSwitchDropsPendingEdit();
     void clickingShownTabDoesNothing();
     void tabSwitchWithoutProject();
@@ -44,12 +42,6 @@ private Q_SLOTS:
     void iconOnBothWindows();
     void shortcutsFire_data();
     void shortcutsFire();
-
-private:
-    Application *app() const { return m_fixture->app(); }
-    frmMain *form() const { return m_fixture->form(); }
-    ContentTree *tree() const { return m_fixture->tree(); }
-    std::unique_ptr<MainWindowFixture> m_fixture;
 };
 
 namespace {
@@ -64,16 +56,6 @@ void clickBranch(ContentTree *tree, QTreeWidgetItem *item)
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, arrow);
 }
 } // namespace
-
-void TestFrame::init()
-{
-    m_fixture = std::make_unique<MainWindowFixture>();
-}
-
-void TestFrame::cleanup()
-{
-    m_fixture.reset();
-}
 
 void TestFrame::tabSwitchDropsPendingEdit()
 {

@@ -2,7 +2,7 @@
 #include "contenttree.h"
 #include "datanodes.h"
 #include "frmmain.h"
-#include "mainwindowfixture.h"
+#include "mainwindowtestcase.h"
 #include "modmain.h"
 #include "updowncontrol.h"
 #include "valuebox.h"
@@ -18,13 +18,11 @@
 
 // The main window's tree as a mirror of the model: the rebuild, the model
 // events, the node lookup and moving nodes, on the real window.
-class TestTreeView : public QObject
+class TestTreeView : public MainWindowTestCase
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init();
-    void cleanup();
     void treeAfterFileNew();
     void treeAfterFileOpen();
     void variablesTabShowsOnlyVariables();
@@ -43,28 +41,12 @@ private Q_SLOTS:
     void removeEventsTakeSubtrees();
     void quitEmptiesTreeThroughRemoveEvents_data();
     void quitEmptiesTreeThroughRemoveEvents();
-
-private:
-    Application *app() const { return m_fixture->app(); }
-    frmMain *form() const { return m_fixture->form(); }
-    ContentTree *tree() const { return m_fixture->tree(); }
-    std::unique_ptr<MainWindowFixture> m_fixture;
 };
 
 namespace {
 const QString Blank64(64, QLatin1Char(' '));
 const QString Gcc = QStringLiteral("gcc:-O=2,0;-o=out|ld:-L=lib|cd:/tmp");
 } // namespace
-
-void TestTreeView::init()
-{
-    m_fixture = std::make_unique<MainWindowFixture>();
-}
-
-void TestTreeView::cleanup()
-{
-    m_fixture.reset();
-}
 
 void TestTreeView::treeAfterFileNew()
 {
