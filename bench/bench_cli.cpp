@@ -57,16 +57,13 @@ int main(int argc, char **argv)
         return 1;
     }
     const QStringList loop = BenchSupport::shellLoopCommand(Steps);
-    std::vector<double> ours;
-    std::vector<double> shell;
-    for (int run = 0; run < Runs; ++run) {
-        ours.push_back(timed(QStringLiteral(KESTRUNE_RUN), {project}));
-        shell.push_back(timed(loop.first(), loop.mid(1)));
-        if (ours.back() < 0 || shell.back() < 0) {
-            std::fprintf(stderr, "bench_cli: a run failed\n");
-            return 1;
-        }
-    }
+    BenchSupport::TurnSamples samples; // first kestrune-run, second the shell loop
+    if (!BenchSupport::sampleInTurn(
+            Runs, [&] { return timed(QStringLiteral(KESTRUNE_RUN), {project}); },
+            [&] { return timed(loop.first(), loop.mid(1)); }, &samples))
+        return BenchSupport::fail("bench_cli", "a run failed");
+    const std::vector<double> &ours = samples.first;
+    const std::vector<double> &shell = samples.second;
     const double ratio = median(ours) / median(shell);
     std::printf("cli-steps: kestrune-run %d steps %.3f s, shell loop %.3f s (medians of %d runs)\n",
                 Steps, median(ours), median(shell), Runs);

@@ -76,8 +76,6 @@ int fail(const char *what)
 } // namespace
 
 using BenchSupport::median;
-using BenchSupport::resetPeakMemory;
-using BenchSupport::statusBytes;
 
 int main(int argc, char **argv)
 {
@@ -96,36 +94,36 @@ int main(int argc, char **argv)
     view.viewport()->installEventFilter(&paints);
 
     // Memory first, on the fresh view.
-    const bool peakReset = resetPeakMemory();
-    const qint64 before = statusBytes("VmRSS");
     qint64 bytes = 0;
-    if (viewRun(view, bytes) < 0)
+    const BenchSupport::PeakGrowth growth =
+        BenchSupport::measurePeakGrowth([&] { return viewRun(view, bytes) >= 0; });
+    if (!growth.workOk)
         return fail("seq did not run");
-    const qint64 peak = statusBytes("VmHWM");
-    if (before < 0 || peak < 0 || bytes == 0)
+    if (!growth.figures || bytes == 0)
         return fail("no memory figures in /proc/self/status");
-    const double memoryRatio = double(peak - before) / double(bytes);
+    const double memoryRatio = double(growth.bytes) / double(bytes);
 
-    QList<double> fileTimes;
-    QList<double> viewTimes;
     const QString path = dir.filePath(QStringLiteral("seq.out"));
-    for (int run = 0; run < Runs; ++run) {
-        qint64 runBytes = 0;
-        fileTimes.append(fileRun(path));
-        viewTimes.append(viewRun(view, runBytes));
-        if (fileTimes.last() < 0 || viewTimes.last() < 0 || runBytes != bytes ||
-            view.lineCount() != 2000001)
-            return fail("a run failed or lost output");
-    }
+    BenchSupport::TurnSamples times; // first to a file, second into the view
+    const bool allRan = BenchSupport::sampleInTurn(
+        Runs, [&] { return fileRun(path); },
+        [&] {
+            qint64 runBytes = 0;
+            const double ms = viewRun(view, runBytes);
+            return runBytes == bytes && view.lineCount() == 2000001 ? ms : -1;
+        },
+        &times);
+    if (!allRan)
+        return fail("a run failed or lost output");
     const int paintsPerRun = paints.count / (Runs + 1);
-    const double fileMs = median(fileTimes);
-    const double viewMs = median(viewTimes);
+    const double fileMs = median(times.first);
+    const double viewMs = median(times.second);
 
     std::fprintf(stderr,
                  "output view: %lld bytes, %lld lines; view %.1f ms, file %.1f ms (medians of %d); "
                  "about %d repaints a run; peak growth %.1f MB%s\n",
                  qlonglong(bytes), qlonglong(view.lineCount()), viewMs, fileMs, Runs, paintsPerRun,
-                 double(peak - before) / 1e6, peakReset ? "" : " (peak not reset)");
+                 double(growth.bytes) / 1e6, growth.peakReset ? "" : " (peak not reset)");
     std::printf("BENCH output-view-throughput ratio=%.2f goal=3\n", viewMs / fileMs);
     std::printf("BENCH output-view-memory ratio=%.2f goal=4\n", memoryRatio);
     return 0;

@@ -60,8 +60,6 @@ int fail(const char *what)
 } // namespace
 
 using BenchSupport::median;
-using BenchSupport::resetPeakMemory;
-using BenchSupport::statusBytes;
 
 int main(int argc, char **argv)
 {
@@ -77,35 +75,39 @@ int main(int argc, char **argv)
     BenchWindow::waitUntilExposed(*window);
 
     // Memory first, on the fresh runner.
-    const bool peakReset = resetPeakMemory();
-    const qint64 before = statusBytes("VmRSS");
-    if (executeRun(runner) < 0)
+    const BenchSupport::PeakGrowth growth =
+        BenchSupport::measurePeakGrowth([&] { return executeRun(runner) >= 0; });
+    if (!growth.workOk)
         return fail("seq did not start");
-    const qint64 peak = statusBytes("VmHWM");
-    if (before < 0 || peak < 0)
+    if (!growth.figures)
         return fail("no memory figures in /proc/self/status");
     if (runner.Output().size() != OutputBytes)
         return fail("output lost");
 
-    QList<double> fileTimes;
-    QList<double> runTimes;
     const QString path = dir.filePath(QStringLiteral("seq.out"));
-    for (int run = 0; run < Runs; ++run) {
-        fileTimes.append(fileRun(path));
-        runTimes.append(executeRun(runner));
-        if (fileTimes.last() < 0 || runTimes.last() < 0 || QFile(path).size() != OutputBytes ||
-            window->txtOutput->lineCount() != ViewLines)
-            return fail("a run failed or lost output");
-    }
-    const double fileMs = median(fileTimes);
-    const double runMs = median(runTimes);
+    BenchSupport::TurnSamples times; // first to a file, second through Execute
+    const bool allRan = BenchSupport::sampleInTurn(
+        Runs,
+        [&] {
+            const double ms = fileRun(path);
+            return QFile(path).size() == OutputBytes ? ms : -1;
+        },
+        [&] {
+            const double ms = executeRun(runner);
+            return window->txtOutput->lineCount() == ViewLines ? ms : -1;
+        },
+        &times);
+    if (!allRan)
+        return fail("a run failed or lost output");
+    const double fileMs = median(times.first);
+    const double runMs = median(times.second);
     std::fprintf(stderr,
                  "output-exec: %lld bytes; Execute until not running %.1f ms, to a file %.1f ms "
                  "(medians of %d); peak growth %.1f MB%s\n",
-                 qlonglong(OutputBytes), runMs, fileMs, Runs, double(peak - before) / 1e6,
-                 peakReset ? "" : " (peak not reset)");
+                 qlonglong(OutputBytes), runMs, fileMs, Runs, double(growth.bytes) / 1e6,
+                 growth.peakReset ? "" : " (peak not reset)");
     std::printf("BENCH output-throughput ratio=%.2f goal=3\n", runMs / fileMs);
     std::printf("BENCH output-memory ratio=%.2f goal=4\n",
-                double(peak - before) / double(OutputBytes));
+                double(growth.bytes) / double(OutputBytes));
     return 0;
 }

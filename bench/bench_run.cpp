@@ -68,16 +68,17 @@ int main(int argc, char **argv)
     OutputView &view = *app->Execution()->form()->txtOutput;
 
     ChildProcess shell;
-    std::vector<double> ours;
-    std::vector<double> loop;
-    for (int run = 0; run < Runs; ++run) {
-        ours.push_back(runSeconds(*app));
-        loop.push_back(shellLoopSeconds(shell));
-        if (endedSteps(view) != Steps || loop.back() < 0) {
-            std::fprintf(stderr, "bench_run: a step did not run\n");
-            return 1;
-        }
-    }
+    BenchSupport::TurnSamples samples; // first through Run, second the shell loop
+    if (!BenchSupport::sampleInTurn(
+            Runs,
+            [&] {
+                const double seconds = runSeconds(*app);
+                return endedSteps(view) == Steps ? seconds : -1;
+            },
+            [&] { return shellLoopSeconds(shell); }, &samples))
+        return BenchSupport::fail("bench_run", "a step did not run");
+    const std::vector<double> &ours = samples.first;
+    const std::vector<double> &loop = samples.second;
     const bool shown = app->Execution()->form()->isVisible() && app->form()->isVisible();
     std::printf(
         "run-steps: %d steps through Run %.3f s, shell loop %.3f s (medians of %d runs)%s\n", Steps,

@@ -56,16 +56,13 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     ChildProcess process;
-    std::vector<double> ours;
-    std::vector<double> shell;
-    for (int run = 0; run < Runs; ++run) {
-        ours.push_back(stepsSeconds(process));
-        shell.push_back(shellLoopSeconds(process));
-        if (ours.back() < 0 || shell.back() < 0) {
-            std::fprintf(stderr, "bench_steps: a step could not be started\n");
-            return 1;
-        }
-    }
+    BenchSupport::TurnSamples samples; // first ChildProcess, second the shell loop
+    if (!BenchSupport::sampleInTurn(
+            Runs, [&] { return stepsSeconds(process); }, [&] { return shellLoopSeconds(process); },
+            &samples))
+        return BenchSupport::fail("bench_steps", "a step could not be started");
+    const std::vector<double> &ours = samples.first;
+    const std::vector<double> &shell = samples.second;
     const double ratio = median(ours) / median(shell);
     std::printf("child-steps: %d steps %.3f s, shell loop %.3f s (medians of %d runs)\n", Steps,
                 median(ours), median(shell), Runs);

@@ -16,6 +16,18 @@ double timeMs(const std::function<void()> &work)
     return millisecondsSince(timer);
 }
 
+bool sampleInTurn(int runs, const std::function<double()> &first,
+                  const std::function<double()> &second, TurnSamples *samples)
+{
+    for (int run = 0; run < runs; ++run) {
+        samples->first.push_back(first());
+        samples->second.push_back(second());
+        if (samples->first.back() < 0 || samples->second.back() < 0)
+            return false;
+    }
+    return true;
+}
+
 QStringList shellLoopCommand(int steps)
 {
     const QString loop = QStringLiteral("for i in $(seq %1); do /bin/true; done").arg(steps);
@@ -60,6 +72,18 @@ bool resetPeakMemory()
 {
     QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
     return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
+}
+
+PeakGrowth measurePeakGrowth(const std::function<bool()> &work)
+{
+    PeakGrowth growth;
+    growth.peakReset = resetPeakMemory();
+    const qint64 before = statusBytes("VmRSS");
+    growth.workOk = work();
+    const qint64 peak = statusBytes("VmHWM");
+    growth.figures = before >= 0 && peak >= 0;
+    growth.bytes = peak - before;
+    return growth;
 }
 
 int fail(const char *bench, const char *what)

@@ -40,6 +40,20 @@ inline double millisecondsSince(const QElapsedTimer &clock)
 // Milliseconds that work took.
 double timeMs(const std::function<void()> &work);
 
+// Samples of two measurements taken in turn, first then second, so that both
+// see the same machine load.
+struct TurnSamples
+{
+    std::vector<double> first;
+    std::vector<double> second;
+};
+
+// Takes runs pairs of samples into samples. A measurement returns a negative
+// figure when it failed; then the sampling stops after that pair and the
+// result is false.
+bool sampleInTurn(int runs, const std::function<double()> &first,
+                  const std::function<double()> &second, TurnSamples *samples);
+
 // The baseline of the step benchmarks: a shell running /bin/true the given
 // number of times, named by its path so that the shell does not use its
 // builtin. The whole command line, for a process to start.
@@ -59,6 +73,17 @@ qint64 statusBytes(const QByteArray &field);
 // Lowers the peak resident size to the present one, so that VmHWM afterwards
 // is the peak of what follows. False where the kernel does not allow it.
 bool resetPeakMemory();
+
+// How far the peak resident size rose above the present size while work ran.
+struct PeakGrowth
+{
+    bool workOk = false;    // what work returned
+    bool figures = false;   // both sizes were read from /proc/self/status
+    bool peakReset = false; // false: the peak may predate work (an upper bound)
+    qint64 bytes = 0;
+};
+
+PeakGrowth measurePeakGrowth(const std::function<bool()> &work);
 
 // Writes "<bench>: <what>" to stderr; returns 1, for main to return.
 int fail(const char *bench, const char *what);
