@@ -70,8 +70,8 @@ QString DataNode::Key() const
         return modMain::BuildNodeKey(owner ? owner->Index() : 0, m_index, 0);
     case dntParameterValue: {
         const DataNode *compiler = owner && owner->Parent() ? owner->Parent()->Parent() : nullptr;
-        return modMain::BuildNodeKey(compiler ? compiler->Index() : 0,
-                                     owner ? owner->Index() : 0, m_index);
+        return modMain::BuildNodeKey(compiler ? compiler->Index() : 0, owner ? owner->Index() : 0,
+                                     m_index);
     }
     default:
         return QString();

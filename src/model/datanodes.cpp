@@ -102,8 +102,7 @@ void DataNodes::RemoveItem(int Index)
     Renumber(Index);
 }
 
-template<typename Pick>
-void DataNodes::deliver(DataNode *DN, Pick pick)
+template<typename Pick> void DataNodes::deliver(DataNode *DN, Pick pick)
 {
     // Index-based: a subscriber may unsubscribe while being called.
     for (qsizetype s = 0; s < m_subscribers.size(); ++s) {
@@ -115,21 +114,24 @@ void DataNodes::deliver(DataNode *DN, Pick pick)
 
 void DataNodes::RaiseAdd(DataNode *DN)
 {
-    deliver(DN, [](const DataNodesEvents &e) -> const auto & { return e.Add; });
+    deliver(
+        DN, [](const DataNodesEvents &e) -> const auto & { return e.Add; });
     if (m_parent)
         m_parent->pobjChilds_Add(DN);
 }
 
 void DataNodes::RaiseMove(DataNode *DN)
 {
-    deliver(DN, [](const DataNodesEvents &e) -> const auto & { return e.Move; });
+    deliver(
+        DN, [](const DataNodesEvents &e) -> const auto & { return e.Move; });
     if (m_parent)
         m_parent->pobjChilds_Move(DN);
 }
 
 void DataNodes::RaiseRemove(DataNode *DN)
 {
-    deliver(DN, [](const DataNodesEvents &e) -> const auto & { return e.Remove; });
+    deliver(
+        DN, [](const DataNodesEvents &e) -> const auto & { return e.Remove; });
     if (m_parent)
         m_parent->pobjChilds_Remove(DN);
 }

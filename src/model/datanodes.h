@@ -95,8 +95,7 @@ private:
         int id;
         DataNodesEvents events;
     };
-    template<typename Pick>
-    void deliver(DataNode *DN, Pick pick);
+    template<typename Pick> void deliver(DataNode *DN, Pick pick);
 
     Store m_items;
     QList<Subscriber> m_subscribers;

@@ -4,8 +4,8 @@ namespace modMain {
 
 QString BuildNodeKey(int i, int j, int k)
 {
-    return QLatin1Char('c') + QString::number(i) + QLatin1Char('p') + QString::number(j)
-           + QLatin1Char('v') + QString::number(k);
+    return QLatin1Char('c') + QString::number(i) + QLatin1Char('p') + QString::number(j) +
+           QLatin1Char('v') + QString::number(k);
 }
 
 namespace {

@@ -8,11 +8,11 @@
 #include "updowncontrol.h"
 #include "valuebox.h"
 
-#include <QAction>
 #include "frmmain.h"
 #include "projectfile.h"
 #include "titles.h"
 #include "toolkit.h"
+#include <QAction>
 
 QString Application::FileTitle() const
 {
@@ -23,9 +23,9 @@ bool Application::ConfirmDiscard()
 {
     if (!pblnChanged)
         return true;
-    const MsgAnswer answer = Messages::show(
-        QStringLiteral("The file was changed.\nDo you want to save it?"), MsgButtons::YesNoCancel,
-        MsgIcon::None, modMain::ApplicationTitle());
+    const MsgAnswer answer =
+        Messages::show(QStringLiteral("The file was changed.\nDo you want to save it?"),
+                       MsgButtons::YesNoCancel, MsgIcon::None, modMain::ApplicationTitle());
     switch (answer) {
     case MsgAnswer::Yes:
         return FileSave();

@@ -67,8 +67,8 @@ void Application::carryOutRun()
     runner->Show();
     if (entries.isEmpty()) {
         runner->Echo(RunSequence::noCompilersIssue(), RunSequence::noCompilersStatus());
-        Messages::show(RunSequence::noCompilersIssue() + QLatin1Char('\n')
-                           + RunSequence::noCompilersStatus(),
+        Messages::show(RunSequence::noCompilersIssue() + QLatin1Char('\n') +
+                           RunSequence::noCompilersStatus(),
                        MsgButtons::Ok, MsgIcon::Critical, modMain::ApplicationTitle());
         return;
     }

@@ -32,7 +32,8 @@ struct FileDialogAnswer
 class Toolkit : public MessageSink
 {
 public:
-    virtual FileDialogAnswer fileDialog(FileDialogKind kind, const FileDialogSettings &settings) = 0;
+    virtual FileDialogAnswer fileDialog(FileDialogKind kind,
+                                        const FileDialogSettings &settings) = 0;
     virtual void aboutBox(const QString &title, const QIcon &picture, const QString &notice,
                           const QStringList &lines) = 0;
 
