@@ -8,11 +8,11 @@
 
 namespace {
 
-// Appends the specs of one collection and, depth first, of its descendants.
+// Appends the rows of one collection and, depth first, of its descendants.
 // `i` and `j` are the positions of the compiler (or variable) and parameter
 // above the collection, 0 where there is none.
-void appendSpecs(const DataNodes &collection, int parent, int i, int j,
-                 ContentTree::NodeSpecs &into)
+void appendRows(const DataNodes &collection, int parent, int i, int j,
+                 ContentTree::NodeRows &into)
 {
     for (const DataNodePtr &node : collection) {
         const int n = node->Index();
@@ -21,30 +21,30 @@ void appendSpecs(const DataNodes &collection, int parent, int i, int j,
         const QString key = i == 0   ? modMain::BuildNodeKey(n, 0, 0)
                             : j == 0 ? modMain::BuildNodeKey(i, n, 0)
                                      : modMain::BuildNodeKey(i, j, n);
-        ContentTree::NodeSpec spec;
-        spec.key = key;
-        spec.text = node->Text();
-        spec.parent = parent;
-        spec.checked = node->Active();
-        spec.expanded = node->Expanded();
+        ContentTree::NodeRow row;
+        row.key = key;
+        row.text = node->Text();
+        row.parent = parent;
+        row.checked = node->Active();
+        row.expanded = node->Expanded();
         const int self = int(into.size());
-        into.append(std::move(spec));
+        into.append(std::move(row));
         if (const DataNodes *childs = node->Childs()) {
             if (i == 0)
-                appendSpecs(*childs, self, n, 0, into);
+                appendRows(*childs, self, n, 0, into);
             else if (j == 0)
-                appendSpecs(*childs, self, i, n, into);
+                appendRows(*childs, self, i, n, into);
         }
     }
 }
 
 // The nodes of a root in the tree's order: every node followed by its subtree.
-ContentTree::NodeSpecs specsOf(const DataNodes *root)
+ContentTree::NodeRows specsOf(const DataNodes *root)
 {
-    ContentTree::NodeSpecs specs;
+    ContentTree::NodeRows rows;
     if (root)
-        appendSpecs(*root, -1, 0, 0, specs);
-    return specs;
+        appendRows(*root, -1, 0, 0, rows);
+    return rows;
 }
 
 } // namespace

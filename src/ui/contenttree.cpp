@@ -71,7 +71,7 @@ ContentTree::Item *ContentTree::makeItem(const QString &key, const QString &text
     return item;
 }
 
-void ContentTree::setNodes(const NodeSpecs &nodes)
+void ContentTree::setNodes(const NodeRows &nodes)
 {
     ++m_quiet;
     const auto restore = qScopeGuard([this] { --m_quiet; });
@@ -83,11 +83,11 @@ void ContentTree::setNodes(const NodeSpecs &nodes)
     rows.reserve(nodes.size());
     m_order.reserve(nodes.size());
     m_byKey.reserve(nodes.size());
-    for (const NodeSpec &spec : nodes) {
-        Q_ASSERT(spec.parent < items.size());
-        QTreeWidgetItem *item = makeItem(spec.key, spec.text, spec.checked);
-        if (spec.parent >= 0 && spec.parent < items.size()) {
-            QTreeWidgetItem *parentItem = items.at(spec.parent);
+    for (const NodeRow &row : nodes) {
+        Q_ASSERT(row.parent < items.size());
+        QTreeWidgetItem *item = makeItem(row.key, row.text, row.checked);
+        if (row.parent >= 0 && row.parent < items.size()) {
+            QTreeWidgetItem *parentItem = items.at(row.parent);
             rows.append(parentItem->childCount());
             parentItem->addChild(item);
         } else {
@@ -95,13 +95,13 @@ void ContentTree::setNodes(const NodeSpecs &nodes)
             roots.append(item);
         }
         items.append(item);
-        registerItem(item, spec.key);
+        registerItem(item, row.key);
     }
     addTopLevelItems(roots);
     expandBuilt(nodes, items, rows);
 }
 
-void ContentTree::expandBuilt(const NodeSpecs &nodes, const QList<QTreeWidgetItem *> &items,
+void ContentTree::expandBuilt(const NodeRows &nodes, const QList<QTreeWidgetItem *> &items,
                               const QList<int> &rows)
 {
     // Model indexes are built top-down from the known rows: asking an item
@@ -150,23 +150,23 @@ void ContentTree::takeNodesFrom(ContentTree &other)
     addTopLevelItems(roots);
 }
 
-ContentTree::NodeSpecs ContentTree::nodeSpecs() const
+ContentTree::NodeRows ContentTree::nodeRows() const
 {
-    NodeSpecs specs;
-    specs.reserve(m_order.size());
+    NodeRows rows;
+    rows.reserve(m_order.size());
     QHash<const QTreeWidgetItem *, int> position;
     position.reserve(m_order.size());
     for (qsizetype n = 0; n < m_order.size(); ++n) {
         const QTreeWidgetItem *item = m_order.at(n);
-        NodeSpec spec;
-        spec.key = keyOf(item);
-        spec.text = item->text(0);
+        NodeRow row;
+        row.key = keyOf(item);
+        row.text = item->text(0);
         // A parent is always added before its children.
-        spec.parent = item->parent() ? position.value(item->parent(), -1) : -1;
+        row.parent = item->parent() ? position.value(item->parent(), -1) : -1;
         position.insert(item, int(n));
-        specs.append(spec);
+        rows.append(row);
     }
-    return specs;
+    return rows;
 }
 
 void ContentTree::registerItem(QTreeWidgetItem *item, const QString &key)

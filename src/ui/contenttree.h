@@ -15,7 +15,7 @@ class ContentTree : public QTreeWidget
 public:
     // One node of a bulk build. The list gives each parent before its
     // children; `parent` is the parent's position in the list (-1: a root).
-    struct NodeSpec
+    struct NodeRow
     {
         QString key;
         QString text;
@@ -23,7 +23,7 @@ public:
         bool checked = false;
         bool expanded = false; // only takes effect on a node with children
     };
-    using NodeSpecs = QList<NodeSpec>;
+    using NodeRows = QList<NodeRow>;
 
     explicit ContentTree(QWidget *parent = nullptr);
 
@@ -50,14 +50,14 @@ public:
     // afterwards, which keeps a rebuild of thousands of nodes linear. The
     // order of the list becomes the index order. Quiet: no nodeCheck, no
     // nodeClick; the view's own expand signals are raised.
-    void setNodes(const NodeSpecs &nodes);
+    void setNodes(const NodeRows &nodes);
     // Replaces every node by the nodes of `other`, which is left empty: the
     // same keys, texts, parents and index order, all collapsed and without
     // check marks. Moving the items is cheaper than copying them.
     void takeNodesFrom(ContentTree &other);
     // Keys, texts and parents of all nodes in index order; check and
     // expanded states are left at false.
-    NodeSpecs nodeSpecs() const;
+    NodeRows nodeRows() const;
 
     int nodeCount() const { return int(m_order.size()); }
     QTreeWidgetItem *nodeByKey(const QString &key) const { return m_byKey.value(key); }
@@ -99,7 +99,7 @@ private:
 
     Item *makeItem(const QString &key, const QString &text, bool checked = false) const;
     void registerItem(QTreeWidgetItem *item, const QString &key);
-    void expandBuilt(const NodeSpecs &nodes, const QList<QTreeWidgetItem *> &items,
+    void expandBuilt(const NodeRows &nodes, const QList<QTreeWidgetItem *> &items,
                      const QList<int> &rows);
     void collectSubtree(QTreeWidgetItem *item, QSet<const QTreeWidgetItem *> &into) const;
     void forgetSubtree(QTreeWidgetItem *item);

@@ -14,7 +14,7 @@
 
 namespace {
 
-// The client area of the design, in pixels at 96 dots per inch.
+// The window's fixed client area, in pixels at 96 dots per inch.
 constexpr QSize ClientSize(577, 353);
 
 template<typename W> W *place(W *widget, const char *name, int x, int y, int w, int h)

@@ -17,14 +17,14 @@ inline std::unique_ptr<DataNodes> makeVariables(const QString &shape)
     root->SetDataNodesType(dnsVariables);
     if (shape.isEmpty())
         return root;
-    for (QString spec : shape.split(u'|')) {
-        const bool inactive = spec.startsWith(u'-');
+    for (QString row : shape.split(u'|')) {
+        const bool inactive = row.startsWith(u'-');
         if (inactive)
-            spec.remove(0, 1);
-        const qsizetype equals = spec.indexOf(u'=');
-        DataNode *variable = root->Add(spec.left(equals));
+            row.remove(0, 1);
+        const qsizetype equals = row.indexOf(u'=');
+        DataNode *variable = root->Add(row.left(equals));
         if (equals >= 0) {
-            for (QString value : spec.mid(equals + 1).split(u',')) {
+            for (QString value : row.mid(equals + 1).split(u',')) {
                 const bool valueInactive = value.startsWith(u'!');
                 if (valueInactive)
                     value.remove(0, 1);

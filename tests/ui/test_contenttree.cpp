@@ -29,16 +29,16 @@ private Q_SLOTS:
 
 private:
     // gcc (-O: 2, 0), ld (-L: lib), cd: ten-odd nodes in depth-first order.
-    static ContentTree::NodeSpecs sample();
+    static ContentTree::NodeRows sample();
     QStringList keysInOrder() const;
     QWidget *m_window = nullptr;
     ContentTree *m_tree = nullptr;
 };
 
-ContentTree::NodeSpecs TestContentTree::sample()
+ContentTree::NodeRows TestContentTree::sample()
 {
-    auto spec = [](const char *key, const char *text, int parent, bool checked, bool expanded) {
-        ContentTree::NodeSpec s;
+    auto row = [](const char *key, const char *text, int parent, bool checked, bool expanded) {
+        ContentTree::NodeRow s;
         s.key = QLatin1String(key);
         s.text = QLatin1String(text);
         s.parent = parent;
@@ -47,14 +47,14 @@ ContentTree::NodeSpecs TestContentTree::sample()
         return s;
     };
     return {
-        spec("c1p0v0", "gcc", -1, true, true),    // 1
-        spec("c1p1v0", "-O", 0, true, true),      // 2
-        spec("c1p1v1", "2", 1, false, true),      // 3 (a leaf: expanded means nothing)
-        spec("c1p1v2", "0", 1, true, false),      // 4
-        spec("c2p0v0", "ld", -1, false, false),   // 5 collapsed
-        spec("c2p1v0", "-L", 4, true, true),      // 6
-        spec("c2p1v1", "lib", 5, true, false),    // 7
-        spec("c3p0v0", "cd", -1, true, true),     // 8 no children
+        row("c1p0v0", "gcc", -1, true, true),    // 1
+        row("c1p1v0", "-O", 0, true, true),      // 2
+        row("c1p1v1", "2", 1, false, true),      // 3 (a leaf: expanded means nothing)
+        row("c1p1v2", "0", 1, true, false),      // 4
+        row("c2p0v0", "ld", -1, false, false),   // 5 collapsed
+        row("c2p1v0", "-L", 4, true, true),      // 6
+        row("c2p1v1", "lib", 5, true, false),    // 7
+        row("c3p0v0", "cd", -1, true, true),     // 8 no children
     };
 }
 
@@ -85,29 +85,29 @@ QStringList TestContentTree::keysInOrder() const
 
 void TestContentTree::setNodesBuildsShapeInListOrder()
 {
-    const ContentTree::NodeSpecs specs = sample();
-    m_tree->setNodes(specs);
-    QCOMPARE(m_tree->nodeCount(), specs.size());
+    const ContentTree::NodeRows rows = sample();
+    m_tree->setNodes(rows);
+    QCOMPARE(m_tree->nodeCount(), rows.size());
     QCOMPARE(m_tree->topLevelItemCount(), 3);
-    for (int i = 1; i <= int(specs.size()); ++i) {
-        const ContentTree::NodeSpec &spec = specs.at(i - 1);
+    for (int i = 1; i <= int(rows.size()); ++i) {
+        const ContentTree::NodeRow &row = rows.at(i - 1);
         QTreeWidgetItem *item = m_tree->nodeAt(i);
-        QCOMPARE(ContentTree::keyOf(item), spec.key);
-        QCOMPARE(m_tree->nodeByKey(spec.key), item);
+        QCOMPARE(ContentTree::keyOf(item), row.key);
+        QCOMPARE(m_tree->nodeByKey(row.key), item);
         QCOMPARE(m_tree->indexOf(item), i);
-        QCOMPARE(item->text(0), spec.text);
-        QCOMPARE(m_tree->isNodeChecked(item), spec.checked);
-        QTreeWidgetItem *parent = spec.parent < 0 ? nullptr : m_tree->nodeAt(spec.parent + 1);
+        QCOMPARE(item->text(0), row.text);
+        QCOMPARE(m_tree->isNodeChecked(item), row.checked);
+        QTreeWidgetItem *parent = row.parent < 0 ? nullptr : m_tree->nodeAt(row.parent + 1);
         QCOMPARE(item->parent(), parent);
-        QCOMPARE(item->isExpanded(), spec.expanded && item->childCount() > 0);
+        QCOMPARE(item->isExpanded(), row.expanded && item->childCount() > 0);
         QVERIFY(!(item->flags() & Qt::ItemIsAutoTristate));
         QVERIFY(item->flags() & Qt::ItemIsUserCheckable);
     }
     // Children keep the order of the list.
     QCOMPARE(m_tree->nodeAt(2)->child(0), m_tree->nodeAt(3));
     QCOMPARE(m_tree->nodeAt(2)->child(1), m_tree->nodeAt(4));
-    QCOMPARE(m_tree->nodeSpecs().size(), specs.size());
-    QCOMPARE(m_tree->nodeSpecs().at(6).parent, 5);
+    QCOMPARE(m_tree->nodeRows().size(), rows.size());
+    QCOMPARE(m_tree->nodeRows().at(6).parent, 5);
 }
 
 void TestContentTree::setNodesRaisesNoCheckOrClick()
@@ -127,7 +127,7 @@ void TestContentTree::setNodesReplacesEverything()
 {
     m_tree->setNodes(sample());
     m_tree->addNode(QStringLiteral("c9p0v0"), QStringLiteral("extra"));
-    ContentTree::NodeSpecs small = sample().mid(0, 2);
+    ContentTree::NodeRows small = sample().mid(0, 2);
     m_tree->setNodes(small);
     QCOMPARE(keysInOrder(), (QStringList{QStringLiteral("c1p0v0"), QStringLiteral("c1p1v0")}));
     QVERIFY(!m_tree->nodeByKey(QStringLiteral("c9p0v0")));
@@ -144,14 +144,14 @@ void TestContentTree::takeNodesFromMovesWithoutMarks()
     cover.setNodes(sample().mid(0, 1)); // old content, replaced below
     m_tree->setNodes(sample());
     const QStringList keys = keysInOrder();
-    const ContentTree::NodeSpecs before = m_tree->nodeSpecs();
+    const ContentTree::NodeRows before = m_tree->nodeRows();
 
     cover.takeNodesFrom(*m_tree);
     QCOMPARE(m_tree->nodeCount(), 0);
     QCOMPARE(m_tree->topLevelItemCount(), 0);
     QVERIFY(!m_tree->nodeByKey(QStringLiteral("c1p0v0")));
     QCOMPARE(cover.nodeCount(), keys.size());
-    const ContentTree::NodeSpecs after = cover.nodeSpecs();
+    const ContentTree::NodeRows after = cover.nodeRows();
     for (qsizetype n = 0; n < before.size(); ++n) {
         QCOMPARE(after.at(n).key, before.at(n).key);
         QCOMPARE(after.at(n).text, before.at(n).text);
@@ -195,9 +195,9 @@ void TestContentTree::removeKeepsKeysAndIndicesConsistent()
     QCOMPARE(keysInOrder(), left);
     for (int i = 1; i <= m_tree->nodeCount(); ++i)
         QCOMPARE(m_tree->indexOf(m_tree->nodeByKey(left.at(i - 1))), i);
-    for (const ContentTree::NodeSpec &spec : sample()) {
-        if (!left.contains(spec.key))
-            QVERIFY2(!m_tree->nodeByKey(spec.key), qPrintable(spec.key));
+    for (const ContentTree::NodeRow &row : sample()) {
+        if (!left.contains(row.key))
+            QVERIFY2(!m_tree->nodeByKey(row.key), qPrintable(row.key));
     }
 }
 
@@ -257,9 +257,9 @@ void TestContentTree::addAfterBuildAppendsToIndexOrder()
     QCOMPARE(m_tree->indexOf(child), 10);
     QCOMPARE(m_tree->nodeByKey(QStringLiteral("c1p2v1")), child);
     // A copy taken now lists them last, under their parents.
-    const ContentTree::NodeSpecs specs = m_tree->nodeSpecs();
-    QCOMPARE(specs.at(9).parent, 8);
-    QCOMPARE(specs.at(8).parent, 0);
+    const ContentTree::NodeRows rows = m_tree->nodeRows();
+    QCOMPARE(rows.at(9).parent, 8);
+    QCOMPARE(rows.at(8).parent, 0);
 }
 
 void TestContentTree::tickByUserRaisesNodeCheckOnce()
@@ -313,14 +313,14 @@ void TestContentTree::siblingsAtTheEnds()
 
 void TestContentTree::firstShownFollowsScrolling()
 {
-    ContentTree::NodeSpecs specs;
+    ContentTree::NodeRows rows;
     for (int i = 1; i <= 200; ++i) {
-        ContentTree::NodeSpec s;
+        ContentTree::NodeRow s;
         s.key = QStringLiteral("c%1p0v0").arg(i);
         s.text = QString::number(i);
-        specs << s;
+        rows << s;
     }
-    m_tree->setNodes(specs);
+    m_tree->setNodes(rows);
     QCoreApplication::processEvents();
     QCOMPARE(m_tree->firstShownIndex(), 1);
     m_tree->scrollToItem(m_tree->nodeAt(120), QAbstractItemView::PositionAtTop);
