@@ -11,8 +11,7 @@ namespace {
 // Appends the rows of one collection and, depth first, of its descendants.
 // `i` and `j` are the positions of the compiler (or variable) and parameter
 // above the collection, 0 where there is none.
-void appendRows(const DataNodes &collection, int parent, int i, int j,
-                 ContentTree::NodeRows &into)
+void appendRows(const DataNodes &collection, int parent, int i, int j, ContentTree::NodeRows &into)
 {
     for (const DataNodePtr &node : collection) {
         const int n = node->Index();
