@@ -1,12 +1,13 @@
 # The headless runner: carries out a project without a window. It links the
 # core only (QtCore), so that it runs where there is no display.
-add_executable(kestrune-run)
-target_sources(kestrune-run PRIVATE
+add_library(kestrune_cli STATIC)
+target_include_directories(kestrune_cli PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(kestrune_cli PUBLIC kestrune_core)
+target_sources(kestrune_cli PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/groupprobe.cpp
     ${CMAKE_CURRENT_LIST_DIR}/groupprobe.h
     ${CMAKE_CURRENT_LIST_DIR}/headlessrun.cpp
     ${CMAKE_CURRENT_LIST_DIR}/headlessrun.h
-    ${CMAKE_CURRENT_LIST_DIR}/main.cpp
     ${CMAKE_CURRENT_LIST_DIR}/outputstream.cpp
     ${CMAKE_CURRENT_LIST_DIR}/outputstream.h
     ${CMAKE_CURRENT_LIST_DIR}/projectlisting.cpp
@@ -19,5 +20,6 @@ target_sources(kestrune-run PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/stopsignals.h
     ${CMAKE_CURRENT_LIST_DIR}/variableoverride.cpp
     ${CMAKE_CURRENT_LIST_DIR}/variableoverride.h)
-target_link_libraries(kestrune-run PRIVATE kestrune_core)
+add_executable(kestrune-run ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+target_link_libraries(kestrune-run PRIVATE kestrune_cli)
 install(TARGETS kestrune-run RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

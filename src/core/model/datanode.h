@@ -63,7 +63,7 @@ private:
     void pobjChilds_Remove(DataNode *DN);
 
     // Friend operations of the project file, defined beside the reader
-    // (src/project/nodebag.cpp). ReadFromBag stores Value and Active as found,
+    // (core/project/nodebag.cpp). ReadFromBag stores Value and Active as found,
     // without the sibling rule; on failure error says what is wrong.
     PropertyBag WriteToBag() const;
     bool ReadFromBag(const PropertyBag &bag, QString *error);

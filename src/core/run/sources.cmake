@@ -1,4 +1,4 @@
-# Core: shared by the GUI and the headless runner.
+# Shared by the window and the headless runner.
 target_sources(kestrune_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/argumentlist.cpp
     ${CMAKE_CURRENT_LIST_DIR}/argumentlist.h
@@ -37,8 +37,3 @@ target_sources(kestrune_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/utf8streamdecoder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utf8streamdecoder.h)
 
-# App: the runner with its output window, and Application::Run.
-target_sources(kestrune_app PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/application_run.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/execution.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/execution.h)

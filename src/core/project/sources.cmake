@@ -1,4 +1,4 @@
-# Core: the property bag and the project file reader and writer.
+# The property bag and the project file reader and writer.
 target_sources(kestrune_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/fileaccess.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fileaccess.h
@@ -12,6 +12,3 @@ target_sources(kestrune_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/propertyvalue.cpp
     ${CMAKE_CURRENT_LIST_DIR}/propertyvalue.h)
 
-# App: the document commands of the application.
-target_sources(kestrune_app PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/application_document.cpp)

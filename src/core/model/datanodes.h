@@ -83,7 +83,7 @@ private:
     void Renumber(int from = 1);
     void AppendLoaded(DataNodePtr node) { m_items.append(std::move(node)); }
 
-    // Defined beside the file reader (src/project/nodebag.cpp). ReadFromBag
+    // Defined beside the file reader (core/project/nodebag.cpp). ReadFromBag
     // clears the collection, then appends the nodes it reads without Add
     // events and numbers them once; on failure error says what is wrong and
     // the collection holds the nodes read so far.

@@ -1,0 +1,3 @@
+# The document commands of the application: New, Open, Save, Save as.
+target_sources(kestrune_app PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/application_document.cpp)
