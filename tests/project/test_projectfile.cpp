@@ -174,6 +174,8 @@ void TestProjectFile::roundTripKeepsEveryNode_data()
     QTest::newRow("inactive nodes")     << "!gcc:!-c=!a,!b|cl:-o=x,y" << "!V=!a,!b|W=c";
     QTest::newRow("no active value")    << "gcc:-c=!a,!b,!c" << "V=!a";
     QTest::newRow("blank and spaces")   << " :  = " << " =  ";
+    QTest::newRow("leading U+FEFF")     << QStringLiteral("\uFEFFgcc:\uFEFF-c=\uFEFF")
+                                        << QStringLiteral("\uFEFFV=\uFEFF\uFEFFx");
     QStringList many;
     for (int i = 1; i <= 12; ++i)
         many << QStringLiteral("c%1:p=%2").arg(i).arg(i * 7);

@@ -110,6 +110,7 @@ private Q_SLOTS:
     void nestingIsCappedAtMaxDepth();
     void nestedBagIsIndependentOfItsParent();
     void unpairedSurrogateIsStoredAsReplacement();
+    void keysKeepEveryCharacter();
 };
 
 void TestPropertyBag::roundTripKeepsValueAndType_data()
@@ -127,6 +128,9 @@ void TestPropertyBag::roundTripKeepsValueAndType_data()
     QTest::newRow("false")          << PropertyValue(false);
     QTest::newRow("empty bytes")    << PropertyValue(QByteArray());
     QTest::newRow("binary bytes")   << PropertyValue(QByteArray("\x00\xff\x80KBAG", 7));
+    QTest::newRow("leading U+FEFF") << PropertyValue(QStringLiteral("\uFEFFgcc"));
+    QTest::newRow("U+FEFF alone")   << PropertyValue(QStringLiteral("\uFEFF"));
+    QTest::newRow("two U+FEFF")     << PropertyValue(QStringLiteral("\uFEFF\uFEFFx\uFEFF"));
 }
 
 void TestPropertyBag::roundTripKeepsValueAndType()
@@ -343,11 +347,18 @@ void TestPropertyBag::malformedBytesAreRefused_data()
                                         << "1 byte(s) follow the last entry";
     QTest::newRow("duplicate key")      << header(2) + entry("a", 3, "\x01") + entry("a", 3, QByteArray(1, '\0'))
                                         << "the key \"a\" occurs twice";
+    QTest::newRow("duplicate empty key") << header(3) + entry("", 3, "\x01") + entry("b", 3, "\x01") + entry("", 2, u32(5))
+                                        << "the key \"\" occurs twice";
     QByteArray many = header(40);
     for (int i = 0; i < 39; ++i)
         many += entry(QByteArray("k") + QByteArray::number(i), 3, "\x01");
     many += entry("k7", 3, QByteArray(1, '\0'));
     QTest::newRow("duplicate in large") << many << "the key \"k7\" occurs twice";
+    QByteArray manyEmpty = header(40) + entry("", 3, "\x01");
+    for (int i = 0; i < 38; ++i)
+        manyEmpty += entry(QByteArray("k") + QByteArray::number(i), 3, "\x01");
+    manyEmpty += entry("", 3, QByteArray(1, '\0'));
+    QTest::newRow("empty key twice in large") << manyEmpty << "the key \"\" occurs twice";
 }
 
 void TestPropertyBag::malformedBytesAreRefused()
@@ -503,6 +514,26 @@ void TestPropertyBag::unpairedSurrogateIsStoredAsReplacement()
     QVERIFY2(back.setContents(bag.Contents(), &error), qPrintable(error));
     QCOMPARE(back.ReadProperty("s").toString(),
              QStringLiteral("a") + QChar(QChar::ReplacementCharacter) + QStringLiteral("b"));
+}
+
+void TestPropertyBag::keysKeepEveryCharacter()
+{
+    // A key that starts with U+FEFF is a key of its own, not "a".
+    const QString marked = QStringLiteral("\uFEFFa");
+    PropertyBag bag;
+    bag.WriteProperty(marked, 1);
+    bag.WriteProperty("a", 2);
+    bag.WriteProperty("", 3);
+    PropertyBag back;
+    QString error;
+    QVERIFY2(back.setContents(bag.Contents(), &error), qPrintable(error));
+    QCOMPARE(back.count(), 3);
+    QCOMPARE(back.keyAt(0), marked);
+    QCOMPARE(back.keyAt(1), QStringLiteral("a"));
+    QCOMPARE(back.keyAt(2), QString());
+    QCOMPARE(back.ReadProperty(marked).toInt(), 1);
+    QCOMPARE(back.ReadProperty("").toInt(), 3);
+    QCOMPARE(back.Contents(), bag.Contents());
 }
 
 QTEST_GUILESS_MAIN(TestPropertyBag)

@@ -36,6 +36,8 @@ void TestUtf8StreamDecoder::everySplitPoint_data()
     QTest::newRow("truncated sequence before ascii") << QByteArray("a\xe2\x82"
                                                                    "b")
                                                      << QStringLiteral("a\ufffd\ufffdb");
+    QTest::newRow("byte order marks") << QByteArray("\xef\xbb\xbf" "a\xef\xbb\xbf" "b")
+                                      << QStringLiteral("\uFEFFa\uFEFFb");
 }
 
 // Split in two at every position, the text comes out whole.
