@@ -1,3 +1,4 @@
+#include "kestrune_version.h"
 #include "nodekey.h"
 #include "titles.h"
 
@@ -87,7 +88,7 @@ void TestNodeKey::titles()
 
 void TestNodeKey::applicationTitle()
 {
-    QCOMPARE(modMain::ApplicationTitle(), QStringLiteral("Kestrune 1.5.0"));
+    QCOMPARE(modMain::ApplicationTitle(), QStringLiteral("Kestrune " KESTRUNE_VERSION_STRING));
     QCOMPARE(modMain::ApplicationTitleFor(2, 10, 3), QStringLiteral("Kestrune 2.10.3"));
     QCOMPARE(modMain::PlainTitle(), QStringLiteral("Kestrune"));
 }

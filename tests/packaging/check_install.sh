@@ -4,6 +4,7 @@
 # the freedesktop validators.
 set -euo pipefail
 build_dir=$1
+expected_version=$2
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 
@@ -34,5 +35,5 @@ appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" >/dev/n
 grep -q 'glob pattern="\*.kst"' "$prefix/share/mime/packages/$id.xml"
 grep -q '^MimeType=application/x-kestrune-project;$' "$prefix/share/applications/$id.desktop"
 version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/kestrune" --version)
-[[ "$version" == "Kestrune 1.5.0" ]] || { echo "unexpected --version: $version" >&2; exit 1; }
+[[ "$version" == "Kestrune $expected_version" ]] || { echo "unexpected --version: $version" >&2; exit 1; }
 echo "install check passed"

@@ -1,6 +1,7 @@
 #include "applicationprobe.h"
 #include "datanodes.h"
 #include "frmmain.h"
+#include "kestrune_version.h"
 #include "modmain.h"
 #include "projectfile.h"
 #include "projecttree.h"
@@ -143,7 +144,7 @@ void TestDocument::newOnUnchangedProjectAsksNothing()
     QVERIFY(variable->Childs()->Item(1)->Value().isEmpty());
     QVERIFY(fileName().isEmpty());
     QVERIFY(!changed());
-    QCOMPARE(form()->windowTitle(), QStringLiteral("New File - Kestrune 1.5.0"));
+    QCOMPARE(form()->windowTitle(), QStringLiteral("New File - Kestrune " KESTRUNE_VERSION_STRING));
     QVERIFY(form()->mnuFileSave->isEnabled());
     QVERIFY(form()->mnuFileSaveAs->isEnabled());
     QVERIFY(form()->mnuFileRun->isEnabled());
@@ -218,7 +219,7 @@ void TestDocument::openDialogCancelledChangesNothing()
     QVERIFY(!app()->FileOpen());
     QCOMPARE(fileName(), file);
     QCOMPARE(dumpProject(), before);
-    QCOMPARE(form()->windowTitle(), QStringLiteral("a.kst - Kestrune 1.5.0"));
+    QCOMPARE(form()->windowTitle(), QStringLiteral("a.kst - Kestrune " KESTRUNE_VERSION_STRING));
 }
 
 void TestDocument::openByVersion_data()
@@ -241,7 +242,7 @@ void TestDocument::openByVersion()
     QVERIFY(m_toolkit->calls().isEmpty());
     QCOMPARE(fileName(), file);
     QVERIFY(!changed());
-    QCOMPARE(form()->windowTitle(), QStringLiteral("demo.kst - Kestrune 1.5.0"));
+    QCOMPARE(form()->windowTitle(), QStringLiteral("demo.kst - Kestrune " KESTRUNE_VERSION_STRING));
     QCOMPARE(form()->tabContent->tabCount(), tabs);
     QCOMPARE(form()->tabContent->tabCaption(1), QStringLiteral("Compilers"));
     QCOMPARE(app()->Compilers()->Item(1)->Value(), QStringLiteral("cc"));
@@ -290,7 +291,7 @@ void TestDocument::openFailureKeepsProject()
     QVERIFY2(error.text.contains(path(name)), qPrintable(error.text));
     QVERIFY2(error.text.contains(reason, Qt::CaseInsensitive), qPrintable(error.text));
     QCOMPARE(error.icon, MsgIcon::Critical);
-    QCOMPARE(error.title, QStringLiteral("Kestrune 1.5.0"));
+    QCOMPARE(error.title, QStringLiteral("Kestrune " KESTRUNE_VERSION_STRING));
     QCOMPARE(fileName(), good);
     QVERIFY(changed());
     QCOMPARE(dumpProject(), before);
@@ -317,9 +318,9 @@ void TestDocument::saveAfterDialogKeepsCaptionUntilRefresh()
     QVERIFY(app()->FileSave());
     QVERIFY(!changed());
     QCOMPARE(fileName(), path(QStringLiteral("named.kst")));
-    QCOMPARE(form()->windowTitle(), QStringLiteral("New File - Kestrune 1.5.0"));
+    QCOMPARE(form()->windowTitle(), QStringLiteral("New File - Kestrune " KESTRUNE_VERSION_STRING));
     app()->Refresh();
-    QCOMPARE(form()->windowTitle(), QStringLiteral("named.kst - Kestrune 1.5.0"));
+    QCOMPARE(form()->windowTitle(), QStringLiteral("named.kst - Kestrune " KESTRUNE_VERSION_STRING));
     // The written file reads back as the same project.
     const QString before = dumpProject();
     QVERIFY(app()->FileOpen(path(QStringLiteral("named.kst"))));
@@ -340,7 +341,7 @@ void TestDocument::saveAsFailureKeepsNameAndFlag()
     QVERIFY(!app()->FileSaveAs());
     QCOMPARE(fileName(), good);
     QVERIFY(changed());
-    QCOMPARE(form()->windowTitle(), QStringLiteral("good.kst - Kestrune 1.5.0"));
+    QCOMPARE(form()->windowTitle(), QStringLiteral("good.kst - Kestrune " KESTRUNE_VERSION_STRING));
     const ScriptedToolkit::Call error = m_toolkit->messages().last();
     QVERIFY2(error.text.contains(target), qPrintable(error.text));
     QFile f(good);
@@ -377,8 +378,8 @@ void TestDocument::dialogSettings()
     const FileDialogSettings save = m_toolkit->calls().at(1).settings;
     QCOMPARE(m_toolkit->calls().at(0).dialogKind, FileDialogKind::Open);
     QCOMPARE(m_toolkit->calls().at(1).dialogKind, FileDialogKind::Save);
-    QCOMPARE(open.title, QStringLiteral("Open File - Kestrune 1.5.0"));
-    QCOMPARE(save.title, QStringLiteral("FileSave File As - Kestrune 1.5.0"));
+    QCOMPARE(open.title, QStringLiteral("Open File - Kestrune " KESTRUNE_VERSION_STRING));
+    QCOMPARE(save.title, QStringLiteral("FileSave File As - Kestrune " KESTRUNE_VERSION_STRING));
     for (const FileDialogSettings &s : {open, save}) {
         QCOMPARE(s.defaultExtension, QStringLiteral(".kst"));
         QCOMPARE(s.filter, QStringLiteral("Kestrune Files|*.kst"));

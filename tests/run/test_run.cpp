@@ -3,6 +3,7 @@
 #include "execution.h"
 #include "frmexec.h"
 #include "frmmain.h"
+#include "kestrune_version.h"
 #include "modmain.h"
 #include "outputview.h"
 #include "processprobe.h"
@@ -148,7 +149,7 @@ void TestRun::emptyRun()
     QCOMPARE(box.text, QStringLiteral("No compilers to run!\nPlease select some..."));
     QCOMPARE(box.buttons, MsgButtons::Ok);
     QCOMPARE(box.icon, MsgIcon::Critical);
-    QCOMPARE(box.title, QStringLiteral("Kestrune 1.5.0"));
+    QCOMPARE(box.title, QStringLiteral("Kestrune " KESTRUNE_VERSION_STRING));
 }
 
 void TestRun::stepsRunInOrderInTheClearedWindow()
@@ -431,7 +432,7 @@ void TestRun::captionOfTheRunForANewProject()
     app()->FileNew();
     app()->Run();
     QCOMPARE(runner()->form()->windowTitle(),
-             QStringLiteral("New File - [Output] - Kestrune 1.5.0"));
+             QStringLiteral("New File - [Output] - Kestrune " KESTRUNE_VERSION_STRING));
     QVERIFY(runner()->form()->isVisible());
 }
 

@@ -4,6 +4,7 @@
 #include "execution.h"
 #include "frmexec.h"
 #include "frmmain.h"
+#include "kestrune_version.h"
 #include "modmain.h"
 #include "scriptedtoolkit.h"
 #include "tabstrip.h"
@@ -61,7 +62,7 @@ void TestStartup::startsInNoProjectState()
 {
     frmMain *f = app()->form();
     QVERIFY(f->isVisible());
-    QCOMPARE(f->windowTitle(), QStringLiteral("Kestrune 1.5.0"));
+    QCOMPARE(f->windowTitle(), QStringLiteral("Kestrune " KESTRUNE_VERSION_STRING));
     QCOMPARE(f->tabContent->tabCount(), 2);
     QCOMPARE(f->tabContent->tabCaption(1), QStringLiteral("Compilers"));
     QCOMPARE(f->tabContent->tabCaption(2), QStringLiteral("Variables"));
@@ -87,7 +88,7 @@ void TestStartup::startsInNoProjectState()
     QVERIFY(app()->Execution()->form());
     QVERIFY(!app()->Execution()->form()->isVisible());
     QCOMPARE(app()->Execution()->form()->windowTitle(),
-             QStringLiteral("[Output] - Kestrune 1.5.0"));
+             QStringLiteral("[Output] - Kestrune " KESTRUNE_VERSION_STRING));
     QVERIFY(m_toolkit->calls().isEmpty());
 }
 
@@ -177,7 +178,7 @@ void TestStartup::quitChangedCancelledKeepsEverything()
     QCOMPARE(ask.text, QStringLiteral("The file was changed.\nDo you want to save it?"));
     QCOMPARE(ask.buttons, MsgButtons::YesNoCancel);
     QCOMPARE(ask.icon, MsgIcon::None);
-    QCOMPARE(ask.title, QStringLiteral("Kestrune 1.5.0"));
+    QCOMPARE(ask.title, QStringLiteral("Kestrune " KESTRUNE_VERSION_STRING));
     QCOMPARE(modMain::MainApplication(), a);
     QVERIFY(ApplicationProbe::changed(*a));
     QCOMPARE(a->Compilers()->Count(), 1);

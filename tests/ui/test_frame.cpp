@@ -4,6 +4,7 @@
 #include "execution.h"
 #include "frmexec.h"
 #include "frmmain.h"
+#include "kestrune_version.h"
 #include "mainwindowtestcase.h"
 #include "modmain.h"
 #include "tabstrip.h"
@@ -305,7 +306,7 @@ void TestFrame::f1ShowsInfoBox()
     QCOMPARE(m_fixture->toolkit().calls().size(), 1);
     const ScriptedToolkit::Call about = m_fixture->toolkit().calls().first();
     QCOMPARE(about.kind, ScriptedToolkit::Kind::About);
-    QCOMPARE(about.title, QStringLiteral("Kestrune 1.5.0"));
+    QCOMPARE(about.title, QStringLiteral("Kestrune " KESTRUNE_VERSION_STRING));
     QVERIFY(about.hasPicture);
     QVERIFY(!about.text.isEmpty()); // the notice line
     QCOMPARE(about.lines.size(), 3);

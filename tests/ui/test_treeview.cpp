@@ -2,6 +2,7 @@
 #include "contenttree.h"
 #include "datanodes.h"
 #include "frmmain.h"
+#include "kestrune_version.h"
 #include "mainwindowtestcase.h"
 #include "modmain.h"
 #include "updowncontrol.h"
@@ -57,7 +58,7 @@ void TestTreeView::treeAfterFileNew()
                                             "    c1p1v1 ${FILE1} [x]",
                                         }));
     QCOMPARE(tree()->nodeAt(1)->text(0), Blank64);
-    QCOMPARE(form()->windowTitle(), QStringLiteral("New File - Kestrune 1.5.0"));
+    QCOMPARE(form()->windowTitle(), QStringLiteral("New File - Kestrune " KESTRUNE_VERSION_STRING));
     // The remembered first node is selected and loaded.
     QCOMPARE(tree()->selectedNode(), tree()->nodeAt(1));
     QCOMPARE(ApplicationProbe::selectedIndex(*app(), 1), 1);
@@ -108,7 +109,7 @@ void TestTreeView::treeAfterFileOpen()
     m_fixture->toolkit().answerDialog(path);
     form()->mnuFileOpen->trigger();
     QCOMPARE(m_fixture->toolkit().pendingAnswers(), 0);
-    QCOMPARE(form()->windowTitle(), QStringLiteral("hello.kst - Kestrune 1.5.0"));
+    QCOMPARE(form()->windowTitle(), QStringLiteral("hello.kst - Kestrune " KESTRUNE_VERSION_STRING));
     // Expansion is not kept in the file: everything comes back open.
     QCOMPARE(m_fixture->describeTree(), (QStringList{
                                             "c1p0v0 gcc [x] +",
@@ -283,7 +284,7 @@ void TestTreeView::refreshWithEmptyRootSelectsNothing()
     QVERIFY(!tree()->selectedNode());
     QCOMPARE(form()->txtValue->text(), QStringLiteral("untouched"));
     QVERIFY(!form()->txtValue->isEnabled());
-    QCOMPARE(form()->windowTitle(), QStringLiteral("New File - Kestrune 1.5.0"));
+    QCOMPARE(form()->windowTitle(), QStringLiteral("New File - Kestrune " KESTRUNE_VERSION_STRING));
 }
 
 void TestTreeView::dataNodeFromKey_data()
