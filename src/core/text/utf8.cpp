@@ -92,6 +92,10 @@ qsizetype Utf8::incompleteTail(QByteArrayView bytes)
 
 QString Utf8::toText(QByteArrayView bytes)
 {
+    // QString::fromUtf8() differs only in dropping a leading byte order mark,
+    // and it is the faster of the two.
+    if (!bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless |
                                                      QStringConverter::Flag::ConvertInitialBom);
     return decoder.decode(bytes);
