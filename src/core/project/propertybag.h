@@ -11,8 +11,9 @@
 #include <vector>
 
 // A keyed store of typed values that turns its whole content into bytes and is
-// filled again from such bytes (BagCodec holds the encoding). Keys keep the order in which they
-// were first written, so the same writes always give the same bytes.
+// filled again from such bytes (BagCodec holds the encoding). Keys keep the
+// order in which they were first written, so the same writes always give the
+// same bytes.
 //
 // A bag filled by setContents() or ReadBag() holds its bytes, not decoded
 // values: values are decoded when read, and a nested bag read with ReadBag()
