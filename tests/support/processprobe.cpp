@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <csignal>
 #include <unistd.h>
 
 namespace ProcessProbe {
@@ -61,6 +62,11 @@ QList<qint64> pidsAfter(const QByteArray &output, const QString &label)
     for (auto it = re.globalMatch(QString::fromLatin1(output)); it.hasNext();)
         pids << it.next().captured(1).toLongLong();
     return pids;
+}
+
+bool release(qint64 pid)
+{
+    return pid > 0 && ::kill(pid_t(pid), SIGUSR1) == 0;
 }
 
 } // namespace ProcessProbe

@@ -19,4 +19,7 @@ QStringList ownChildren();
 // The numbers written as "label=N" in output, in order.
 QList<qint64> pidsAfter(const QByteArray &output, const QString &label);
 
+// Lets a helper child that is at its "hold" command go on (SIGUSR1).
+bool release(qint64 pid);
+
 } // namespace ProcessProbe

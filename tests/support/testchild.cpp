@@ -27,6 +27,9 @@
 //   cwd               write the current directory and "\n"
 //   append FILE TEXT  append TEXT to FILE, creating it when needed
 //   env NAME          write the value of the environment variable NAME
+//   hold              write "held-pid=P\n" and wait until SIGUSR1 arrives
+//                     (the test releases it with kill(P, SIGUSR1)); no
+//                     sleeping, so a test waits exactly as long as it needs
 // Only plain system calls are used, so that the forks stay safe under
 // AddressSanitizer too.
 
@@ -236,6 +239,20 @@ void endBySignal(int sig)
     ::_exit(127); // a signal that does not end a process
 }
 
+// SIGUSR1 is blocked before the pid is written, so a release sent as soon as
+// the test has read it cannot be lost.
+void hold()
+{
+    sigset_t set;
+    ::sigemptyset(&set);
+    ::sigaddset(&set, SIGUSR1);
+    ::sigprocmask(SIG_BLOCK, &set, nullptr);
+    writeText(STDOUT_FILENO, "held-pid=" + std::to_string(::getpid()) + "\n");
+    int received = 0;
+    while (::sigwait(&set, &received) != 0) {
+    }
+}
+
 // Carries out the command at argv[i]; returns the index of the next one.
 int runCommand(char **argv, int i, int argc)
 {
@@ -315,6 +332,10 @@ int runCommand(char **argv, int i, int argc)
         endBySignal(std::atoi(arg(1)));
     if (command == "sigstate") {
         writeSignalState();
+        return i + 1;
+    }
+    if (command == "hold") {
+        hold();
         return i + 1;
     }
     if (command == "pgid") {
