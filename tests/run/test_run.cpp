@@ -324,7 +324,7 @@ void TestRun::runAfterQuitDoesNothing()
 
 void TestRun::manyStepsLeaveNothingBehind()
 {
-    const int descriptors = openDescriptorCount();
+    const int descriptors = settledDescriptorCount();
     int sixes = 0;
     for (int k = 1; k <= 500; ++k) {
         if (k % 2) {

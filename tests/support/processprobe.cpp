@@ -1,8 +1,10 @@
 #include "processprobe.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTest>
 
 #include <csignal>
 #include <unistd.h>
@@ -62,6 +64,15 @@ QList<qint64> pidsAfter(const QByteArray &output, const QString &label)
     for (auto it = re.globalMatch(QString::fromLatin1(output)); it.hasNext();)
         pids << it.next().captured(1).toLongLong();
     return pids;
+}
+
+int settledDescriptorCount()
+{
+    const bool gone = QTest::qWaitFor([] { return ownChildren().isEmpty(); }, 30000);
+    Q_UNUSED(gone); // a child that stays shows in the count
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    return openDescriptorCount();
 }
 
 bool release(qint64 pid)
