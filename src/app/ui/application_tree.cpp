@@ -50,7 +50,7 @@ ContentTree::NodeRows specsOf(const DataNodes *root)
 
 DataNodes *Application::shownRoot() const
 {
-    return plngContentActive == 1 ? pobjCompilers.get() : pobjVariables.get();
+    return plngContentActive == ContentCompilers ? pobjCompilers.get() : pobjVariables.get();
 }
 
 void Application::Refresh()
@@ -114,7 +114,7 @@ void Application::NodeMove(bool Down)
 
 void Application::pobjCompilers_Add(DataNode *DN)
 {
-    if (plngContentActive == 1)
+    if (plngContentActive == ContentCompilers)
         addTreeNodeFor(DN);
 }
 
@@ -126,19 +126,19 @@ void Application::pobjCompilers_Move(DataNode *DN)
 
 void Application::pobjCompilers_Remove(DataNode *DN)
 {
-    if (plngContentActive == 1)
+    if (plngContentActive == ContentCompilers)
         removeTreeNodeFor(DN);
 }
 
 void Application::pobjVariables_Add(DataNode *DN)
 {
-    if (plngContentActive == 2)
+    if (plngContentActive == ContentVariables)
         addTreeNodeFor(DN);
 }
 
 void Application::pobjVariables_Remove(DataNode *DN)
 {
-    if (plngContentActive == 2)
+    if (plngContentActive == ContentVariables)
         removeTreeNodeFor(DN);
 }
 
