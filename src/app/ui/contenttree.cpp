@@ -1,6 +1,7 @@
 #include "contenttree.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QScopeGuard>
 #include <QSet>
 
@@ -46,10 +47,8 @@ ContentTree::ContentTree(QWidget *parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *current) { onCurrentItemChanged(current); });
-    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
-        if (m_quiet == 0 && item)
-            Q_EMIT nodeClick(item);
-    });
+    connect(this, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem *item) { onItemClicked(item); });
     connect(this, &QTreeWidget::itemCollapsed, this,
             [this](QTreeWidgetItem *item) { Q_EMIT nodeCollapse(item); });
     connect(this, &QTreeWidget::itemExpanded, this,
@@ -478,4 +477,33 @@ void ContentTree::onCurrentItemChanged(QTreeWidgetItem *current)
     // Keyboard moves select a node without a click.
     if (m_quiet == 0 && current && !(QApplication::mouseButtons() & Qt::LeftButton))
         Q_EMIT nodeClick(current);
+}
+
+void ContentTree::onItemClicked(QTreeWidgetItem *item)
+{
+    // A click on a check box ticks the node without selecting it: the node
+    // the editor shows stays the selected one, so nothing is loaded.
+    if (m_quiet != 0 || !item || item != selectedNode())
+        return;
+    m_clickedDuringGesture = true;
+    Q_EMIT nodeClick(item);
+}
+
+void ContentTree::mousePressEvent(QMouseEvent *event)
+{
+    m_selectedAtPress = selectedNode();
+    m_clickedDuringGesture = false;
+    QTreeWidget::mousePressEvent(event);
+}
+
+void ContentTree::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTreeWidget::mouseReleaseEvent(event);
+    // A press dragged to another row, or out of the view, selects without a
+    // click; the node it leaves selected is loaded all the same.
+    QTreeWidgetItem *selected = selectedNode();
+    if (m_quiet == 0 && selected && selected != m_selectedAtPress && !m_clickedDuringGesture)
+        Q_EMIT nodeClick(selected);
+    m_selectedAtPress = nullptr;
+    m_clickedDuringGesture = false;
 }

@@ -8,6 +8,11 @@
 // A tree view whose nodes carry a key and a 1-based index in the order they
 // were added, with check boxes. A check mark set from code raises no
 // nodeCheck; a selection made from code raises no nodeClick.
+//
+// nodeClick always names the selected node: a click on a node raises it
+// once the node is selected, a press dragged to another row or out of the
+// view raises it on release for whatever the gesture left selected, and a
+// click on a check box that does not select its node raises none.
 class ContentTree : public QTreeWidget
 {
     Q_OBJECT
@@ -87,6 +92,8 @@ public:
 protected:
     bool event(QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 Q_SIGNALS:
     void nodeClick(QTreeWidgetItem *node);
@@ -109,6 +116,7 @@ private:
     static void flushTreeOf(const QTreeWidgetItem *item);
     void onCheckToggled(QTreeWidgetItem *item);
     void onCurrentItemChanged(QTreeWidgetItem *current);
+    void onItemClicked(QTreeWidgetItem *item);
 
     QList<QTreeWidgetItem *> m_order;
     QHash<QString, QTreeWidgetItem *> m_byKey;
@@ -116,4 +124,8 @@ private:
     QSet<const QTreeWidgetItem *> m_removedSet;
     int m_quiet = 0; // > 0 while code changes checks or the selection
     bool m_checkBoxes = true;
+    // The mouse gesture in progress: the node selected when it began, and
+    // whether a nodeClick was raised during it.
+    const QTreeWidgetItem *m_selectedAtPress = nullptr;
+    bool m_clickedDuringGesture = false;
 };
