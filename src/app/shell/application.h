@@ -15,6 +15,8 @@ class FileDialog;
 enum class FileDialogKind;
 class frmMain;
 class QAction;
+class QMenu;
+class QTimer;
 class QMimeData;
 class QPushButton;
 class QTreeWidgetItem;
@@ -180,4 +182,16 @@ private:
     bool m_stopEchoed = false;
     int m_compilersSubscription = 0;
     int m_variablesSubscription = 0;
+
+    // Recent projects, dialog folders and the command-line preview.
+    void rememberRecent(const QString &path);
+    void fillRecentMenu();
+    void openRecent(const QString &path);
+    QString dialogFolder() const;
+    void schedulePreview();
+    void updatePreview();
+    // The folder the program was started in, before any "cd" of a run.
+    QString m_startFolder;
+    QPointer<QMenu> pobjFormMnuFileRecent;
+    QTimer *m_previewTimer = nullptr;
 };
