@@ -11,17 +11,19 @@ namespace {
 // Appends the rows of one collection and, depth first, of its descendants.
 // `i` and `j` are the positions of the compiler (or variable) and parameter
 // above the collection, 0 where there is none.
-void appendRows(const DataNodes &collection, int parent, int i, int j, ContentTree::NodeRows &into)
+void appendRows(const DataNodes &collection, int parent, int i, int j, bool withKeys,
+                ContentTree::NodeRows &into)
 {
     for (const DataNodePtr &node : collection) {
         const int n = node->Index();
+        ContentTree::NodeRow row;
         // The key is the node's own Key, built from the positions the walk
         // already knows instead of climbing the back references each time.
-        const QString key = i == 0   ? modMain::BuildNodeKey(n, 0, 0)
-                            : j == 0 ? modMain::BuildNodeKey(i, n, 0)
-                                     : modMain::BuildNodeKey(i, j, n);
-        ContentTree::NodeRow row;
-        row.key = key;
+        if (withKeys) {
+            row.key = i == 0   ? modMain::BuildNodeKey(n, 0, 0)
+                      : j == 0 ? modMain::BuildNodeKey(i, n, 0)
+                               : modMain::BuildNodeKey(i, j, n);
+        }
         row.text = node->Text();
         row.parent = parent;
         row.checked = node->Active();
@@ -30,19 +32,21 @@ void appendRows(const DataNodes &collection, int parent, int i, int j, ContentTr
         into.append(std::move(row));
         if (const DataNodes *childs = node->Childs()) {
             if (i == 0)
-                appendRows(*childs, self, n, 0, into);
+                appendRows(*childs, self, n, 0, withKeys, into);
             else if (j == 0)
-                appendRows(*childs, self, i, n, into);
+                appendRows(*childs, self, i, n, withKeys, into);
         }
     }
 }
 
-// The nodes of a root in the tree's order: every node followed by its subtree.
-ContentTree::NodeRows specsOf(const DataNodes *root)
+// The nodes of a root in the tree's order: every node followed by its
+// subtree. Keys only where the tree is built anew: a tree of the same shape
+// has them already.
+ContentTree::NodeRows rowsOf(const DataNodes *root, bool withKeys)
 {
     ContentTree::NodeRows rows;
     if (root)
-        appendRows(*root, -1, 0, 0, rows);
+        appendRows(*root, -1, 0, 0, withKeys, rows);
     return rows;
 }
 
@@ -62,15 +66,26 @@ void Application::Refresh()
     EnableEvents(false);
     setCaptionFromTitle();
 
-    // The cover shows the tree's nodes while the tree is rebuilt behind it.
-    // It takes them over instead of copying them, which also empties the tree.
     int first = tree->nodeCount();
     const int shown = tree->firstShownIndex();
     if (shown > 0 && shown < first)
         first = shown;
-    cover->takeNodesFrom(*tree);
-    cover->raise();
-    tree->setNodes(specsOf(shownRoot()));
+    // The cover shows the tree's nodes while the tree is rebuilt behind it.
+    // When the model has the tree's shape, both keep their nodes: the cover
+    // takes the tree's texts and the tree the model's. Otherwise the cover
+    // takes the tree's nodes over, which also empties the tree, and the
+    // tree is built anew.
+    ContentTree::NodeRows rows = rowsOf(shownRoot(), false);
+    if (tree->hasShapeOf(rows) && cover->hasShapeOf(*tree)) {
+        cover->copyTextsFrom(*tree);
+        cover->raise();
+        tree->updateNodes(rows);
+    } else {
+        rows = rowsOf(shownRoot(), true);
+        cover->takeNodesFrom(*tree);
+        cover->raise();
+        tree->setNodes(rows);
+    }
 
     // Scroll to the last expanded node first, so that making the old top row
     // visible afterwards brings it back to the top edge.

@@ -6,6 +6,7 @@ target_sources(kestrune_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/appicon.h
     ${CMAKE_CURRENT_LIST_DIR}/contenttree.cpp
     ${CMAKE_CURRENT_LIST_DIR}/contenttree.h
+    ${CMAKE_CURRENT_LIST_DIR}/contenttree_update.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dropformats.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dropformats.h
     ${CMAKE_CURRENT_LIST_DIR}/frmexec.cpp
