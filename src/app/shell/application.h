@@ -190,6 +190,8 @@ private:
     QString dialogFolder() const;
     void schedulePreview();
     void updatePreview();
+    QString previewText() const;
+    DataNode *previewCompiler() const;
     // The folder the program was started in, before any "cd" of a run.
     QString m_startFolder;
     QPointer<QMenu> pobjFormMnuFileRecent;

@@ -34,6 +34,7 @@ void Application::pobjFormTvwContent_NodeClick(QTreeWidgetItem *Node)
     pobjFormCmdCancel->setEnabled(false);
     pblnEditPending = false;
     EnableEvents(true);
+    schedulePreview();
 }
 
 void Application::selectAndLoad(QTreeWidgetItem *Node)

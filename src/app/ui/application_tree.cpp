@@ -102,6 +102,7 @@ void Application::Refresh()
     tree->raise();
     cover->setVisible(true);
     EnableEvents(true);
+    schedulePreview();
 }
 
 void Application::NodeMove(bool Down)
@@ -216,6 +217,7 @@ void Application::pobjFormTvwContent_NodeCheck(QTreeWidgetItem *Node)
         for (const DataNodePtr &S : *siblings)
             tree->setNodeChecked(tree->nodeByKey(S->Key()), S->Active());
     }
+    schedulePreview();
 }
 
 void Application::pobjFormUdnMove_DownClick()

@@ -1,6 +1,7 @@
 target_sources(kestrune_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/application_editor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/application_frame.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/application_preview.cpp
     ${CMAKE_CURRENT_LIST_DIR}/application_tree.cpp
     ${CMAKE_CURRENT_LIST_DIR}/appicon.cpp
     ${CMAKE_CURRENT_LIST_DIR}/appicon.h
