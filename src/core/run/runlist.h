@@ -25,6 +25,13 @@ QList<ArgumentList> build(const DataNodes *compilers, const Substitute &substitu
 // one (whether or not this one is active).
 ArgumentList commandLine(const DataNode &compiler, const Substitute &substitute);
 
+// The command lines of only the compilers at `positions` (1-based among all
+// compilers), in the project's order, each once, built as build() builds
+// them; a named compiler runs even when it is not active. Positions outside
+// the list are left out.
+QList<ArgumentList> buildOnly(const DataNodes *compilers, const QList<int> &positions,
+                              const Substitute &substitute);
+
 // A new list with the separator " " and both quote settings `"`.
 ArgumentList newCommandLine();
 
