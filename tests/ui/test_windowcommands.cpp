@@ -48,7 +48,7 @@ void TestWindowCommands::init()
     m_config = std::make_unique<QTemporaryDir>();
     m_files = std::make_unique<QTemporaryDir>();
     QVERIFY(m_config->isValid() && m_files->isValid());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_config->path());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config->path());
     m_startFolder = QDir::currentPath();
     // Started elsewhere than in the program's folder, as from a shell.
     QDir::setCurrent(m_files->path());

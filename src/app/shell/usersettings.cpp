@@ -4,8 +4,8 @@ namespace UserSettings {
 
 std::unique_ptr<QSettings> open()
 {
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                       QStringLiteral("Kestrune"), QStringLiteral("kestrune"));
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                       QStringLiteral("Kestrune"), QStringLiteral("Kestrune"));
 }
 
 } // namespace UserSettings

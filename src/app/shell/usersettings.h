@@ -4,9 +4,9 @@
 
 #include <memory>
 
-// The user's preferences: an INI file "kestrune.ini" in the folder
-// "Kestrune" of the user's config folder. Tests move it with
-// QSettings::setPath for the INI format and the user scope.
+// The user's preferences, shared with the run's settings:
+// ~/.config/Kestrune/Kestrune.conf. Tests move it with QSettings::setPath
+// for the native format and the user scope.
 namespace UserSettings {
 
 std::unique_ptr<QSettings> open();
