@@ -19,6 +19,7 @@ class TestEditorIntegrity : public MainWindowTestCase
 private Q_SLOTS:
     void checkBoxClickLeavesEditorAlone_data();
     void checkBoxClickLeavesEditorAlone();
+    void checkBoxClickKeepsPendingEdit_data();
     void checkBoxClickKeepsPendingEdit();
     void pressDragRelease_data();
     void pressDragRelease();
@@ -103,12 +104,21 @@ void TestEditorIntegrity::checkBoxClickLeavesEditorAlone()
     verifyEditorShowsSelection();
 }
 
+void TestEditorIntegrity::checkBoxClickKeepsPendingEdit_data()
+{
+    QTest::addColumn<QString>("ticked");
+    QTest::newRow("other entry") << "c1p0v0";
+    QTest::newRow("the entry being edited") << "c2p0v0";
+}
+
 void TestEditorIntegrity::checkBoxClickKeepsPendingEdit()
 {
+    QFETCH(QString, ticked);
     m_fixture->newProject(Compilers, Variables);
     m_fixture->clickNode(QStringLiteral("c2p0v0"));
     m_fixture->typeInValue(QStringLiteral("_Y"));
-    m_fixture->clickCheckBox(QStringLiteral("c1p0v0"));
+    m_fixture->clickCheckBox(ticked);
+    QVERIFY(!modMain::DataNodeFromKey(ticked)->Active());
     QCOMPARE(form()->txtValue->text(), QStringLiteral("pwdZ_Y"));
     QVERIFY(ApplicationProbe::editPending(*app()));
     m_fixture->click(form()->cmdOK);

@@ -546,6 +546,8 @@ QTreeWidgetItem *ContentTree::selectedNode() const
 
 void ContentTree::onCheckToggled(QTreeWidgetItem *item)
 {
+    if (m_inGesture)
+        m_tickedDuringGesture = true;
     if (m_shapeKnown) {
         if (const int index = indexOf(item))
             m_checked[index - 1] = isNodeChecked(item);
@@ -565,7 +567,7 @@ void ContentTree::onItemClicked(QTreeWidgetItem *item)
 {
     // A click on a check box ticks the node without selecting it: the node
     // the editor shows stays the selected one, so nothing is loaded.
-    if (m_quiet != 0 || !item || item != selectedNode())
+    if (m_quiet != 0 || !item || item != selectedNode() || m_tickedDuringGesture)
         return;
     m_clickedDuringGesture = true;
     Q_EMIT nodeClick(item);
@@ -573,8 +575,10 @@ void ContentTree::onItemClicked(QTreeWidgetItem *item)
 
 void ContentTree::mousePressEvent(QMouseEvent *event)
 {
+    m_inGesture = true;
     m_selectedAtPress = selectedNode();
     m_clickedDuringGesture = false;
+    m_tickedDuringGesture = false;
     QTreeWidget::mousePressEvent(event);
 }
 
@@ -586,6 +590,8 @@ void ContentTree::mouseReleaseEvent(QMouseEvent *event)
     QTreeWidgetItem *selected = selectedNode();
     if (m_quiet == 0 && selected && selected != m_selectedAtPress && !m_clickedDuringGesture)
         Q_EMIT nodeClick(selected);
+    m_inGesture = false;
     m_selectedAtPress = nullptr;
     m_clickedDuringGesture = false;
+    m_tickedDuringGesture = false;
 }

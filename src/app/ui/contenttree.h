@@ -12,7 +12,8 @@
 // nodeClick always names the selected node: a click on a node raises it
 // once the node is selected, a press dragged to another row or out of the
 // view raises it on release for whatever the gesture left selected, and a
-// click on a check box that does not select its node raises none.
+// click on a check box raises none (a tick is no selection, not even on the
+// selected node).
 class ContentTree : public QTreeWidget
 {
     Q_OBJECT
@@ -155,6 +156,8 @@ private:
     bool m_checkBoxes = true;
     // The mouse gesture in progress: the node selected when it began, and
     // whether a nodeClick was raised during it.
+    bool m_inGesture = false;
     const QTreeWidgetItem *m_selectedAtPress = nullptr;
     bool m_clickedDuringGesture = false;
+    bool m_tickedDuringGesture = false;
 };
