@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -250,6 +251,10 @@ int main(int argc, char *argv[])
 {
     BenchWindow::useOffscreenUnlessSet();
     QApplication qapp(argc, argv);
+    // The projects opened and saved here are no business of the user's
+    // recent list.
+    QTemporaryDir preferences;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, preferences.path());
     NoToolkit toolkit;
     Toolkit::setInstance(&toolkit);
     TreeBench bench;
