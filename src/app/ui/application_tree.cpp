@@ -8,46 +8,69 @@
 
 namespace {
 
+// Where a node stands: the positions of the compiler (or variable),
+// parameter and value that make its key, 0 where there is none.
+struct NodePosition
+{
+    int i = 0;
+    int j = 0;
+    int k = 0;
+};
+
+struct RowsOfRoot
+{
+    ContentTree::NodeRows rows;
+    QList<NodePosition> positions; // one per row
+};
+
 // Appends the rows of one collection and, depth first, of its descendants.
 // `i` and `j` are the positions of the compiler (or variable) and parameter
 // above the collection, 0 where there is none.
-void appendRows(const DataNodes &collection, int parent, int i, int j, bool withKeys,
-                ContentTree::NodeRows &into)
+void appendRows(const DataNodes &collection, int parent, int i, int j, RowsOfRoot &into)
 {
     for (const DataNodePtr &node : collection) {
         const int n = node->Index();
         ContentTree::NodeRow row;
-        // The key is the node's own Key, built from the positions the walk
-        // already knows instead of climbing the back references each time.
-        if (withKeys) {
-            row.key = i == 0   ? modMain::BuildNodeKey(n, 0, 0)
-                      : j == 0 ? modMain::BuildNodeKey(i, n, 0)
-                               : modMain::BuildNodeKey(i, j, n);
-        }
         row.text = node->Text();
         row.parent = parent;
         row.checked = node->Active();
         row.expanded = node->Expanded();
-        const int self = int(into.size());
-        into.append(std::move(row));
+        const int self = int(into.rows.size());
+        into.rows.append(std::move(row));
+        into.positions.append(i == 0   ? NodePosition{n, 0, 0}
+                              : j == 0 ? NodePosition{i, n, 0}
+                                       : NodePosition{i, j, n});
         if (const DataNodes *childs = node->Childs()) {
             if (i == 0)
-                appendRows(*childs, self, n, 0, withKeys, into);
+                appendRows(*childs, self, n, 0, into);
             else if (j == 0)
-                appendRows(*childs, self, i, n, withKeys, into);
+                appendRows(*childs, self, i, n, into);
         }
     }
 }
 
 // The nodes of a root in the tree's order: every node followed by its
-// subtree. Keys only where the tree is built anew: a tree of the same shape
-// has them already.
-ContentTree::NodeRows rowsOf(const DataNodes *root, bool withKeys)
+// subtree, without keys: a tree of the same shape has them already.
+RowsOfRoot rowsOf(const DataNodes *root)
 {
-    ContentTree::NodeRows rows;
-    if (root)
-        appendRows(*root, -1, 0, 0, withKeys, rows);
-    return rows;
+    RowsOfRoot result;
+    if (root) {
+        const int count = root->Count();
+        result.rows.reserve(count);
+        result.positions.reserve(count);
+        appendRows(*root, -1, 0, 0, result);
+    }
+    return result;
+}
+
+// The keys for a tree built anew: each node's own Key, made from the
+// positions the walk knew instead of climbing the back references.
+void addKeys(RowsOfRoot &nodes)
+{
+    for (qsizetype n = 0; n < nodes.rows.size(); ++n) {
+        const NodePosition &p = nodes.positions.at(n);
+        nodes.rows[n].key = modMain::BuildNodeKey(p.i, p.j, p.k);
+    }
 }
 
 } // namespace
@@ -75,16 +98,16 @@ void Application::Refresh()
     // takes the tree's texts and the tree the model's. Otherwise the cover
     // takes the tree's nodes over, which also empties the tree, and the
     // tree is built anew.
-    ContentTree::NodeRows rows = rowsOf(shownRoot(), false);
-    if (tree->hasShapeOf(rows) && cover->hasShapeOf(*tree)) {
+    RowsOfRoot nodes = rowsOf(shownRoot());
+    if (tree->hasShapeOf(nodes.rows) && cover->hasShapeOf(*tree)) {
         cover->copyTextsFrom(*tree);
         cover->raise();
-        tree->updateNodes(rows);
+        tree->updateNodes(nodes.rows);
     } else {
-        rows = rowsOf(shownRoot(), true);
+        addKeys(nodes);
         cover->takeNodesFrom(*tree);
         cover->raise();
-        tree->setNodes(rows);
+        tree->setNodes(nodes.rows);
     }
 
     // Scroll to the last expanded node first, so that making the old top row

@@ -316,6 +316,16 @@ void ContentTree::flushRemovals() const
 
 void ContentTree::takeOutRemoved()
 {
+    if (m_order.isEmpty()) {
+        // Every node went (a cleared root): one reset of the view, which is
+        // far cheaper than taking out the rows.
+        m_removed.clear();
+        m_removedSet.clear();
+        ++m_quiet;
+        clear();
+        --m_quiet;
+        return;
+    }
     const QList<QTreeWidgetItem *> removed = std::exchange(m_removed, {});
     const QSet<const QTreeWidgetItem *> removedSet = std::exchange(m_removedSet, {});
     // Only the topmost removed items matter: each takes its subtree along.
@@ -338,11 +348,7 @@ void ContentTree::takeOutRemoved()
     ++m_quiet;
     for (QTreeWidgetItem *parent : std::as_const(parents)) {
         const QList<QTreeWidgetItem *> &items = byParent[parent];
-        if (parent == invisibleRootItem() && items.size() == parent->childCount()) {
-            // Every node went (a cleared root): one reset of the view, which
-            // is far cheaper than the removal of every row.
-            clear();
-        } else if (items.size() == parent->childCount()) {
+        if (items.size() == parent->childCount()) {
             qDeleteAll(parent->takeChildren());
         } else {
             qDeleteAll(items);
