@@ -175,6 +175,7 @@ void ContentTree::takeNodesFrom(ContentTree &other)
     m_checked.fill(false, m_order.size());
     for (QTreeWidgetItem *item : std::as_const(m_order)) {
         if (m_checkBoxes) {
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
             item->setCheckState(0, Qt::Unchecked);
         } else {
             // The marks stay in the items, unseen (see Item::data).
