@@ -25,6 +25,7 @@ private Q_SLOTS:
     void pressDragRelease();
     void commandsActOnShownEntry_data();
     void commandsActOnShownEntry();
+    void okNeverWritesAnotherEntry();
 
 private:
     QString selectedKey() const { return ContentTree::keyOf(tree()->selectedNode()); }
@@ -215,6 +216,21 @@ void TestEditorIntegrity::commandsActOnShownEntry()
         QTest::keyClick(form()->txtValue, Qt::Key_Down);
         QCOMPARE(selectedKey(), QStringLiteral("c3p0v0"));
     }
+    verifyEditorShowsSelection();
+}
+
+// Should the selection move without a load (code that selects quietly),
+// Ok loads the selected entry rather than writing the text into it.
+void TestEditorIntegrity::okNeverWritesAnotherEntry()
+{
+    m_fixture->newProject(Compilers, Variables);
+    m_fixture->clickNode(QStringLiteral("c2p0v0"));
+    m_fixture->typeInValue(QStringLiteral("_W"));
+    tree()->selectNode(tree()->nodeByKey(QStringLiteral("c1p0v0")));
+    m_fixture->click(form()->cmdOK);
+    QCOMPARE(app()->Compilers()->Item(1)->Value(), QStringLiteral("/bin/sh"));
+    QCOMPARE(app()->Compilers()->Item(2)->Value(), QStringLiteral("pwdZ"));
+    QVERIFY(!ApplicationProbe::changed(*app()));
     verifyEditorShowsSelection();
 }
 

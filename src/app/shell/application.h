@@ -203,6 +203,8 @@ private:
     DataNode *previewCompiler() const;
     // The folder the program was started in, before any "cd" of a run.
     QString m_startFolder;
+    // The key of the node the value box was last loaded from.
+    QString m_loadedKey;
     QPointer<QMenu> pobjFormMnuFileRecent;
     QTimer *m_previewTimer = nullptr;
 };
