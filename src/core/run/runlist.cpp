@@ -1,6 +1,7 @@
 #include "runlist.h"
 
 #include "datanodes.h"
+#include "substitution.h"
 
 namespace RunList {
 
@@ -57,6 +58,20 @@ QList<ArgumentList> build(const DataNodes *compilers, const Substitute &substitu
             runList.append(commandLineOf(*compiler, substitute));
     }
     return runList;
+}
+
+Built substituted(const DataNodes *compilers, const DataNodes *variables,
+                  const ProjectContext &context)
+{
+    Substitution substitution(variables, context);
+    Built built;
+    built.entries = build(compilers, [&substitution](const QString &text) {
+        return substitution.expand(text).text;
+    });
+    built.error = substitution.firstError();
+    if (!built.ok())
+        built.entries.clear();
+    return built;
 }
 
 } // namespace RunList

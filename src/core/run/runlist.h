@@ -7,6 +7,7 @@
 #include <functional>
 
 class DataNodes;
+class ProjectContext;
 
 // Builds every command line of a run before the first one is carried out.
 namespace RunList {
@@ -19,6 +20,19 @@ using Substitute = std::function<QString(const QString &)>;
 // that is empty before substitution adds no item; one that substitutes to the
 // empty text adds an empty item. Values of inactive parameters are not visited.
 QList<ArgumentList> build(const DataNodes *compilers, const Substitute &substitute);
+
+struct Built
+{
+    QList<ArgumentList> entries; // empty when refused
+    QString error;               // why the run cannot start; empty when it can
+    bool ok() const { return error.isEmpty(); }
+};
+
+// build() with every text substituted from `variables` and the built-in
+// variables of `context`. When a text is refused (a substitution limit), the
+// run must not start: error says why and names the variable.
+Built substituted(const DataNodes *compilers, const DataNodes *variables,
+                  const ProjectContext &context);
 
 // A new list with the separator " " and both quote settings `"`.
 ArgumentList newCommandLine();
