@@ -3,12 +3,12 @@
 #include "headlessrun.h"
 #include "outputstream.h"
 #include "projectfile.h"
+#include "projectcontext.h"
 #include "projectlisting.h"
 #include "projectroots.h"
 #include "runlist.h"
 #include "runneroptions.h"
 #include "shellscript.h"
-#include "substitution.h"
 #include "variableoverride.h"
 
 #include <QCoreApplication>
@@ -17,28 +17,30 @@
 
 namespace {
 
-QList<ArgumentList> buildRunList(const ProjectRoots &project)
-{
-    return RunList::build(&project.compilers, [&project](const QString &text) {
-        return modMain::SubstituteVariables(text, &project.variables);
-    });
-}
-
 int carryOut(const RunnerOptions &options, ProjectRoots &project, OutputStream &output,
              OutputStream &errors)
 {
     for (const RunnerOptions::Assignment &assignment : options.assignments)
         VariableOverride::apply(project.variables, assignment.name, assignment.value);
-    switch (options.action) {
-    case RunnerOptions::Action::List:
-        return output.write(ProjectListing::text(project.compilers, project.variables)) ? 0 : 1;
-    case RunnerOptions::Action::DryRun:
-        return output.write(ShellScript::of(buildRunList(project), options.failFast)) ? 0 : 1;
-    default:
-        break;
+    const ProjectContext context(options.projectPath);
+    if (options.action == RunnerOptions::Action::List) {
+        return output.write(ProjectListing::text(project.compilers, project.variables, context))
+                   ? 0
+                   : 1;
     }
+    // A project whose texts cannot be substituted runs nothing, not even as
+    // a script.
+    const RunList::Built built =
+        RunList::substituted(&project.compilers, &project.variables, context);
+    if (!built.ok()) {
+        errors.write(RunnerOptions::programName() + QStringLiteral(": cannot run ") +
+                     options.projectPath + QStringLiteral(": ") + built.error + u'\n');
+        return 2;
+    }
+    if (options.action == RunnerOptions::Action::DryRun)
+        return output.write(ShellScript::of(built.entries, options.failFast)) ? 0 : 1;
     HeadlessRun run(output, errors);
-    return run.exec(buildRunList(project), options.failFast);
+    return run.exec(built.entries, options.failFast);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "projectlisting.h"
 
 #include "datanodes.h"
+#include "projectcontext.h"
+#include "substitution.h"
 
 namespace ProjectListing {
 
@@ -93,6 +95,18 @@ QString text(const DataNodes &compilers, const DataNodes &variables)
     appendNodes(text, &compilers, 0);
     appendNodes(text, &variables, 0);
     return text;
+}
+
+QString text(const DataNodes &compilers, const DataNodes &variables,
+             const ProjectContext &context)
+{
+    QString listing = text(compilers, variables);
+    for (const ProjectContext::Entry &entry : context.entries()) {
+        const bool hidden = modMain::ActiveVariableNamed(&variables, entry.name) != nullptr;
+        listing += (hidden ? QStringLiteral("[ ] built-in ") : QStringLiteral("[x] built-in ")) +
+                   entry.name + u' ' + displayed(entry.value) + u'\n';
+    }
+    return listing;
 }
 
 } // namespace ProjectListing

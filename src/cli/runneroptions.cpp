@@ -3,6 +3,7 @@
 #include "titles.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 
 namespace {
 
@@ -110,6 +111,11 @@ bool readAssignments(const QStringList &texts, RunnerOptions &options, QString *
     return true;
 }
 
+QString absolutePath(const QString &path)
+{
+    return path.isEmpty() ? path : QDir::cleanPath(QDir::current().absoluteFilePath(path));
+}
+
 } // namespace
 
 QString RunnerOptions::programName()
@@ -145,7 +151,9 @@ RunnerOptions RunnerOptions::parse(const QStringList &arguments)
     QString error;
     if (!readAssignments(p.parser.values(p.set), options, &error))
         return usageError(error);
-    options.projectPath = positional.constFirst();
+    // Absolute from the start, so that the project's folder stays the same
+    // after a "cd" entry has moved the current one.
+    options.projectPath = absolutePath(positional.constFirst());
     options.failFast = p.parser.isSet(p.failFast);
     if (p.parser.isSet(p.dryRun))
         options.action = Action::DryRun;
