@@ -4,6 +4,8 @@
 #include "fileaccess.h"
 #include "propertybag.h"
 
+#include <new>
+
 namespace {
 
 constexpr const char *IdentificationKey = "_FileFormatIdentification";
@@ -132,10 +134,19 @@ ProjectFile::ReadResult ProjectFile::readFile(const QString &path, DataNodes &co
     QByteArray bytes;
     QString reason;
     ReadResult result;
-    if (!FileAccess::readAll(path, &bytes, &reason))
+    if (!FileAccess::readAll(path, &bytes, &reason)) {
         result = failure(reason);
-    else
-        result = read(bytes, compilers, variables);
+    } else {
+        // A file below the size cap can still hold more nodes than memory
+        // takes; that is a reason to refuse it, not to end the program.
+        try {
+            result = read(bytes, compilers, variables);
+        } catch (const std::bad_alloc &) {
+            compilers.Clear();
+            variables.Clear();
+            result = failure(QStringLiteral("there is not enough memory to read it"));
+        }
+    }
     if (!result.ok)
         result.error = QStringLiteral("Cannot open %1: %2").arg(path, result.error);
     return result;
