@@ -60,9 +60,14 @@ void Application::carryOutRun()
 {
     // Every command line is built before the first one is carried out, so
     // edits made while a step runs change nothing of this run.
-    const QList<ArgumentList> entries =
-        RunList::build(pobjCompilers.get(),
-                       [](const QString &Text) { return modMain::SubstituteVariables(Text); });
+    const RunList::Built built = buildRunList();
+    if (!built.ok()) {
+        // Nothing runs: a hostile project is refused before the first step.
+        Messages::show(QStringLiteral("The run cannot start: ") + built.error, MsgButtons::Ok,
+                       MsgIcon::Critical, modMain::ApplicationTitle());
+        return;
+    }
+    const QList<ArgumentList> &entries = built.entries;
     class Execution *runner = pobjExecution.get();
     runner->Show();
     if (entries.isEmpty()) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "projectcontext.h"
+#include "runlist.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -56,6 +59,13 @@ public:
     // Ends the running step (its whole process group) and the rest of the
     // run, nested runs included; the run echoes that it was stopped.
     void Stop();
+
+    // Where the current project lives, for the built-in variables: its file
+    // (none for a project never saved) and the folder the program started in.
+    ProjectContext projectContext() const;
+    // Every command line of a run, substituted with the project's context;
+    // `error` says why the run cannot start (a substitution limit).
+    RunList::Built buildRunList() const;
 
     frmMain *form() const { return pobjForm; }
     // True while a run is in progress; the teardown waits for its end.

@@ -2,6 +2,8 @@
 
 #include "titles.h"
 
+#include <QDir>
+
 #include <cstring>
 
 std::optional<CommandLineAnswer> guiCommandLineAnswer(int argc, const char *const argv[])
@@ -24,4 +26,11 @@ std::optional<CommandLineAnswer> guiCommandLineAnswer(int argc, const char *cons
         return CommandLineAnswer{usage, 0, false};
     }
     return std::nullopt;
+}
+
+QString projectFileArgument(const QString &argument)
+{
+    if (argument.isEmpty())
+        return argument;
+    return QDir::cleanPath(QDir::current().absoluteFilePath(argument));
 }
