@@ -8,6 +8,8 @@ target_sources(kestrune_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/childoutcome.h
     ${CMAKE_CURRENT_LIST_DIR}/childprocess.cpp
     ${CMAKE_CURRENT_LIST_DIR}/childprocess.h
+    ${CMAKE_CURRENT_LIST_DIR}/controltext.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/controltext.h
     ${CMAKE_CURRENT_LIST_DIR}/directorychange.cpp
     ${CMAKE_CURRENT_LIST_DIR}/directorychange.h
     ${CMAKE_CURRENT_LIST_DIR}/emptyarray.cpp
