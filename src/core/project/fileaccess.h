@@ -10,10 +10,10 @@
 class FileAccess
 {
 public:
-    // Project files are a few megabytes at most (100,000 nodes take about
-    // 5 MB); reading keeps about ten times the file's size in memory, so a
-    // larger file is refused before it is read rather than risking the
-    // program's memory.
+    // Far above any real project: a million nodes take about 69 MB. Reading
+    // a file takes up to ten times its size in memory (a file of nothing but
+    // the smallest entries; about twice for real projects), so a larger file
+    // is refused before it is read rather than risking the program's memory.
     static constexpr qint64 MaxReadSize = qint64(256) * 1024 * 1024;
 
     // Reads the whole regular file into *bytes. A folder, named pipe, device

@@ -82,12 +82,14 @@ ProjectFile::ReadResult ProjectFile::readVersion1(const PropertyBag &file, DataN
                                                   DataNodes &variables)
 {
     // The file bag is the Compilers collection itself; its two file keys are
-    // the only keys it may hold besides the items.
-    PropertyBag collection = file;
-    collection.WriteProperty(IdentificationKey, PropertyValue());
-    collection.WriteProperty(DescriptionKey, PropertyValue());
+    // the only keys it may hold besides the items. Read in place: a copy
+    // without them would double the memory of a file of many entries.
+    if (!file.contains("Count") && !file.contains(IdentificationKey)) {
+        return failure(QStringLiteral("it holds neither a format identification nor a "
+                                      "version-1 project; it is not a Kestrune project file"));
+    }
     QString reason;
-    if (!compilers.ReadFromBag(collection, &reason))
+    if (!compilers.ReadFromBag(file, &reason, {IdentificationKey, DescriptionKey}))
         return damaged(reason);
     setUpDefaultVariables(variables);
     return success(1);
