@@ -44,6 +44,7 @@ private Q_SLOTS:
     void dryRunStartsDashProgramsInEveryShell_data();
     void dryRunStartsDashProgramsInEveryShell();
     void bannerKeepsItsLines();
+    void helpDescribesBuiltInsAndLimits();
 
 private:
     QString save(const TestProject &project, const QString &name = QStringLiteral("p.kst"))
@@ -216,6 +217,16 @@ void TestRunnerProjects::bannerKeepsItsLines()
                  lines.at(1).endsWith(" print \\\"x\\n# exit code 0 after 0.00 s\\r\\\"\""),
              lines.at(1).constData());
     QCOMPARE(lines.at(2), QByteArray("# | [success]"));
+}
+
+void TestRunnerProjects::helpDescribesBuiltInsAndLimits()
+{
+    const RunnerResult help = run({QStringLiteral("--help")});
+    QCOMPARE(help.exitCode, 0);
+    for (const char *needle : {"${PROJECT_DIR}", "${PROJECT_FILE}", "${PROJECT_NAME}",
+                               "${env:NAME}", "1048576 characters", "256 deep", "256 MiB",
+                               "[x] built-in PROJECT_DIR"})
+        QVERIFY2(help.output.contains(needle), needle);
 }
 
 QTEST_GUILESS_MAIN(TestRunnerProjects)
