@@ -95,10 +95,9 @@ bool report(const char *name, const QString &path)
     });
     if (!growth.figures)
         return false;
-    std::printf("%s file_bytes=%lld peak_growth_bytes=%lld peak_exact=%d result=%s\n", name,
-                size, growth.bytes, growth.peakReset ? 1 : 0, qPrintable(error));
-    std::printf("BENCH %s ratio=%.2f goal=%.1f\n", name, double(growth.bytes) / double(size),
-                Goal);
+    std::printf("%s file_bytes=%lld peak_growth_bytes=%lld peak_exact=%d result=%s\n", name, size,
+                growth.bytes, growth.peakReset ? 1 : 0, qPrintable(error));
+    std::printf("BENCH %s ratio=%.2f goal=%.1f\n", name, double(growth.bytes) / double(size), Goal);
     return true;
 }
 
@@ -119,8 +118,8 @@ int main(int argc, char **argv)
                               nullptr) ||
         !FileAccess::writeAll(distinct, booleanBag(8u << 20, distinctKey), nullptr) ||
         !FileAccess::writeAll(
-            nested,
-            fileAround(booleanBag(16u << 20, [](quint32) { return QByteArray(); })), nullptr) ||
+            nested, fileAround(booleanBag(16u << 20, [](quint32) { return QByteArray(); })),
+            nullptr) ||
         !writeProject(nodes, 1000, 1000))
         return BenchSupport::fail("bench_file_memory", "cannot write the files");
     const bool ok = report("file-memory-tiny-entries", tiny) &&

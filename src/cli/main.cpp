@@ -2,8 +2,8 @@
 // window, for terminals and CI.
 #include "headlessrun.h"
 #include "outputstream.h"
-#include "projectfile.h"
 #include "projectcontext.h"
+#include "projectfile.h"
 #include "projectlisting.h"
 #include "projectroots.h"
 #include "runlist.h"

@@ -56,8 +56,7 @@ QString text(const DataNodes &compilers, const DataNodes &variables)
     return text;
 }
 
-QString text(const DataNodes &compilers, const DataNodes &variables,
-             const ProjectContext &context)
+QString text(const DataNodes &compilers, const DataNodes &variables, const ProjectContext &context)
 {
     QString listing = text(compilers, variables);
     for (const ProjectContext::Entry &entry : context.entries()) {

@@ -16,8 +16,7 @@ QString text(const DataNodes &compilers, const DataNodes &variables);
 //   [x] built-in PROJECT_DIR /work/demo
 // "[x]" where a reference reaches it, "[ ]" where an active project variable
 // of that name hides it.
-QString text(const DataNodes &compilers, const DataNodes &variables,
-             const ProjectContext &context);
+QString text(const DataNodes &compilers, const DataNodes &variables, const ProjectContext &context);
 
 // A node's text as it stands in a listing: unchanged when it reads
 // unambiguously, otherwise in double quotes with escapes.

@@ -157,9 +157,8 @@ void TestExamples::helloCompilesAndRuns()
     // Started elsewhere, by an absolute or a relative name, and run twice:
     // the second run starts where the first one did, not where it went.
     const QString start = startFolder == u"elsewhere" ? elsewhere() : m_root->path();
-    const QString named = startFolder == u"elsewhere"
-                              ? project
-                              : QStringLiteral("examples/hello/hello.kst");
+    const QString named =
+        startFolder == u"elsewhere" ? project : QStringLiteral("examples/hello/hello.kst");
     for (int round = 1; round <= 2; ++round) {
         const RunnerResult result = run(QStringList(arguments) << named, start);
         QVERIFY2(result.exitCode == 0, result.output.constData());

@@ -435,10 +435,10 @@ void TestKestruneRun::listShowsTheTree()
     // An active project variable hides the built-in one of its name.
     const RunnerResult hidden = run({QStringLiteral("--list"), QStringLiteral("--set"),
                                      QStringLiteral("project_name=mine"), file});
-    const QByteArray hiddenTail = QByteArray("[x] variable project_name\n"
-                                             "    [x] value mine\n") +
-                                  builtInLines(file).replace("[x] built-in PROJECT_NAME",
-                                                             "[ ] built-in PROJECT_NAME");
+    const QByteArray hiddenTail =
+        QByteArray("[x] variable project_name\n"
+                   "    [x] value mine\n") +
+        builtInLines(file).replace("[x] built-in PROJECT_NAME", "[ ] built-in PROJECT_NAME");
     QVERIFY2(hidden.output.endsWith(hiddenTail), hidden.output.constData());
 }
 
@@ -488,7 +488,7 @@ void TestKestruneRun::olderFilesGetTheDefaultVariables()
                                        "    [x] parameter ${FILE1}\n"
                                        "[x] variable FILE1\n"
                                        "    [x] value \"\"\n") +
-                                 builtInLines(path(QStringLiteral("v1.kst"))));
+                                builtInLines(path(QStringLiteral("v1.kst"))));
 }
 
 void TestKestruneRun::dryRunReproducesTheRun_data()

@@ -68,7 +68,8 @@ void TestRunnerProjects::hostileVariablesAreRefused_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("error");
-    const QString longer = QStringLiteral("${V8}: the text would be longer than 1048576 characters");
+    const QString longer =
+        QStringLiteral("${V8}: the text would be longer than 1048576 characters");
     const QString deeper = QStringLiteral("${V257}: variables are nested more than 256 deep");
     for (const QString &action : {QStringLiteral("run"), QStringLiteral("--dry-run")}) {
         QTest::addRow("doubling, %s", qPrintable(action)) << "doubling" << 28 << action << longer;
@@ -90,7 +91,7 @@ void TestRunnerProjects::hostileVariablesAreRefused()
     project.compiler(child(), {QStringLiteral("print"), QStringLiteral("ran")});
     project.compiler(child(), {QStringLiteral("print"), ref(1)});
     for (int k = 1; k <= count; ++k) {
-        const QString value = k == count    ? QStringLiteral("x")
+        const QString value = k == count          ? QStringLiteral("x")
                               : shape == u"chain" ? ref(k + 1)
                                                   : ref(k + 1) + ref(k + 1);
         project.variable(QStringLiteral("V%1").arg(k), {value});
@@ -104,18 +105,20 @@ void TestRunnerProjects::hostileVariablesAreRefused()
     QCOMPARE(result.exitStatus, QProcess::NormalExit);
     QCOMPARE(result.exitCode, 2);
     QCOMPARE(result.output, QByteArray());
-    QCOMPARE(QString::fromUtf8(result.errors),
-             QStringLiteral("kestrune-run: cannot run ") + file + QStringLiteral(": ") + error +
-                 u'\n');
+    QCOMPARE(QString::fromUtf8(result.errors), QStringLiteral("kestrune-run: cannot run ") + file +
+                                                   QStringLiteral(": ") + error + u'\n');
 }
 
 void TestRunnerProjects::notAProjectFileIsRefusedAtOnce_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("folder") << "folder" << "Is a directory";
-    QTest::newRow("named pipe") << "fifo" << "it is a named pipe, not a file";
-    QTest::newRow("/dev/zero") << "/dev/zero" << "it is a device, not a file";
+    QTest::newRow("folder") << "folder"
+                            << "Is a directory";
+    QTest::newRow("named pipe") << "fifo"
+                                << "it is a named pipe, not a file";
+    QTest::newRow("/dev/zero") << "/dev/zero"
+                               << "it is a device, not a file";
     QTest::newRow("6 GiB") << "huge"
                            << "it is 6442450944 bytes long; a project file may have at most "
                               "268435456 bytes (256 MiB)";
@@ -140,8 +143,8 @@ void TestRunnerProjects::notAProjectFileIsRefusedAtOnce()
     QVERIFY(result.finished);
     QCOMPARE(result.exitCode, 2);
     QCOMPARE(result.output, QByteArray());
-    QCOMPARE(QString::fromUtf8(result.errors), QStringLiteral("kestrune-run: Cannot open ") +
-                                                   path + QStringLiteral(": ") + reason + u'\n');
+    QCOMPARE(QString::fromUtf8(result.errors), QStringLiteral("kestrune-run: Cannot open ") + path +
+                                                   QStringLiteral(": ") + reason + u'\n');
 }
 
 // Named relative to the start folder; after a "cd" the project is still the
@@ -207,8 +210,8 @@ void TestRunnerProjects::dryRunStartsDashProgramsInEveryShell()
 void TestRunnerProjects::bannerKeepsItsLines()
 {
     TestProject project;
-    project.compiler(child(), {QStringLiteral("print"),
-                               QStringLiteral("x\n# exit code 0 after 0.00 s\r")});
+    project.compiler(child(),
+                     {QStringLiteral("print"), QStringLiteral("x\n# exit code 0 after 0.00 s\r")});
     const RunnerResult result = run({save(project)});
     QCOMPARE(result.exitCode, 0);
     const QList<QByteArray> lines = result.output.split('\n');
@@ -223,9 +226,9 @@ void TestRunnerProjects::helpDescribesBuiltInsAndLimits()
 {
     const RunnerResult help = run({QStringLiteral("--help")});
     QCOMPARE(help.exitCode, 0);
-    for (const char *needle : {"${PROJECT_DIR}", "${PROJECT_FILE}", "${PROJECT_NAME}",
-                               "${env:NAME}", "1048576 characters", "256 deep", "256 MiB",
-                               "[x] built-in PROJECT_DIR"})
+    for (const char *needle :
+         {"${PROJECT_DIR}", "${PROJECT_FILE}", "${PROJECT_NAME}", "${env:NAME}",
+          "1048576 characters", "256 deep", "256 MiB", "[x] built-in PROJECT_DIR"})
         QVERIFY2(help.output.contains(needle), needle);
 }
 

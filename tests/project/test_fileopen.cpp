@@ -6,10 +6,10 @@
 #include "projectroots.h"
 
 #include <QDir>
-#include <cstring>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstring>
 
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -75,16 +75,24 @@ void TestFileOpen::refusedAtOnce_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("folder") << "folder" << "Is a directory";
-    QTest::newRow("named pipe") << "fifo" << "it is a named pipe, not a file";
-    QTest::newRow("endless device") << "/dev/zero" << "it is a device, not a file";
-    QTest::newRow("empty device") << "/dev/null" << "it is a device, not a file";
-    QTest::newRow("socket") << "socket" << "it is a socket, not a file";
+    QTest::newRow("folder") << "folder"
+                            << "Is a directory";
+    QTest::newRow("named pipe") << "fifo"
+                                << "it is a named pipe, not a file";
+    QTest::newRow("endless device") << "/dev/zero"
+                                    << "it is a device, not a file";
+    QTest::newRow("empty device") << "/dev/null"
+                                  << "it is a device, not a file";
+    QTest::newRow("socket") << "socket"
+                            << "it is a socket, not a file";
     QTest::newRow("one byte over the cap")
-        << "large" << "it is 268435457 bytes long; a project file may have at most "
-                      "268435456 bytes (256 MiB)";
-    QTest::newRow("6 GiB") << "huge" << "it is 6442450944 bytes long";
-    QTest::newRow("link to a pipe") << "link" << "it is a named pipe, not a file";
+        << "large"
+        << "it is 268435457 bytes long; a project file may have at most "
+           "268435456 bytes (256 MiB)";
+    QTest::newRow("6 GiB") << "huge"
+                           << "it is 6442450944 bytes long";
+    QTest::newRow("link to a pipe") << "link"
+                                    << "it is a named pipe, not a file";
 }
 
 void TestFileOpen::refusedAtOnce()

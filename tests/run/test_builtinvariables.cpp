@@ -35,38 +35,61 @@ void TestBuiltInVariables::substitute_data()
     QTest::addColumn<QString>("result");
 
     const QString file = QStringLiteral("/work/demo/hello.kst");
-    QTest::newRow("folder") << file << "cd ${PROJECT_DIR}" << "" << "cd /work/demo";
-    QTest::newRow("file") << file << "${PROJECT_FILE}" << "" << file;
-    QTest::newRow("name") << file << "${PROJECT_NAME}.o" << "" << "hello.o";
-    QTest::newRow("only the last extension goes")
-        << "/w/a.b.kst" << "${PROJECT_NAME}" << "" << "a.b";
-    QTest::newRow("names ignore case") << file << "${project_dir}/${Project_Name}" << ""
+    QTest::newRow("folder") << file << "cd ${PROJECT_DIR}"
+                            << ""
+                            << "cd /work/demo";
+    QTest::newRow("file") << file << "${PROJECT_FILE}"
+                          << "" << file;
+    QTest::newRow("name") << file << "${PROJECT_NAME}.o"
+                          << ""
+                          << "hello.o";
+    QTest::newRow("only the last extension goes") << "/w/a.b.kst"
+                                                  << "${PROJECT_NAME}"
+                                                  << ""
+                                                  << "a.b";
+    QTest::newRow("names ignore case") << file << "${project_dir}/${Project_Name}"
+                                       << ""
                                        << "/work/demo/hello";
-    QTest::newRow("from a variable's value") << file << "${OUT}" << "OUT=${PROJECT_DIR}/out"
+    QTest::newRow("from a variable's value") << file << "${OUT}"
+                                             << "OUT=${PROJECT_DIR}/out"
                                              << "/work/demo/out";
-    QTest::newRow("project variable wins")
-        << file << "${PROJECT_DIR}" << "project_dir=mine" << "mine";
-    QTest::newRow("inactive project variable does not")
-        << file << "${PROJECT_DIR}" << "-PROJECT_DIR=mine" << "/work/demo";
-    QTest::newRow("project variable without value wins")
-        << file << "<${PROJECT_DIR}>" << "PROJECT_DIR=!mine" << "<>";
-    QTest::newRow("built-in values are not scanned")
-        << "/w/${A}/x.kst" << "${PROJECT_DIR}" << "A=no" << "/w/${A}";
-    QTest::newRow("environment") << file << "${env:KESTRUNE_TEST_ENV}" << ""
+    QTest::newRow("project variable wins") << file << "${PROJECT_DIR}"
+                                           << "project_dir=mine"
+                                           << "mine";
+    QTest::newRow("inactive project variable does not") << file << "${PROJECT_DIR}"
+                                                        << "-PROJECT_DIR=mine"
+                                                        << "/work/demo";
+    QTest::newRow("project variable without value wins") << file << "<${PROJECT_DIR}>"
+                                                         << "PROJECT_DIR=!mine"
+                                                         << "<>";
+    QTest::newRow("built-in values are not scanned") << "/w/${A}/x.kst"
+                                                     << "${PROJECT_DIR}"
+                                                     << "A=no"
+                                                     << "/w/${A}";
+    QTest::newRow("environment") << file << "${env:KESTRUNE_TEST_ENV}"
+                                 << ""
                                  << "from the environment";
-    QTest::newRow("environment prefix ignores case")
-        << file << "${ENV:KESTRUNE_TEST_ENV}" << "" << "from the environment";
-    QTest::newRow("environment names are exact")
-        << file << "<${env:kestrune_test_env}>" << "" << "<>";
-    QTest::newRow("unset environment variable")
-        << file << "<${env:KESTRUNE_TEST_UNSET}>" << "" << "<>";
-    QTest::newRow("environment values are not scanned")
-        << file << "${env:KESTRUNE_TEST_REF}" << "A=no" << "${A}";
-    QTest::newRow("project variable env:NAME wins")
-        << file << "${env:KESTRUNE_TEST_ENV}" << "env:KESTRUNE_TEST_ENV=mine" << "mine";
-    QTest::newRow("a cycle still closes to empty")
-        << file << "${PROJECT_DIR}" << "PROJECT_DIR=<${PROJECT_DIR}>" << "<>";
-    QTest::newRow("no other built-in") << file << "<${PROJECT}${env:}>" << "" << "<>";
+    QTest::newRow("environment prefix ignores case") << file << "${ENV:KESTRUNE_TEST_ENV}"
+                                                     << ""
+                                                     << "from the environment";
+    QTest::newRow("environment names are exact") << file << "<${env:kestrune_test_env}>"
+                                                 << ""
+                                                 << "<>";
+    QTest::newRow("unset environment variable") << file << "<${env:KESTRUNE_TEST_UNSET}>"
+                                                << ""
+                                                << "<>";
+    QTest::newRow("environment values are not scanned") << file << "${env:KESTRUNE_TEST_REF}"
+                                                        << "A=no"
+                                                        << "${A}";
+    QTest::newRow("project variable env:NAME wins") << file << "${env:KESTRUNE_TEST_ENV}"
+                                                    << "env:KESTRUNE_TEST_ENV=mine"
+                                                    << "mine";
+    QTest::newRow("a cycle still closes to empty") << file << "${PROJECT_DIR}"
+                                                   << "PROJECT_DIR=<${PROJECT_DIR}>"
+                                                   << "<>";
+    QTest::newRow("no other built-in") << file << "<${PROJECT}${env:}>"
+                                       << ""
+                                       << "<>";
 }
 
 void TestBuiltInVariables::substitute()
@@ -86,9 +109,9 @@ void TestBuiltInVariables::substitute()
 void TestBuiltInVariables::neverSavedProject()
 {
     Substitution substitution(nullptr, ProjectContext());
-    QCOMPARE(substitution.expand(QStringLiteral("${PROJECT_DIR}|${PROJECT_FILE}|${PROJECT_NAME}"))
-                 .text,
-             ProjectContext::startFolder() + QStringLiteral("||"));
+    QCOMPARE(
+        substitution.expand(QStringLiteral("${PROJECT_DIR}|${PROJECT_FILE}|${PROJECT_NAME}")).text,
+        ProjectContext::startFolder() + QStringLiteral("||"));
     QCOMPARE(ProjectContext::startFolder(), QDir::currentPath());
 }
 

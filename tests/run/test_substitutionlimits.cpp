@@ -76,7 +76,8 @@ void TestSubstitutionLimits::refused()
     QFETCH(QString, error);
     std::unique_ptr<DataNodes> root;
     if (shape == u"doubling")
-        root = chain(count, [count](int k) { return k == count ? u"x"_qs : ref(v(k + 1)).repeated(2); });
+        root = chain(count,
+                     [count](int k) { return k == count ? u"x"_qs : ref(v(k + 1)).repeated(2); });
     else if (shape == u"chain")
         root = chain(count, [count](int k) { return k == count ? u"end"_qs : ref(v(k + 1)); });
     else
@@ -103,11 +104,14 @@ void TestSubstitutionLimits::withinTheLimits_data()
     QTest::addColumn<QString>("result");
 
     QTest::newRow("doubling up to 1 MiB") << 21 << "doubling" << QString(1 << 20, u'x');
-    QTest::newRow("chain of 256") << 256 << "chain" << "end";
+    QTest::newRow("chain of 256") << 256 << "chain"
+                                  << "end";
     // The busy V1 closes every way to the empty text: the same result as an
     // expansion that follows every reference, without its 2^40 steps.
-    QTest::newRow("doubling in a cycle") << 40 << "doubling cycle" << "";
-    QTest::newRow("chain in a cycle") << 200 << "chain cycle" << "";
+    QTest::newRow("doubling in a cycle") << 40 << "doubling cycle"
+                                         << "";
+    QTest::newRow("chain in a cycle") << 200 << "chain cycle"
+                                      << "";
 }
 
 void TestSubstitutionLimits::withinTheLimits()
@@ -121,9 +125,8 @@ void TestSubstitutionLimits::withinTheLimits()
     if (shape.startsWith(u"doubling"))
         root = chain(count, [&](int k) { return k == count ? end : ref(v(k + 1)).repeated(2); });
     else
-        root = chain(count, [&](int k) {
-            return k == count ? (cycle ? end : u"end"_qs) : ref(v(k + 1));
-        });
+        root = chain(count,
+                     [&](int k) { return k == count ? (cycle ? end : u"end"_qs) : ref(v(k + 1)); });
     Substitution substitution(root.get());
     const Substitution::Result expanded = substitution.expand(QStringLiteral("${V1}"));
     QVERIFY2(expanded.ok(), qPrintable(expanded.error));
@@ -134,11 +137,14 @@ void TestSubstitutionLimits::withinTheLimits()
 void TestSubstitutionLimits::refusalStaysForTheRestOfTheRun()
 {
     const auto root = makeVariables(QStringLiteral("A=a|BIG=${BIG2}${BIG2}"));
-    root->Add(QStringLiteral("BIG2"))->Childs()->Add(QString(Substitution::MaxTextLength / 2 + 1, u'x'));
+    root->Add(QStringLiteral("BIG2"))
+        ->Childs()
+        ->Add(QString(Substitution::MaxTextLength / 2 + 1, u'x'));
     Substitution substitution(root.get());
     QCOMPARE(substitution.expand(QStringLiteral("${A}")).text, QStringLiteral("a"));
     const QString error = substitution.expand(QStringLiteral("${BIG}")).error;
-    QVERIFY2(error.startsWith(QStringLiteral("${BIG2}: the text would be longer")), qPrintable(error));
+    QVERIFY2(error.startsWith(QStringLiteral("${BIG2}: the text would be longer")),
+             qPrintable(error));
     QCOMPARE(substitution.expand(QStringLiteral("${A}")).error, error);
     QCOMPARE(substitution.firstError(), error);
 }
@@ -150,15 +156,16 @@ void TestSubstitutionLimits::runListRefusedAsAWhole()
     compilers.SetDataNodesType(dnsCompilers);
     compilers.Add(QStringLiteral("echo"))->Childs()->Add(QStringLiteral("fine"));
     compilers.Add(QStringLiteral("echo"))->Childs()->Add(QStringLiteral("${V1}"));
-    const RunList::Built built = RunList::substituted(&compilers, variables.get(), ProjectContext());
+    const RunList::Built built =
+        RunList::substituted(&compilers, variables.get(), ProjectContext());
     QVERIFY(!built.ok());
     QCOMPARE(built.error, QStringLiteral("${V257}: variables are nested more than 256 deep"));
     QVERIFY(built.entries.isEmpty());
 
     variables->Item(300)->Childs()->Item(1)->SetValue(QStringLiteral("${PROJECT_NAME}"));
     variables->Item(100)->Childs()->Item(1)->SetValue(QStringLiteral("${V300}"));
-    const RunList::Built fine =
-        RunList::substituted(&compilers, variables.get(), ProjectContext(QStringLiteral("/p/x.kst")));
+    const RunList::Built fine = RunList::substituted(&compilers, variables.get(),
+                                                     ProjectContext(QStringLiteral("/p/x.kst")));
     QVERIFY2(fine.ok(), qPrintable(fine.error));
     QCOMPARE(fine.entries.size(), 2);
     QCOMPARE(fine.entries.at(1).JoinedText(), QStringLiteral("echo x"));
@@ -168,13 +175,16 @@ void TestSubstitutionLimits::runListRefusedAsAWhole()
 void TestSubstitutionLimits::runsTextsTogetherAreLimited()
 {
     const auto variables = makeVariables(QString());
-    variables->Add(QStringLiteral("HALF"))->Childs()->Add(QString(Substitution::MaxTextLength / 2, u'x'));
+    variables->Add(QStringLiteral("HALF"))
+        ->Childs()
+        ->Add(QString(Substitution::MaxTextLength / 2, u'x'));
     DataNodes compilers;
     compilers.SetDataNodesType(dnsCompilers);
     const qsizetype entries = 2 * Substitution::MaxRunLength / Substitution::MaxTextLength + 1;
     for (qsizetype k = 0; k < entries; ++k)
         compilers.Add(QStringLiteral("${HALF}"));
-    const RunList::Built built = RunList::substituted(&compilers, variables.get(), ProjectContext());
+    const RunList::Built built =
+        RunList::substituted(&compilers, variables.get(), ProjectContext());
     QCOMPARE(built.error, QStringLiteral("${HALF}: the run's texts would be longer than 67108864 "
                                          "characters in all"));
     compilers.Remove(1);

@@ -62,15 +62,15 @@ QString TestProjectPlace::writeProject(const QString &name, const QString &progr
     project.compilers.Add(program)->Childs()->Add(parameter);
     const QString path = m_dir->filePath(name);
     return ProjectFile::save(path, project.compilers, project.variables, nullptr) ? path
-                                                                                 : QString();
+                                                                                  : QString();
 }
 
 // After a "cd" the current folder is another one; the save must still go to
 // the file that was opened, not to a file of that name in the new folder.
 void TestProjectPlace::relativeNameIsSavedWhereItWasOpened()
 {
-    const QString path = writeProject(QStringLiteral("proj.kst"), QStringLiteral("cd"),
-                                      QStringLiteral("sub"));
+    const QString path =
+        writeProject(QStringLiteral("proj.kst"), QStringLiteral("cd"), QStringLiteral("sub"));
     QVERIFY(!path.isEmpty());
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("sub")));
     QVERIFY(QDir::setCurrent(m_dir->path()));

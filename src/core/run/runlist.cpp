@@ -65,9 +65,8 @@ Built substituted(const DataNodes *compilers, const DataNodes *variables,
 {
     Substitution substitution(variables, context);
     Built built;
-    built.entries = build(compilers, [&substitution](const QString &text) {
-        return substitution.expand(text).text;
-    });
+    built.entries = build(
+        compilers, [&substitution](const QString &text) { return substitution.expand(text).text; });
     built.error = substitution.firstError();
     if (!built.ok())
         built.entries.clear();

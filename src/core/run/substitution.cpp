@@ -88,8 +88,7 @@ using namespace modMain;
 Substitution::Substitution(const DataNodes *variables, const ProjectContext &context)
     : m_variables(variables)
     , m_context(context)
-{
-}
+{}
 
 Substitution::Result Substitution::expand(const QString &Text)
 {
@@ -150,13 +149,13 @@ QString Substitution::replacementFor(QStringView name, int depth)
     if (const auto settled = m_settled.constFind(match); settled != m_settled.cend())
         return *settled;
     if (depth >= MaxDepth) {
-        refuse(reference(name) + QStringLiteral(": variables are nested more than %1 deep")
-                                     .arg(MaxDepth));
+        refuse(reference(name) +
+               QStringLiteral(": variables are nested more than %1 deep").arg(MaxDepth));
         return {};
     }
     if (++m_expansions > MaxExpansions) {
-        refuse(reference(name) + QStringLiteral(": variables are expanded more than %1 times")
-                                     .arg(MaxExpansions));
+        refuse(reference(name) +
+               QStringLiteral(": variables are expanded more than %1 times").arg(MaxExpansions));
         return {};
     }
     const qint64 hitsBefore = m_busyHits;
@@ -198,8 +197,8 @@ bool Substitution::append(QString &result, QStringView text, QStringView name, i
         return false;
     const qsizetype length = result.size() + text.size();
     if (length > MaxTextLength) {
-        refuse(reference(name) + QStringLiteral(": the text would be longer than %1 characters")
-                                     .arg(MaxTextLength));
+        refuse(reference(name) +
+               QStringLiteral(": the text would be longer than %1 characters").arg(MaxTextLength));
         return false;
     }
     if (depth == 0 && m_runLength + length > MaxRunLength) {
