@@ -17,11 +17,27 @@
 
 namespace {
 
+// The first --only position beyond the project's compilers; 0 when none.
+int positionBeyond(const RunnerOptions &options, const ProjectRoots &project)
+{
+    for (int position : options.only) {
+        if (position > project.compilers.Count())
+            return position;
+    }
+    return 0;
+}
+
 int carryOut(const RunnerOptions &options, ProjectRoots &project, OutputStream &output,
              OutputStream &errors)
 {
     for (const RunnerOptions::Assignment &assignment : options.assignments)
         VariableOverride::apply(project.variables, assignment.name, assignment.value);
+    if (const int beyond = positionBeyond(options, project)) {
+        errors.write(RunnerOptions::programName() + QStringLiteral(": --only ") +
+                     QString::number(beyond) + QStringLiteral(": the project has ") +
+                     QString::number(project.compilers.Count()) + QStringLiteral(" compilers\n"));
+        return 2;
+    }
     const ProjectContext context(options.projectPath);
     if (options.action == RunnerOptions::Action::List) {
         return output.write(ProjectListing::text(project.compilers, project.variables, context))
@@ -31,7 +47,8 @@ int carryOut(const RunnerOptions &options, ProjectRoots &project, OutputStream &
     // A project whose texts cannot be substituted runs nothing, not even as
     // a script.
     const RunList::Built built =
-        RunList::substituted(&project.compilers, &project.variables, context);
+        RunList::substituted(&project.compilers, &project.variables, context,
+                             options.only.isEmpty() ? nullptr : &options.only);
     if (!built.ok()) {
         errors.write(RunnerOptions::programName() + QStringLiteral(": cannot run ") +
                      options.projectPath + QStringLiteral(": ") + built.error + u'\n');

@@ -9,7 +9,8 @@ ProjectContext Application::projectContext() const
     return ProjectContext(pstrFileName);
 }
 
-RunList::Built Application::buildRunList() const
+RunList::Built Application::buildRunList(const QList<int> *positions) const
 {
-    return RunList::substituted(pobjCompilers.get(), pobjVariables.get(), projectContext());
+    return RunList::substituted(pobjCompilers.get(), pobjVariables.get(), projectContext(),
+                                positions);
 }

@@ -61,16 +61,37 @@ QList<ArgumentList> build(const DataNodes *compilers, const Substitute &substitu
 }
 
 Built substituted(const DataNodes *compilers, const DataNodes *variables,
-                  const ProjectContext &context)
+                  const ProjectContext &context, const QList<int> *positions)
 {
     Substitution substitution(variables, context);
+    const Substitute substitute = [&substitution](const QString &text) {
+        return substitution.expand(text).text;
+    };
     Built built;
-    built.entries = build(
-        compilers, [&substitution](const QString &text) { return substitution.expand(text).text; });
+    built.entries =
+        positions ? buildOnly(compilers, *positions, substitute) : build(compilers, substitute);
     built.error = substitution.firstError();
     if (!built.ok())
         built.entries.clear();
     return built;
+}
+
+} // namespace RunList
+
+namespace RunList {
+
+QList<ArgumentList> buildOnly(const DataNodes *compilers, const QList<int> &positions,
+                              const Substitute &substitute)
+{
+    QList<ArgumentList> runList;
+    if (!compilers)
+        return runList;
+    int position = 0;
+    for (const DataNodePtr &compiler : *compilers) {
+        if (positions.contains(++position))
+            runList.append(commandLineOf(*compiler, substitute));
+    }
+    return runList;
 }
 
 } // namespace RunList

@@ -31,8 +31,15 @@ struct Built
 // build() with every text substituted from `variables` and the built-in
 // variables of `context`. When a text is refused (a substitution limit), the
 // run must not start: error says why and names the variable.
+// With `positions`, only those compilers, as buildOnly() picks them.
 Built substituted(const DataNodes *compilers, const DataNodes *variables,
-                  const ProjectContext &context);
+                  const ProjectContext &context, const QList<int> *positions = nullptr);
+// The command lines of only the compilers at `positions` (1-based among all
+// compilers), in the project's order, each once, built as build() builds
+// them; a named compiler runs even when it is not active. Positions outside
+// the list are left out.
+QList<ArgumentList> buildOnly(const DataNodes *compilers, const QList<int> &positions,
+                              const Substitute &substitute);
 
 // A new list with the separator " " and both quote settings `"`.
 ArgumentList newCommandLine();
