@@ -71,7 +71,8 @@ void TestRunnerProjects::hostileVariablesAreRefused_data()
     const QString longer =
         QStringLiteral("${V8}: the text would be longer than 1048576 characters");
     const QString deeper = QStringLiteral("${V257}: variables are nested more than 256 deep");
-    for (const QString &action : {QStringLiteral("run"), QStringLiteral("--dry-run")}) {
+    for (const QString &action :
+         {QStringLiteral("run"), QStringLiteral("--dry-run"), QStringLiteral("--only=2")}) {
         QTest::addRow("doubling, %s", qPrintable(action)) << "doubling" << 28 << action << longer;
         QTest::addRow("chain of 60,000, %s", qPrintable(action))
             << "chain" << 60000 << action << deeper;
