@@ -6,6 +6,7 @@
 #include "substitution.h"
 #include "variablesbuilder.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 namespace {
@@ -30,6 +31,51 @@ std::unique_ptr<DataNodes> chain(int n, const std::function<QString(int)> &value
     return root;
 }
 
+// The replacement exactly as written down, without any of the bookkeeping
+// that makes it fast: the flags live in `busy`, the nested call recurses.
+QString plainSubstitution(const QString &text, const DataNodes &variables, QList<bool> &busy)
+{
+    QString result;
+    qsizetype last = 0;
+    qsizetype p = text.indexOf(QLatin1String("${"));
+    while (p >= 0) {
+        result += text.mid(last, p - last);
+        const qsizetype e = text.indexOf(u'}', p + 2);
+        if (e < 0)
+            return result + text.mid(p);
+        const DataNode *match =
+            modMain::ActiveVariableNamed(&variables, text.mid(p + 2, e - p - 2));
+        if (match && !busy.at(match->Index() - 1)) {
+            for (const DataNodePtr &value : *match->Childs()) {
+                if (value->Active()) {
+                    busy[match->Index() - 1] = true;
+                    result += plainSubstitution(value->Value(), variables, busy);
+                    busy[match->Index() - 1] = false;
+                    break;
+                }
+            }
+        }
+        last = e + 1;
+        p = text.indexOf(QLatin1String("${"), last);
+    }
+    return result + text.mid(last);
+}
+
+// A text of literal pieces and references to the names of `names`.
+QString randomText(QRandomGenerator &random, const QStringList &names)
+{
+    const QStringList pieces = {"x", "-", " ", "}", "$", "${", "${nosuch}", "${}"};
+    QString text;
+    const int count = random.bounded(6);
+    for (int i = 0; i < count; ++i) {
+        if (random.bounded(2))
+            text += QStringLiteral("${") + names.at(random.bounded(names.size())) + u'}';
+        else
+            text += pieces.at(random.bounded(pieces.size()));
+    }
+    return text;
+}
+
 } // namespace
 
 class TestSubstitutionLimits : public QObject
@@ -41,6 +87,7 @@ private Q_SLOTS:
     void refused();
     void withinTheLimits_data();
     void withinTheLimits();
+    void sameResultsAsThePlainReplacement();
     void refusalStaysForTheRestOfTheRun();
     void runListRefusedAsAWhole();
     void runsTextsTogetherAreLimited();
@@ -132,6 +179,50 @@ void TestSubstitutionLimits::withinTheLimits()
     QVERIFY2(expanded.ok(), qPrintable(expanded.error));
     QCOMPARE(expanded.text, result);
     QCOMPARE(modMain::ExpandingCount(), 0);
+}
+
+// What is worked out once and reused must never change a result: cycles,
+// variables of the same name, inactive ones, several references to one
+// variable from different depths, one Substitution for many texts.
+void TestSubstitutionLimits::sameResultsAsThePlainReplacement()
+{
+    QRandomGenerator random(20261218);
+    const QStringList names = {"A", "a", "B", "C", "D", "E", "F"};
+    for (int round = 0; round < 3000; ++round) {
+        DataNodes variables;
+        variables.SetDataNodesType(dnsVariables);
+        const int count = 1 + random.bounded(8);
+        for (int k = 0; k < count; ++k) {
+            DataNode *variable = variables.Add(names.at(random.bounded(names.size())));
+            const int values = random.bounded(3);
+            for (int v = 0; v < values; ++v)
+                variable->Childs()->Add(randomText(random, names));
+            if (values > 0 && random.bounded(4) == 0)
+                variable->Childs()->Item(values)->SetActive(false);
+            variable->SetActive(random.bounded(5) != 0);
+        }
+        Substitution substitution(&variables);
+        for (int t = 0; t < 4; ++t) {
+            const QString text = randomText(random, names);
+            QList<bool> busy(variables.Count(), false);
+            const QString expected = plainSubstitution(text, variables, busy);
+            const Substitution::Result result = substitution.expand(text);
+            QVERIFY2(result.ok(), qPrintable(result.error));
+            if (result.text != expected) {
+                QString shape;
+                for (const DataNodePtr &v : variables) {
+                    shape += (v->Active() ? QString() : QStringLiteral("-")) + v->Value() + u'=';
+                    for (const DataNodePtr &value : *v->Childs())
+                        shape += (value->Active() ? QString() : QStringLiteral("!")) +
+                                 value->Value() + u',';
+                    shape += u'|';
+                }
+                QFAIL(qPrintable(QStringLiteral("%1 with %2: %3 instead of %4")
+                                     .arg(text, shape, result.text, expected)));
+            }
+        }
+        QCOMPARE(modMain::ExpandingCount(), 0);
+    }
 }
 
 void TestSubstitutionLimits::refusalStaysForTheRestOfTheRun()
