@@ -7,15 +7,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdio>
 #include <cstring>
 
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -39,6 +41,9 @@ bool makeSocket(const QString &path, int *fd)
     return *fd >= 0 && ::bind(*fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
 }
 
+const char *const ReaderPathVariable = "KESTRUNE_READER_PATH";
+const char *const ReaderHeadroomVariable = "KESTRUNE_READER_HEADROOM_MIB";
+
 } // namespace
 
 class TestFileOpen : public QObject
@@ -51,6 +56,7 @@ private Q_SLOTS:
     void refusedAtOnce_data();
     void refusedAtOnce();
     void regularFileIsJudgedByItsContent();
+    void memoryShortageIsAReason_data();
     void memoryShortageIsAReason();
 
 private:
@@ -146,36 +152,87 @@ void TestFileOpen::regularFileIsJudgedByItsContent()
              QStringLiteral("Cannot open %1: it is not a Kestrune project file").arg(path));
 }
 
+void TestFileOpen::memoryShortageIsAReason_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("headroomMiB");
+    // The buffer for the bytes does not fit.
+    QTest::newRow("reading the bytes") << "sparse" << 64;
+    // The bytes fit, the 8 Mi entries that they announce do not.
+    QTest::newRow("decoding the entries") << "tiny entries" << 96;
+}
+
 // Memory that runs out while a file is read is a reason like any other: the
-// program goes on. Run in a child whose address space is limited.
+// program goes on. This program runs again as a reader whose address space
+// is limited to what it has plus some headroom.
 void TestFileOpen::memoryShortageIsAReason()
 {
 #if defined(__SANITIZE_ADDRESS__)
     QSKIP("the address sanitizer needs more address space than the limit leaves");
 #else
+    QFETCH(QString, kind);
+    QFETCH(int, headroomMiB);
     const QString path = m_dir->filePath(QStringLiteral("big.kst"));
-    QVERIFY(makeSparse(path, FileAccess::MaxReadSize));
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        rlimit limit{};
-        ::getrlimit(RLIMIT_AS, &limit);
-        limit.rlim_cur = rlim_t(128) << 20;
-        ::setrlimit(RLIMIT_AS, &limit);
-        ProjectRoots project;
-        const ProjectFile::ReadResult result =
-            ProjectFile::load(path, project.compilers, project.variables);
-        ::_exit(!result.ok && result.error.endsWith(
-                                  QStringLiteral("there is not enough memory to read it"))
-                    ? 0
-                    : 3);
+    if (kind == u"sparse") {
+        QVERIFY(makeSparse(path, FileAccess::MaxReadSize));
+    } else {
+        QByteArray bytes("KBAG\x01\x00\x00\x80\x00", 9); // 8 Mi entries
+        bytes.reserve(9 + 4 * (8 << 20));
+        for (int i = 0; i < (8 << 20); ++i)
+            bytes.append("\x00\x00\x03\x01", 4); // "" = true
+        QVERIFY(FileAccess::writeAll(path, bytes, nullptr));
     }
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
-    QVERIFY2(WIFEXITED(status), "the reader ended by a signal");
-    QCOMPARE(WEXITSTATUS(status), 0);
+    QProcess reader;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1StringView(ReaderPathVariable), path);
+    environment.insert(QLatin1StringView(ReaderHeadroomVariable), QString::number(headroomMiB));
+    reader.setProcessEnvironment(environment);
+    reader.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY2(reader.waitForFinished(60000), "the reader did not end");
+    const QByteArray said = reader.readAllStandardOutput() + reader.readAllStandardError();
+    QVERIFY2(reader.exitStatus() == QProcess::NormalExit, said.constData());
+    QVERIFY2(reader.exitCode() == 0, said.constData());
+    QCOMPARE(said, QByteArray("Cannot open ") + QFile::encodeName(path) +
+                       ": there is not enough memory to read it\n");
 #endif
 }
 
-QTEST_GUILESS_MAIN(TestFileOpen)
+// The reader of memoryShortageIsAReason: opens the file with the address
+// space limited, prints the error and says by its status whether the project
+// it held was kept.
+int runReader()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    qint64 size = 0;
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmSize:"))
+                size = line.mid(7).trimmed().split(' ').first().toLongLong() * 1024;
+        }
+    }
+    if (size == 0)
+        return 4;
+    rlimit limit{};
+    ::getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur =
+        rlim_t(size) + (rlim_t(qEnvironmentVariableIntValue(ReaderHeadroomVariable)) << 20);
+    ::setrlimit(RLIMIT_AS, &limit);
+    ProjectRoots project;
+    project.compilers.Add(QStringLiteral("kept"));
+    const ProjectFile::ReadResult result = ProjectFile::load(
+        qEnvironmentVariable(ReaderPathVariable), project.compilers, project.variables);
+    std::printf("%s\n", result.error.toUtf8().constData());
+    return project.compilers.Count() == 1 ? 0 : 5;
+}
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsSet(ReaderPathVariable))
+        return runReader();
+    QCoreApplication app(argc, argv);
+    TestFileOpen test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "test_fileopen.moc"
