@@ -5,6 +5,7 @@
 #include "datanodes.h"
 #include "execution.h"
 #include "frmexec.h"
+#include "frmmain.h"
 #include "modmain.h"
 #include "projectcontext.h"
 #include "projectfile.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -101,6 +103,8 @@ void TestProjectPlace::builtInVariablesNameTheOpenedFile()
     QCOMPARE(built.entries.first().Items(), QStringList({"cd", m_dir->path()}));
     QCOMPARE(modMain::SubstituteVariables(QStringLiteral("${PROJECT_NAME}|${PROJECT_FILE}")),
              QStringLiteral("hello.world|") + path);
+    // The preview line shows the folder and does not call the name unknown.
+    QTRY_COMPARE(app()->form()->lblPreview->text(), QStringLiteral("cd ") + m_dir->path());
 }
 
 void TestProjectPlace::neverSavedProjectLivesInTheStartFolder()

@@ -52,6 +52,11 @@ std::optional<QString> ProjectContext::valueOf(QStringView name) const
     return std::nullopt;
 }
 
+bool ProjectContext::isBuiltIn(QStringView name)
+{
+    return ProjectContext().valueOf(name).has_value();
+}
+
 QList<ProjectContext::Entry> ProjectContext::entries() const
 {
     return {{DirectoryName, projectDirectory()},

@@ -31,6 +31,8 @@ public:
 
     // The value of the built-in variable `name`; nothing when `name` is none.
     std::optional<QString> valueOf(QStringView name) const;
+    // Whether `name` names a built-in variable (in any project).
+    static bool isBuiltIn(QStringView name);
 
     struct Entry
     {

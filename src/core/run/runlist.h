@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class DataNode;
 class DataNodes;
 class ProjectContext;
 
@@ -34,6 +35,10 @@ struct Built
 // With `positions`, only those compilers, as buildOnly() picks them.
 Built substituted(const DataNodes *compilers, const DataNodes *variables,
                   const ProjectContext &context, const QList<int> *positions = nullptr);
+// The argument list of one compiler, as build() makes it for each active
+// one (whether or not this one is active).
+ArgumentList commandLine(const DataNode &compiler, const Substitute &substitute);
+
 // The command lines of only the compilers at `positions` (1-based among all
 // compilers), in the project's order, each once, built as build() builds
 // them; a named compiler runs even when it is not active. Positions outside

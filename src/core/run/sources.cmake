@@ -26,6 +26,8 @@ target_sources(kestrune_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/outputbuffer.h
     ${CMAKE_CURRENT_LIST_DIR}/projectcontext.cpp
     ${CMAKE_CURRENT_LIST_DIR}/projectcontext.h
+    ${CMAKE_CURRENT_LIST_DIR}/referencereport.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/referencereport.h
     ${CMAKE_CURRENT_LIST_DIR}/runlist.cpp
     ${CMAKE_CURRENT_LIST_DIR}/runlist.h
     ${CMAKE_CURRENT_LIST_DIR}/runengine.cpp
