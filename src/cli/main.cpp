@@ -2,13 +2,13 @@
 // window, for terminals and CI.
 #include "headlessrun.h"
 #include "outputstream.h"
+#include "projectcontext.h"
 #include "projectfile.h"
 #include "projectlisting.h"
 #include "projectroots.h"
 #include "runlist.h"
 #include "runneroptions.h"
 #include "shellscript.h"
-#include "substitution.h"
 #include "variableoverride.h"
 
 #include <QCoreApplication>
@@ -16,16 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-QList<ArgumentList> buildRunList(const ProjectRoots &project, const QList<int> &only)
-{
-    const RunList::Substitute substitute = [&project](const QString &text) {
-        return modMain::SubstituteVariables(text, &project.variables);
-    };
-    if (!only.isEmpty())
-        return RunList::buildOnly(&project.compilers, only, substitute);
-    return RunList::build(&project.compilers, substitute);
-}
 
 // The first --only position beyond the project's compilers; 0 when none.
 int positionBeyond(const RunnerOptions &options, const ProjectRoots &project)
@@ -48,18 +38,26 @@ int carryOut(const RunnerOptions &options, ProjectRoots &project, OutputStream &
                      QString::number(project.compilers.Count()) + QStringLiteral(" compilers\n"));
         return 2;
     }
-    switch (options.action) {
-    case RunnerOptions::Action::List:
-        return output.write(ProjectListing::text(project.compilers, project.variables)) ? 0 : 1;
-    case RunnerOptions::Action::DryRun:
-        return output.write(ShellScript::of(buildRunList(project, options.only), options.failFast))
+    const ProjectContext context(options.projectPath);
+    if (options.action == RunnerOptions::Action::List) {
+        return output.write(ProjectListing::text(project.compilers, project.variables, context))
                    ? 0
                    : 1;
-    default:
-        break;
     }
+    // A project whose texts cannot be substituted runs nothing, not even as
+    // a script.
+    const RunList::Built built =
+        RunList::substituted(&project.compilers, &project.variables, context,
+                             options.only.isEmpty() ? nullptr : &options.only);
+    if (!built.ok()) {
+        errors.write(RunnerOptions::programName() + QStringLiteral(": cannot run ") +
+                     options.projectPath + QStringLiteral(": ") + built.error + u'\n');
+        return 2;
+    }
+    if (options.action == RunnerOptions::Action::DryRun)
+        return output.write(ShellScript::of(built.entries, options.failFast)) ? 0 : 1;
     HeadlessRun run(output, errors);
-    return run.exec(buildRunList(project, options.only), options.failFast);
+    return run.exec(built.entries, options.failFast);
 }
 
 } // namespace
