@@ -5,6 +5,7 @@
 #include "outputstream.h"
 #include "runneroptions.h"
 #include "stopsignals.h"
+#include "terminaljobcontrol.h"
 
 #include <csignal>
 #include <cstring>
@@ -34,6 +35,10 @@ HeadlessRun::HeadlessRun(OutputStream &output, OutputStream &errors, QObject *pa
     });
     connect(&m_sequence, &RunSequence::finished, this, &HeadlessRun::onFinished);
     connect(m_signals, &StopSignals::received, this, &HeadlessRun::onStopSignal);
+    // In the foreground of a terminal each step gets the terminal while it runs.
+    auto *terminal = new TerminalJobControl(this);
+    connect(&m_sequence, &RunSequence::stepEnded, terminal, &TerminalJobControl::onStepEnded);
+    connect(terminal, &TerminalJobControl::stepInterrupted, this, &HeadlessRun::onStopSignal);
 }
 
 HeadlessRun::~HeadlessRun()
@@ -124,6 +129,8 @@ void HeadlessRun::write(const QByteArray &bytes)
 {
     if (m_output.write(QByteArrayView(bytes)) || m_outputLossReported || !m_output.isBroken())
         return;
+    if (m_output.readerGone())
+        return; // SIGPIPE has arrived and stops the run; nothing goes on unseen
     m_outputLossReported = true;
     m_errors.write(RunnerOptions::programName() + QStringLiteral(": cannot write the output (") +
                    m_output.brokenReason() + QStringLiteral("); the run goes on without it\n"));

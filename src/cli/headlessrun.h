@@ -14,7 +14,8 @@ class StopSignals;
 
 // Carries out a run list with the text of the output window on standard
 // output, and turns the run's outcome into the program's exit status.
-// SIGINT and SIGTERM stop the run.
+// The signals that StopSignals watches (Ctrl+C, SIGTERM, SIGHUP, SIGQUIT, a
+// reader of the output that has gone) stop the run.
 class HeadlessRun : public QObject
 {
     Q_OBJECT

@@ -13,9 +13,19 @@
 
 #include <QCoreApplication>
 
+#include <csignal>
 #include <unistd.h>
 
 namespace {
+
+// The status after printing a listing, a script, the help or the version: a
+// reader that has gone ends the program as it ends a pipeline's producer.
+int statusAfterWriting(const OutputStream &output, bool written)
+{
+    if (output.readerGone())
+        return 128 + SIGPIPE;
+    return written ? 0 : 1;
+}
 
 QList<ArgumentList> buildRunList(const ProjectRoots &project)
 {
@@ -31,9 +41,11 @@ int carryOut(const RunnerOptions &options, ProjectRoots &project, OutputStream &
         VariableOverride::apply(project.variables, assignment.name, assignment.value);
     switch (options.action) {
     case RunnerOptions::Action::List:
-        return output.write(ProjectListing::text(project.compilers, project.variables)) ? 0 : 1;
+        return statusAfterWriting(
+            output, output.write(ProjectListing::text(project.compilers, project.variables)));
     case RunnerOptions::Action::DryRun:
-        return output.write(ShellScript::of(buildRunList(project), options.failFast)) ? 0 : 1;
+        return statusAfterWriting(
+            output, output.write(ShellScript::of(buildRunList(project), options.failFast)));
     default:
         break;
     }
@@ -55,7 +67,7 @@ int main(int argc, char **argv)
     switch (options.action) {
     case RunnerOptions::Action::Help:
     case RunnerOptions::Action::Version:
-        return output.write(options.text) ? 0 : 1;
+        return statusAfterWriting(output, output.write(options.text));
     case RunnerOptions::Action::UsageError:
         errors.write(options.text);
         return 2;
