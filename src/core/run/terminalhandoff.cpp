@@ -2,19 +2,17 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 TerminalHandoff *s_current = nullptr;
 
-bool isSameTerminal(int fd, int terminalFd)
+// True when `fd` is this program's controlling terminal (not merely some
+// terminal).
+bool isControllingTerminal(int fd)
 {
-    struct stat a;
-    struct stat b;
-    return ::isatty(fd) && ::fstat(fd, &a) == 0 && ::fstat(terminalFd, &b) == 0 &&
-           a.st_rdev == b.st_rdev;
+    return ::isatty(fd) && ::tcgetsid(fd) == ::getsid(0);
 }
 
 // tcsetpgrp() and tcsetattr() from a background group raise SIGTTOU unless
@@ -48,7 +46,7 @@ TerminalHandoff::TerminalHandoff()
     m_fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (m_fd < 0)
         return;
-    m_stdinIsTerminal = isSameTerminal(STDIN_FILENO, m_fd);
+    m_stdinIsTerminal = isControllingTerminal(STDIN_FILENO);
     struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);

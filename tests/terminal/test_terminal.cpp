@@ -1,0 +1,208 @@
+// kestrune-run on a terminal: each step gets the terminal while it runs, as
+// the foreground job of a job-control shell does; without a terminal (or in
+// the background) a step that wants one fails at once instead of stopping.
+#include "processprobe.h"
+#include "ptysession.h"
+#include "runnerprocess.h"
+#include "testproject.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <termios.h>
+#include <unistd.h>
+
+using namespace RunnerProcess;
+
+class TestTerminal : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void stepReadsTheTerminal_data();
+    void stepReadsTheTerminal();
+    void interruptKeyReachesTheStep_data();
+    void interruptKeyReachesTheStep();
+    void suspendedStepGoesOn();
+    void withoutTheTerminalAStepFailsAtOnce_data();
+    void withoutTheTerminalAStepFailsAtOnce();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QString save(const TestProject &project);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+namespace {
+
+// A step run by /bin/sh.
+void shellStep(TestProject &project, const QString &script)
+{
+    project.compiler(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
+}
+
+void appendStep(TestProject &project)
+{
+    project.compiler(
+        child(), {QStringLiteral("append"), QStringLiteral("after.txt"), QStringLiteral("ran")});
+}
+
+} // namespace
+
+void TestTerminal::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+QString TestTerminal::save(const TestProject &project)
+{
+    const QString file = path(QStringLiteral("p.kst"));
+    if (!project.save(file))
+        qWarning("cannot save %s", qPrintable(file));
+    return file;
+}
+
+void TestTerminal::stepReadsTheTerminal_data()
+{
+    QTest::addColumn<QString>("script");
+    // A password prompt: no echo while typing, the modes left changed.
+    QTest::newRow("/dev/tty") << QStringLiteral(
+        "printf 'Pass%s: ' word >/dev/tty; stty -echo </dev/tty; read -r word </dev/tty; "
+        "echo \"got=$word\"");
+    QTest::newRow("standard input")
+        << QStringLiteral("printf 'Pass%s: ' word; stty -echo; read -r word; echo \"got=$word\"");
+}
+
+void TestTerminal::stepReadsTheTerminal()
+{
+    QFETCH(QString, script);
+    TestProject project;
+    shellStep(project, script);
+    appendStep(project);
+    PtySession terminal;
+    QVERIFY(terminal.start(runner(), {save(project)}, m_dir->path()));
+    termios before;
+    QCOMPARE(::tcgetattr(terminal.terminalFd(), &before), 0);
+    QVERIFY2(terminal.waitForOutput("Password: "), terminal.output().constData());
+    QVERIFY(terminal.type("secret\n"));
+    QVERIFY2(terminal.waitForExit(), terminal.output().constData());
+    QCOMPARE(terminal.exitStatus(), 0);
+    QVERIFY2(terminal.output().contains("got=secret"), terminal.output().constData());
+    QVERIFY(QFile::exists(path(QStringLiteral("after.txt"))));
+    // The step's changed modes did not outlive it.
+    termios after;
+    QCOMPARE(::tcgetattr(terminal.terminalFd(), &after), 0);
+    QCOMPARE(after.c_lflag & ECHO, before.c_lflag & ECHO);
+    QVERIFY(after.c_lflag & ECHO);
+}
+
+void TestTerminal::interruptKeyReachesTheStep_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::addColumn<bool>("runGoesOn");
+    // Ended by the key: the run ends, as a shell script would.
+    QTest::newRow("step ends") << QStringLiteral("echo $((6*7))-ready; exec sleep 600") << 130
+                               << QByteArray("# ended by signal 2 (Interrupt) after ") << false;
+    // The step catches the key and ends normally: the run goes on.
+    QTest::newRow("step catches it")
+        << QStringLiteral("trap 'echo $((6*7))-caught; exit 0' INT; echo $((6*7))-ready; sleep 600")
+        << 0 << QByteArray("42-caught") << true;
+}
+
+void TestTerminal::interruptKeyReachesTheStep()
+{
+    QFETCH(QString, script);
+    QFETCH(int, status);
+    QFETCH(QByteArray, shown);
+    QFETCH(bool, runGoesOn);
+    TestProject project;
+    shellStep(project, script);
+    appendStep(project);
+    PtySession terminal;
+    QVERIFY(terminal.start(runner(), {save(project)}, m_dir->path()));
+    QVERIFY2(terminal.waitForOutput("42-ready"), terminal.output().constData());
+    QVERIFY(terminal.type("\x03"));
+    QVERIFY2(terminal.waitForExit(), terminal.output().constData());
+    QVERIFY2(terminal.output().contains(shown), terminal.output().constData());
+    QVERIFY2(terminal.exitStatus() == status, terminal.output().constData());
+    QCOMPARE(QFile::exists(path(QStringLiteral("after.txt"))), runGoesOn);
+    if (!runGoesOn)
+        QVERIFY(terminal.output().contains("stopped by signal 2 (Interrupt)"));
+}
+
+// Ctrl+Z stops the step; kestrune-run takes the terminal back and stops
+// itself for its shell. Here no shell could continue it, so the system
+// drops its stop at once and the step gets the terminal back and goes on.
+void TestTerminal::suspendedStepGoesOn()
+{
+    TestProject project;
+    shellStep(project, QStringLiteral("echo $((6*7))-ready; read -r word; echo \"got=$word\""));
+    PtySession terminal;
+    QVERIFY(terminal.start(runner(), {save(project)}, m_dir->path()));
+    QVERIFY2(terminal.waitForOutput("42-ready"), terminal.output().constData());
+    QVERIFY(terminal.type("\x1a"));
+    QVERIFY(terminal.type("later\n"));
+    QVERIFY2(terminal.waitForExit(), terminal.output().constData());
+    QCOMPARE(terminal.exitStatus(), 0);
+    QVERIFY2(terminal.output().contains("got=later"), terminal.output().constData());
+}
+
+void TestTerminal::withoutTheTerminalAStepFailsAtOnce_data()
+{
+    QTest::addColumn<bool>("background");
+    QTest::newRow("no controlling terminal") << false;
+    QTest::newRow("background of a terminal") << true;
+}
+
+void TestTerminal::withoutTheTerminalAStepFailsAtOnce()
+{
+    QFETCH(bool, background);
+    TestProject project;
+    shellStep(
+        project,
+        QStringLiteral("echo $$ >step.pid; exec 3</dev/tty; read -r word <&3; echo \"got=$word\""));
+    appendStep(project);
+    const QString file = save(project);
+    QByteArray output;
+    int status = -1;
+    if (background) {
+        PtySession terminal;
+        QVERIFY(terminal.start(runner(), {file}, m_dir->path(), PtySession::Place::Background));
+        // A stopped step would hold the run: fail as soon as it shows.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                QFile pidFile(path(QStringLiteral("step.pid")));
+                if (pidFile.open(QIODevice::ReadOnly)) {
+                    const qint64 step = pidFile.readAll().trimmed().toLongLong();
+                    if (step > 0 && ProcessProbe::processState(step) == QLatin1String("T"))
+                        return true;
+                }
+                return terminal.waitForExit(50);
+            },
+            60000));
+        output = terminal.output();
+        status = terminal.exitStatus();
+    } else {
+        QProcess process;
+        process.setWorkingDirectory(m_dir->path());
+        process.setChildProcessModifier([] { ::setsid(); });
+        process.start(runner(), {file});
+        QVERIFY(process.waitForFinished(60000));
+        output = process.readAllStandardOutput();
+        status = process.exitCode();
+    }
+    QVERIFY2(output.contains("cannot open /dev/tty"), output.constData());
+    QVERIFY2(output.contains("# exit code 2 after "), output.constData());
+    QCOMPARE(status, 1);
+    QVERIFY(QFile::exists(path(QStringLiteral("after.txt"))));
+}
+
+QTEST_GUILESS_MAIN(TestTerminal)
+#include "test_terminal.moc"
