@@ -198,7 +198,8 @@ void TestKestruneRun::helpAndVersion()
     QCOMPARE(help.errors, QByteArray());
     for (const char *needle :
          {"--dry-run", "--list", "--set <NAME=VALUE>", "--fail-fast", "--version", "PROJECT.kst",
-          "Exit status:", "[x] compiler gcc", "cd -P -- ./FOLDER || status=1"})
+          "Exit status:", "[x] compiler gcc", "cd -P -- ./FOLDER || status=1", "SIGHUP, 129",
+          "SIGQUIT, 131", "status is 141 (SIGPIPE)", "Ctrl+C\nand Ctrl+\\ reach the step"})
         QVERIFY2(help.output.contains(needle), needle);
 }
 
