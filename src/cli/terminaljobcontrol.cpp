@@ -65,19 +65,24 @@ void TerminalJobControl::watchChildStops()
     connect(m_notifier, &QSocketNotifier::activated, this,
             &TerminalJobControl::onChildStateChanged);
     struct sigaction action = {};
-    action.sa_handler = &TerminalJobControl::childHandler;
+    action.sa_sigaction = &TerminalJobControl::childHandler;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
+    action.sa_flags = SA_RESTART | SA_SIGINFO;
     ::sigaction(SIGCHLD, &action, &s_childBefore);
 }
 
-void TerminalJobControl::childHandler(int)
+// Whoever handled SIGCHLD before is still told.
+void TerminalJobControl::childHandler(int signalNumber, siginfo_t *info, void *context)
 {
     const int savedErrno = errno;
     const char byte = 0;
     // A full pipe already holds a wake-up that is still to be seen.
     [[maybe_unused]] const ssize_t n = ::write(s_writeEnd, &byte, 1);
     errno = savedErrno;
+    if (s_childBefore.sa_flags & SA_SIGINFO)
+        s_childBefore.sa_sigaction(signalNumber, info, context);
+    else if (s_childBefore.sa_handler != SIG_DFL && s_childBefore.sa_handler != SIG_IGN)
+        s_childBefore.sa_handler(signalNumber);
 }
 
 void TerminalJobControl::onChildStateChanged()

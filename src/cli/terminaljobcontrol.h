@@ -5,6 +5,8 @@
 
 #include <QObject>
 
+#include <csignal>
+
 class QSocketNotifier;
 
 // kestrune-run's job control over the terminal it runs in. While it exists
@@ -35,7 +37,7 @@ private:
     void watchChildStops();
     void onChildStateChanged();
     void suspendWithStep(pid_t group);
-    static void childHandler(int signalNumber);
+    static void childHandler(int signalNumber, siginfo_t *info, void *context);
 
     TerminalHandoff m_handoff;
     QSocketNotifier *m_notifier = nullptr;

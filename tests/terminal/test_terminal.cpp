@@ -110,9 +110,11 @@ void TestTerminal::interruptKeyReachesTheStep_data()
     // Ended by the key: the run ends, as a shell script would.
     QTest::newRow("step ends") << QStringLiteral("echo $((6*7))-ready; exec sleep 600") << 130
                                << QByteArray("# ended by signal 2 (Interrupt) after ") << false;
-    // The step catches the key and ends normally: the run goes on.
+    // The step catches the key and ends normally: the run goes on. (A
+    // trap waits for a command in the foreground to end, but not for wait.)
     QTest::newRow("step catches it")
-        << QStringLiteral("trap 'echo $((6*7))-caught; exit 0' INT; echo $((6*7))-ready; sleep 600")
+        << QStringLiteral("trap 'kill $!; echo $((6*7))-caught; exit 0' INT; "
+                          "sleep 600 >/dev/null 2>&1 & echo $((6*7))-ready; wait")
         << 0 << QByteArray("42-caught") << true;
 }
 
