@@ -115,6 +115,8 @@ QByteArray PtySession::output()
 // Takes what the terminal shows; false when there is nothing to read.
 bool PtySession::drain()
 {
+    if (m_master < 0)
+        return false;
     bool any = false;
     char block[4096];
     ssize_t n;
@@ -133,6 +135,8 @@ bool PtySession::waitForOutput(const QByteArray &text, int timeoutMs)
     while (!output().contains(text)) {
         if (deadline.hasExpired())
             return false;
+        if (m_master < 0)
+            return false;
         pollfd entry{m_master, POLLIN, 0};
         ::poll(&entry, 1, 50);
     }
@@ -141,7 +145,15 @@ bool PtySession::waitForOutput(const QByteArray &text, int timeoutMs)
 
 bool PtySession::type(const QByteArray &bytes)
 {
-    return ::write(m_master, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    return m_master >= 0 &&
+           ::write(m_master, bytes.constData(), size_t(bytes.size())) == bytes.size();
+}
+
+void PtySession::hangUp()
+{
+    drain();
+    ::close(m_master);
+    m_master = -1;
 }
 
 bool PtySession::waitForExit(int timeoutMs)
@@ -159,6 +171,7 @@ bool PtySession::waitForExit(int timeoutMs)
         }
         if (reaped < 0 || deadline.hasExpired())
             return false;
+        // With the master closed, a negative descriptor makes this a pause.
         pollfd entry{m_master, POLLIN, 0};
         ::poll(&entry, 1, 20);
     }

@@ -32,6 +32,9 @@ public:
     bool waitForOutput(const QByteArray &text, int timeoutMs = 30000);
     // Types `bytes` (as a user would: "\x03" is Ctrl+C with the default keys).
     bool type(const QByteArray &bytes);
+    // Closes the master side, as closing a terminal window does: the
+    // terminal hangs up.
+    void hangUp();
     // Reads until the program has ended; false after `timeoutMs`.
     bool waitForExit(int timeoutMs = 60000);
     // The program's exit status; for a program ended by signal N, 128 + N.

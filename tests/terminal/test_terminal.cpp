@@ -27,6 +27,8 @@ private Q_SLOTS:
     void interruptKeyReachesTheStep_data();
     void interruptKeyReachesTheStep();
     void suspendedStepGoesOn();
+    void suspendedRunWaitsForTheShell();
+    void closingTheTerminalEndsTheRun();
     void withoutTheTerminalAStepFailsAtOnce_data();
     void withoutTheTerminalAStepFailsAtOnce();
 
@@ -154,6 +156,54 @@ void TestTerminal::suspendedStepGoesOn()
     QVERIFY2(terminal.waitForExit(), terminal.output().constData());
     QCOMPARE(terminal.exitStatus(), 0);
     QVERIFY2(terminal.output().contains("got=later"), terminal.output().constData());
+}
+
+// In an interactive shell: Ctrl+Z stops the step and kestrune-run, the shell
+// shows the job stopped, and `fg` carries on with the step on the terminal.
+void TestTerminal::suspendedRunWaitsForTheShell()
+{
+    TestProject project;
+    shellStep(project, QStringLiteral("echo $((6*7))-ready; read -r word; echo \"got=$word\""));
+    const QString file = save(project);
+    PtySession terminal;
+    QVERIFY(terminal.start(
+        QStringLiteral("/bin/bash"),
+        {QStringLiteral("--norc"), QStringLiteral("--noprofile"), QStringLiteral("-i")},
+        m_dir->path()));
+    QVERIFY(terminal.type(QFile::encodeName(runner()) + ' ' + QFile::encodeName(file) + '\n'));
+    QVERIFY2(terminal.waitForOutput("42-ready"), terminal.output().constData());
+    QVERIFY(terminal.type("\x1a"));
+    QVERIFY2(terminal.waitForOutput("Stopped"), terminal.output().constData());
+    QVERIFY(terminal.type("fg\n"));
+    QVERIFY(terminal.type("later\n"));
+    QVERIFY2(terminal.waitForOutput("got=later"), terminal.output().constData());
+    QVERIFY(terminal.type("echo \"status=$((1000 + $?))\"\n"));
+    QVERIFY2(terminal.waitForOutput("status=1000"), terminal.output().constData());
+    QVERIFY(terminal.type("exit\n"));
+    QVERIFY2(terminal.waitForExit(), terminal.output().constData());
+}
+
+// The terminal hangs up: kestrune-run gets SIGHUP, as it does from its shell
+// when a terminal window is closed, and ends the step's group with the run.
+void TestTerminal::closingTheTerminalEndsTheRun()
+{
+    TestProject project;
+    // The step ignores the hangup itself: only the stop ends it.
+    shellStep(project, QStringLiteral(
+                           "trap '' HUP; echo $$ >step.pid; echo $((6*7))-ready; exec sleep 600"));
+    appendStep(project);
+    PtySession terminal;
+    QVERIFY(terminal.start(runner(), {save(project)}, m_dir->path()));
+    QVERIFY2(terminal.waitForOutput("42-ready"), terminal.output().constData());
+    QFile pidFile(path(QStringLiteral("step.pid")));
+    QVERIFY(pidFile.open(QIODevice::ReadOnly));
+    const qint64 step = pidFile.readAll().trimmed().toLongLong();
+    QVERIFY(step > 0);
+    terminal.hangUp();
+    QVERIFY(terminal.waitForExit());
+    QCOMPARE(terminal.exitStatus(), 129);
+    QVERIFY(!QFile::exists(path(QStringLiteral("after.txt"))));
+    QVERIFY2(!ProcessProbe::isAlive(step), qPrintable(QString::number(step)));
 }
 
 void TestTerminal::withoutTheTerminalAStepFailsAtOnce_data()
