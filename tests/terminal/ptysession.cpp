@@ -11,6 +11,7 @@
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -85,9 +86,15 @@ PtySession::~PtySession()
 }
 
 bool PtySession::start(const QString &program, const QStringList &arguments,
-                       const QString &workingDirectory, Place place)
+                       const QString &workingDirectory, Place place, unsigned localModes)
 {
     if (::openpty(&m_master, &m_slave, nullptr, nullptr, nullptr) != 0)
+        return false;
+    termios modes;
+    if (::tcgetattr(m_slave, &modes) != 0)
+        return false;
+    modes.c_lflag |= localModes;
+    if (::tcsetattr(m_slave, TCSANOW, &modes) != 0)
         return false;
     ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
     ::fcntl(m_slave, F_SETFD, FD_CLOEXEC);

@@ -23,8 +23,10 @@ public:
     PtySession(const PtySession &) = delete;
     PtySession &operator=(const PtySession &) = delete;
 
+    // `localModes` are added to the terminal's c_lflag before the start.
     bool start(const QString &program, const QStringList &arguments,
-               const QString &workingDirectory, Place place = Place::Foreground);
+               const QString &workingDirectory, Place place = Place::Foreground,
+               unsigned localModes = 0);
 
     // What the terminal has shown so far (all of it, since the start).
     QByteArray output();

@@ -72,22 +72,29 @@ QString TestTerminal::save(const TestProject &project)
 void TestTerminal::stepReadsTheTerminal_data()
 {
     QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("tostop"); // output of a background group stops it
     // A password prompt: no echo while typing, the modes left changed.
-    QTest::newRow("/dev/tty") << QStringLiteral(
+    const QString prompt = QStringLiteral(
         "printf 'Pass%s: ' word >/dev/tty; stty -echo </dev/tty; read -r word </dev/tty; "
         "echo \"got=$word\"");
+    QTest::newRow("/dev/tty") << prompt << false;
     QTest::newRow("standard input")
-        << QStringLiteral("printf 'Pass%s: ' word; stty -echo; read -r word; echo \"got=$word\"");
+        << QStringLiteral("printf 'Pass%s: ' word; stty -echo; read -r word; echo \"got=$word\"")
+        << false;
+    // kestrune-run shows the step's output while the step has the terminal.
+    QTest::newRow("stty tostop") << prompt << true;
 }
 
 void TestTerminal::stepReadsTheTerminal()
 {
     QFETCH(QString, script);
+    QFETCH(bool, tostop);
     TestProject project;
     shellStep(project, script);
     appendStep(project);
     PtySession terminal;
-    QVERIFY(terminal.start(runner(), {save(project)}, m_dir->path()));
+    QVERIFY(terminal.start(runner(), {save(project)}, m_dir->path(), PtySession::Place::Foreground,
+                           tostop ? TOSTOP : 0));
     termios before;
     QCOMPARE(::tcgetattr(terminal.terminalFd(), &before), 0);
     QVERIFY2(terminal.waitForOutput("Password: "), terminal.output().constData());
