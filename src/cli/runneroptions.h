@@ -5,7 +5,8 @@
 #include <QStringList>
 
 // The command line of kestrune-run:
-//   kestrune-run [--dry-run | --list] [--set NAME=VALUE]... [--fail-fast] PROJECT.kst
+//   kestrune-run [--dry-run | --list] [--set NAME=VALUE]... [--fail-fast] [--only N]...
+//                PROJECT.kst
 struct RunnerOptions
 {
     enum class Action {
@@ -27,6 +28,9 @@ struct RunnerOptions
     QString projectPath;
     QList<Assignment> assignments; // in the order given
     bool failFast = false;
+    // --only N (repeatable): the 1-based positions of the only compilers to
+    // carry out, in the order given; empty: every active compiler.
+    QList<int> only;
     // The help or version text, or what is wrong with the command line.
     QString text;
 
