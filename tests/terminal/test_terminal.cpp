@@ -112,40 +112,48 @@ void TestTerminal::stepReadsTheTerminal()
 
 void TestTerminal::interruptKeyReachesTheStep_data()
 {
+    QTest::addColumn<QByteArray>("key");
     QTest::addColumn<QString>("script");
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("shown");
-    QTest::addColumn<bool>("runGoesOn");
+    QTest::addColumn<QByteArray>("stopBanner"); // empty: the run goes on
+    const QString waits = QStringLiteral("echo $((6*7))-ready; exec sleep 600");
     // Ended by the key: the run ends, as a shell script would.
-    QTest::newRow("step ends") << QStringLiteral("echo $((6*7))-ready; exec sleep 600") << 130
-                               << QByteArray("# ended by signal 2 (Interrupt) after ") << false;
+    QTest::newRow("Ctrl+C, step ends") << QByteArray("\x03") << waits << 130
+                                       << QByteArray("# ended by signal 2 (Interrupt) after ")
+                                       << QByteArray("stopped by signal 2 (Interrupt)");
+    QTest::newRow("Ctrl+\\, step ends")
+        << QByteArray("\x1c") << waits << 131 << QByteArray("# ended by signal 3 (Quit) after ")
+        << QByteArray("stopped by signal 3 (Quit)");
     // The step catches the key and ends normally: the run goes on. (A
     // trap waits for a command in the foreground to end, but not for wait.)
-    QTest::newRow("step catches it")
+    QTest::newRow("Ctrl+C, step catches it")
+        << QByteArray("\x03")
         << QStringLiteral("trap 'kill $!; echo $((6*7))-caught; exit 0' INT; "
                           "sleep 600 >/dev/null 2>&1 & echo $((6*7))-ready; wait")
-        << 0 << QByteArray("42-caught") << true;
+        << 0 << QByteArray("42-caught") << QByteArray();
 }
 
 void TestTerminal::interruptKeyReachesTheStep()
 {
+    QFETCH(QByteArray, key);
     QFETCH(QString, script);
     QFETCH(int, status);
     QFETCH(QByteArray, shown);
-    QFETCH(bool, runGoesOn);
+    QFETCH(QByteArray, stopBanner);
     TestProject project;
     shellStep(project, script);
     appendStep(project);
     PtySession terminal;
     QVERIFY(terminal.start(runner(), {save(project)}, m_dir->path()));
     QVERIFY2(terminal.waitForOutput("42-ready"), terminal.output().constData());
-    QVERIFY(terminal.type("\x03"));
+    QVERIFY(terminal.type(key));
     QVERIFY2(terminal.waitForExit(), terminal.output().constData());
     QVERIFY2(terminal.output().contains(shown), terminal.output().constData());
     QVERIFY2(terminal.exitStatus() == status, terminal.output().constData());
-    QCOMPARE(QFile::exists(path(QStringLiteral("after.txt"))), runGoesOn);
-    if (!runGoesOn)
-        QVERIFY(terminal.output().contains("stopped by signal 2 (Interrupt)"));
+    QCOMPARE(QFile::exists(path(QStringLiteral("after.txt"))), stopBanner.isEmpty());
+    if (!stopBanner.isEmpty())
+        QVERIFY2(terminal.output().contains(stopBanner), terminal.output().constData());
 }
 
 // Ctrl+Z stops the step; kestrune-run takes the terminal back and stops
