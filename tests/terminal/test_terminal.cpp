@@ -24,6 +24,7 @@ private Q_SLOTS:
     void init();
     void stepReadsTheTerminal_data();
     void stepReadsTheTerminal();
+    void failedStartLeavesTheTerminalForTheNext();
     void interruptKeyReachesTheStep_data();
     void interruptKeyReachesTheStep();
     void suspendedStepGoesOn();
@@ -108,6 +109,24 @@ void TestTerminal::stepReadsTheTerminal()
     QCOMPARE(::tcgetattr(terminal.terminalFd(), &after), 0);
     QCOMPARE(after.c_lflag & ECHO, before.c_lflag & ECHO);
     QVERIFY(after.c_lflag & ECHO);
+}
+
+// A child that takes the terminal and then fails to start the program gives
+// it back with its failure.
+void TestTerminal::failedStartLeavesTheTerminalForTheNext()
+{
+    TestProject project;
+    project.compiler(QStringLiteral("kestrune-no-such-program"));
+    shellStep(project, QStringLiteral("printf 'Pass%s: ' word >/dev/tty; read -r word </dev/tty; "
+                                      "echo \"got=$word\""));
+    PtySession terminal;
+    QVERIFY(terminal.start(runner(), {save(project)}, m_dir->path()));
+    QVERIFY2(terminal.waitForOutput("Password: "), terminal.output().constData());
+    QVERIFY(terminal.type("secret\n"));
+    QVERIFY2(terminal.waitForExit(), terminal.output().constData());
+    QVERIFY2(terminal.output().contains("got=secret"), terminal.output().constData());
+    QVERIFY(terminal.output().contains("[error: CreateProcess failed (2)]"));
+    QCOMPARE(terminal.exitStatus(), 1);
 }
 
 void TestTerminal::interruptKeyReachesTheStep_data()

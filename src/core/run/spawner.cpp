@@ -129,8 +129,10 @@ Result start(const QStringList &arguments, int inputFd, int outputFd)
     if (rc == 0)
         rc = posix_spawnp(&pid, argv.front(), &actions.value, &attributes.value, argv.data(),
                           environ);
-    if (rc == 0 && lend)
+    if (lend && rc == 0)
         terminal->lentTo(pid);
+    else if (lend)
+        terminal->notLent();
     return {rc == 0 ? pid : 0, rc};
 }
 

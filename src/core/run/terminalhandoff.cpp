@@ -81,6 +81,12 @@ void TerminalHandoff::aboutToLend()
     m_haveStepModes = false;
 }
 
+void TerminalHandoff::notLent()
+{
+    if (::tcgetpgrp(m_fd) != ::getpgrp())
+        makeForeground(::getpgrp());
+}
+
 void TerminalHandoff::takeBack()
 {
     m_step = 0;

@@ -48,6 +48,9 @@ public:
     void aboutToLend();
     // The child's process group has made itself the foreground group.
     void lentTo(pid_t group) { m_step = m_holder = group; }
+    // The child could not run the program (not found, say), possibly after
+    // it had made itself the foreground group: take the terminal back.
+    void notLent();
 
     // The process group of the step the terminal was lent to; 0 after
     // takeBack().
