@@ -2,13 +2,13 @@
 // window, for terminals and CI.
 #include "headlessrun.h"
 #include "outputstream.h"
+#include "projectcontext.h"
 #include "projectfile.h"
 #include "projectlisting.h"
 #include "projectroots.h"
 #include "runlist.h"
 #include "runneroptions.h"
 #include "shellscript.h"
-#include "substitution.h"
 #include "variableoverride.h"
 
 #include <QCoreApplication>
@@ -25,16 +25,6 @@ int statusAfterWriting(const OutputStream &output, bool written)
     if (output.readerGone())
         return 128 + SIGPIPE;
     return written ? 0 : 1;
-}
-
-QList<ArgumentList> buildRunList(const ProjectRoots &project, const QList<int> &only)
-{
-    const RunList::Substitute substitute = [&project](const QString &text) {
-        return modMain::SubstituteVariables(text, &project.variables);
-    };
-    if (!only.isEmpty())
-        return RunList::buildOnly(&project.compilers, only, substitute);
-    return RunList::build(&project.compilers, substitute);
 }
 
 // The first --only position beyond the project's compilers; 0 when none.
@@ -58,19 +48,26 @@ int carryOut(const RunnerOptions &options, ProjectRoots &project, OutputStream &
                      QString::number(project.compilers.Count()) + QStringLiteral(" compilers\n"));
         return 2;
     }
-    switch (options.action) {
-    case RunnerOptions::Action::List:
-        return statusAfterWriting(
-            output, output.write(ProjectListing::text(project.compilers, project.variables)));
-    case RunnerOptions::Action::DryRun:
-        return statusAfterWriting(
-            output,
-            output.write(ShellScript::of(buildRunList(project, options.only), options.failFast)));
-    default:
-        break;
+    const ProjectContext context(options.projectPath);
+    if (options.action == RunnerOptions::Action::List) {
+        return statusAfterWriting(output, output.write(ProjectListing::text(
+                                              project.compilers, project.variables, context)));
     }
+    // A project whose texts cannot be substituted runs nothing, not even as
+    // a script.
+    const RunList::Built built =
+        RunList::substituted(&project.compilers, &project.variables, context,
+                             options.only.isEmpty() ? nullptr : &options.only);
+    if (!built.ok()) {
+        errors.write(RunnerOptions::programName() + QStringLiteral(": cannot run ") +
+                     options.projectPath + QStringLiteral(": ") + built.error + u'\n');
+        return 2;
+    }
+    if (options.action == RunnerOptions::Action::DryRun)
+        return statusAfterWriting(output,
+                                  output.write(ShellScript::of(built.entries, options.failFast)));
     HeadlessRun run(output, errors);
-    return run.exec(buildRunList(project, options.only), options.failFast);
+    return run.exec(built.entries, options.failFast);
 }
 
 } // namespace

@@ -96,6 +96,17 @@ QByteArray stepOutputs(const QByteArray &output)
     return kept;
 }
 
+// The lines that --list puts after the variables for the project `file`
+// when no project variable hides a built-in one.
+QByteArray builtInLines(const QString &file)
+{
+    const QFileInfo info(file);
+    return "[x] built-in PROJECT_DIR " + info.absolutePath().toUtf8() +
+           "\n[x] built-in PROJECT_FILE " + info.absoluteFilePath().toUtf8() +
+           "\n[x] built-in PROJECT_NAME " + info.completeBaseName().toUtf8() +
+           "\n[x] built-in env:NAME (the environment variable NAME)\n";
+}
+
 } // namespace
 
 class TestKestruneRun : public QObject
@@ -425,14 +436,24 @@ void TestKestruneRun::listShowsTheTree()
     const QString file = save(project);
     const RunnerResult result = run({QStringLiteral("--list"), file});
     QCOMPARE(result.exitCode, 0);
-    QCOMPARE(result.output, QByteArray(expected));
+    QCOMPARE(result.output, QByteArray(expected) + builtInLines(file));
 
     // --set shows in the listing as it would in the run.
     const RunnerResult set =
         run({QStringLiteral("--list"), QStringLiteral("--set"), QStringLiteral("opt=-O0"), file});
     QCOMPARE(set.output, QByteArray(expected)
-                             .replace("[ ] value -O0", "[x] value -O0")
-                             .replace("[x] value -O2", "[ ] value -O2"));
+                                 .replace("[ ] value -O0", "[x] value -O0")
+                                 .replace("[x] value -O2", "[ ] value -O2") +
+                             builtInLines(file));
+
+    // An active project variable hides the built-in one of its name.
+    const RunnerResult hidden = run({QStringLiteral("--list"), QStringLiteral("--set"),
+                                     QStringLiteral("project_name=mine"), file});
+    const QByteArray hiddenTail =
+        QByteArray("[x] variable project_name\n"
+                   "    [x] value mine\n") +
+        builtInLines(file).replace("[x] built-in PROJECT_NAME", "[ ] built-in PROJECT_NAME");
+    QVERIFY2(hidden.output.endsWith(hiddenTail), hidden.output.constData());
 }
 
 void TestKestruneRun::listQuotesWhatWouldBeAmbiguous()
@@ -455,9 +476,10 @@ void TestKestruneRun::listQuotesWhatWouldBeAmbiguous()
     QByteArray expected;
     for (const auto &c : cases)
         expected += "[x] compiler " + c.second + '\n';
-    const RunnerResult result = run({QStringLiteral("--list"), save(project)});
+    const QString file = save(project);
+    const RunnerResult result = run({QStringLiteral("--list"), file});
     QCOMPARE(result.exitCode, 0);
-    QCOMPARE(result.output, expected);
+    QCOMPARE(result.output, expected + builtInLines(file));
 }
 
 void TestKestruneRun::olderFilesGetTheDefaultVariables()
@@ -479,7 +501,8 @@ void TestKestruneRun::olderFilesGetTheDefaultVariables()
     QCOMPARE(result.output, QByteArray("[x] compiler cc\n"
                                        "    [x] parameter ${FILE1}\n"
                                        "[x] variable FILE1\n"
-                                       "    [x] value \"\"\n"));
+                                       "    [x] value \"\"\n") +
+                                builtInLines(path(QStringLiteral("v1.kst"))));
 }
 
 void TestKestruneRun::dryRunReproducesTheRun_data()
