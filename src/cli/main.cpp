@@ -13,9 +13,19 @@
 
 #include <QCoreApplication>
 
+#include <csignal>
 #include <unistd.h>
 
 namespace {
+
+// The status after printing a listing, a script, the help or the version: a
+// reader that has gone ends the program as it ends a pipeline's producer.
+int statusAfterWriting(const OutputStream &output, bool written)
+{
+    if (output.readerGone())
+        return 128 + SIGPIPE;
+    return written ? 0 : 1;
+}
 
 // The first --only position beyond the project's compilers; 0 when none.
 int positionBeyond(const RunnerOptions &options, const ProjectRoots &project)
@@ -40,9 +50,8 @@ int carryOut(const RunnerOptions &options, ProjectRoots &project, OutputStream &
     }
     const ProjectContext context(options.projectPath);
     if (options.action == RunnerOptions::Action::List) {
-        return output.write(ProjectListing::text(project.compilers, project.variables, context))
-                   ? 0
-                   : 1;
+        return statusAfterWriting(output, output.write(ProjectListing::text(
+                                              project.compilers, project.variables, context)));
     }
     // A project whose texts cannot be substituted runs nothing, not even as
     // a script.
@@ -55,7 +64,8 @@ int carryOut(const RunnerOptions &options, ProjectRoots &project, OutputStream &
         return 2;
     }
     if (options.action == RunnerOptions::Action::DryRun)
-        return output.write(ShellScript::of(built.entries, options.failFast)) ? 0 : 1;
+        return statusAfterWriting(output,
+                                  output.write(ShellScript::of(built.entries, options.failFast)));
     HeadlessRun run(output, errors);
     return run.exec(built.entries, options.failFast);
 }
@@ -74,7 +84,7 @@ int main(int argc, char **argv)
     switch (options.action) {
     case RunnerOptions::Action::Help:
     case RunnerOptions::Action::Version:
-        return output.write(options.text) ? 0 : 1;
+        return statusAfterWriting(output, output.write(options.text));
     case RunnerOptions::Action::UsageError:
         errors.write(options.text);
         return 2;

@@ -76,14 +76,25 @@ character is written in double quotes, with \\, \", \n, \r, \t, \xHH and \uHHHH 
 A banner's command line or status that holds a control character is written
 the same way, so that a banner always keeps its lines.
 
+Terminal: in the foreground of a terminal each step gets the terminal while
+it runs, as a shell's foreground job does: it may ask for a password, Ctrl+C
+and Ctrl+\ reach the step (a step ended by them ends the run, exit status 130
+or 131), Ctrl+Z suspends it with kestrune-run, and its standard input is the
+terminal when kestrune-run's is. Without a terminal (CI, setsid, a desktop
+launcher) or in the background, a step has none: its input is at end of file
+and opening /dev/tty fails at once, so it is never stopped waiting for one.
+
 Exit status: 0 when every step started and ended with exit code 0 (and after
 --list, --dry-run, --help, --version); 1 when a step failed to start, ended
 with another code or by a signal, a "cd" failed, --fail-fast ended the run, or
 no compiler is active (a step whose process closed its output and goes on
 counts as succeeded); 2 for a usage error, a project that cannot be read or
 one refused by a substitution limit;
-128 + N when signal N (Ctrl+C: SIGINT, 130; SIGTERM, 143) stopped the run: the
-running step's process group is ended (SIGTERM, SIGKILL after 2 s).
+128 + N when signal N stopped the run (Ctrl+C or SIGINT, 130; SIGHUP, 129, as
+when the terminal is closed; SIGQUIT, 131; SIGTERM, 143): the running step's
+process group is ended (SIGTERM, SIGKILL after 2 s). When standard output is
+a pipe whose reader has gone (kestrune-run p.kst | head), the run stops the
+same way and the status is 141 (SIGPIPE), as for a pipeline's producer.
 )";
 
 RunnerOptions usageError(const QString &message)

@@ -40,6 +40,8 @@ target_sources(kestrune_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/spawner.h
     ${CMAKE_CURRENT_LIST_DIR}/substitution.cpp
     ${CMAKE_CURRENT_LIST_DIR}/substitution.h
+    ${CMAKE_CURRENT_LIST_DIR}/terminalhandoff.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/terminalhandoff.h
     ${CMAKE_CURRENT_LIST_DIR}/uniquefd.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uniquefd.h
     ${CMAKE_CURRENT_LIST_DIR}/utf8streamdecoder.cpp
