@@ -35,6 +35,11 @@ Execution::Execution()
     pobjFormTxtOutput = pobjForm->txtOutput;
     connect(pobjFormTxtOutput, &OutputView::contextMenuAboutToShow, this,
             &Execution::pobjFormTxtOutput_ContextMenu);
+    // However the view is emptied, Output() keeps what the child wrote.
+    connect(pobjFormTxtOutput, &OutputView::aboutToClear, this, [this] {
+        pstrOutput.keep(pobjFormTxtOutput->buffer());
+        m_viewAtLineStart = true;
+    });
     connect(pobjProcess, &ChildProcess::outputReady, this, &Execution::pobjProcess_OutputReady);
     connect(pobjProcess, &ChildProcess::finished, this, &Execution::pobjProcess_Finished);
 }
@@ -92,7 +97,9 @@ bool Execution::Execute(const QString &CommandLine)
 QString Execution::Output() const
 {
     Utf8StreamDecoder decoder;
-    QString text = decoder.decode(pstrOutput);
+    QString text = pobjFormTxtOutput
+                       ? decoder.decode(pstrOutput.bytes(pobjFormTxtOutput->buffer()))
+                       : QString();
     if (!pblnRunning)
         text += decoder.finish();
     return text;
@@ -154,14 +161,13 @@ void Execution::pobjFormTxtOutput_ContextMenu(QMenu *menu)
 
 void Execution::pobjProcess_OutputReady(const QByteArray &bytes)
 {
-    pstrOutput += bytes;
-    appendToView(m_viewDecoder.wholeBytes(bytes));
+    appendChildOutput(m_viewDecoder.wholeBytes(bytes));
 }
 
 void Execution::pobjProcess_Finished(const ChildOutcome &outcome)
 {
     // A character left incomplete at the very end shows as U+FFFD.
-    appendToView(m_viewDecoder.finishBytes());
+    appendChildOutput(m_viewDecoder.finishBytes());
     appendToView(Banner::stepEnded(outcome, m_viewAtLineStart));
     pblnRunning = false;
     Q_EMIT runningChanged(false);
@@ -182,12 +188,12 @@ bool Execution::StartProcess(const QString &CommandLine, int &ErrorCode)
     ErrorCode = result.error;
     switch (result.failure) {
     case ChildProcess::Failure::None:
-        pstrOutput.clear();
+        pstrOutput.reset();
         pblnRunning = true;
         Q_EMIT runningChanged(true);
         return true;
     case ChildProcess::Failure::Spawn:
-        pstrOutput.clear();
+        pstrOutput.reset();
         return false;
     case ChildProcess::Failure::Pipe:
         Messages::show(Banner::pipeFailed(ErrorCode), MsgButtons::Ok, MsgIcon::None);
@@ -217,6 +223,15 @@ void Execution::appendToView(const QByteArray &bytes)
         return;
     pobjFormTxtOutput->appendUtf8(bytes);
     m_viewAtLineStart = bytes.endsWith('\n');
+}
+
+void Execution::appendChildOutput(const QByteArray &bytes)
+{
+    if (bytes.isEmpty() || !pobjFormTxtOutput)
+        return;
+    const qint64 from = pobjFormTxtOutput->buffer().size();
+    appendToView(bytes);
+    pstrOutput.noteAppended(from, pobjFormTxtOutput->buffer().size());
 }
 
 void Execution::appendToView(const QString &text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "childoutputranges.h"
 #include "utf8streamdecoder.h"
 
 #include <QByteArray>
@@ -74,14 +75,16 @@ private:
     void refuseWhileRunning();
     void ShowIfHidden();
     void appendToView(const QByteArray &bytes);
+    void appendChildOutput(const QByteArray &bytes);
     void appendToView(const QString &text);
 
     frmExec *pobjForm = nullptr;
     QPointer<QTimer> pobjFormTmrTick;
     QPointer<OutputView> pobjFormTxtOutput;
     ChildProcess *pobjProcess = nullptr;
-    // The bytes the current child wrote; Output() decodes them.
-    QByteArray pstrOutput;
+    // Where the bytes the current child wrote lie in the view's buffer (their
+    // only copy); Output() decodes them.
+    ChildOutputRanges pstrOutput;
     bool pblnRunning = false;
     // Splits the output at character boundaries for the view, so that a
     // banner never lands between the bytes of one character.

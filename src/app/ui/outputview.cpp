@@ -1,5 +1,9 @@
 #include "outputview.h"
 
+#include "outputfindbar.h"
+#include "outputlinedecorator.h"
+#include "terminalcolors.h"
+
 #include <QFontDatabase>
 #include <QPaintEvent>
 #include <QPainter>
@@ -27,10 +31,12 @@ int toScrollValue(qsizetype value)
 OutputView::OutputView(QWidget *parent)
     : QAbstractScrollArea(parent)
     , m_layouts(m_buffer)
+    , m_search(m_buffer)
+    , m_findBar(new OutputFindBar(this))
 {
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fixed.setPointSizeF(FontPointSize);
-    setFont(fixed);
+    m_standardFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    m_standardFont.setPointSizeF(FontPointSize);
+    setFont(m_standardFont);
     m_layouts.setFont(font());
     setFocusPolicy(Qt::StrongFocus);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -45,8 +51,19 @@ OutputView::OutputView(QWidget *parent)
     // range updates of our own are made with m_adjustingScroll set.
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (!m_adjustingScroll)
-            m_follow = value >= verticalScrollBar()->maximum();
+            setFollow(value >= verticalScrollBar()->maximum());
     });
+
+    m_findBar->hide();
+    m_searchTimer.setSingleShot(true);
+    m_searchTimer.setInterval(0);
+    connect(&m_searchTimer, &QTimer::timeout, this, &OutputView::searchSlice);
+    connect(m_findBar, &OutputFindBar::optionsChanged, this, &OutputView::restartSearch);
+    connect(m_findBar, &OutputFindBar::findNext, this, &OutputView::findNext);
+    connect(m_findBar, &OutputFindBar::findPrevious, this, &OutputView::findPrevious);
+    connect(m_findBar, &OutputFindBar::closed, this, &OutputView::closeFind);
+    m_zoomSteps = rememberedZoom();
+    applyZoom();
     updateScrollRanges();
 }
 
@@ -74,19 +91,25 @@ void OutputView::appendUtf8(QByteArrayView utf8)
         return;
     const qsizetype lastLine = m_buffer.lineCount() - 1;
     m_buffer.append(utf8);
+    m_search.noteAppended();
     noteAppended(lastLine);
 }
 
 void OutputView::clear()
 {
+    Q_EMIT aboutToClear();
     m_updateTimer.stop();
     m_buffer.clear();
     m_layouts.clear();
+    m_search.restart();
+    m_current = OutputSearch::Match();
     m_anchor = m_caret = OutputPosition();
     m_desiredX = -1;
     m_widestPainted = 0;
-    m_follow = true;
+    setFollow(true);
     updateScrollRanges();
+    showSearchState();
+    continueSearch();
     viewport()->update();
 }
 
@@ -134,6 +157,20 @@ void OutputView::applyPendingUpdate()
 {
     updateScrollRanges();
     viewport()->update();
+    continueSearch();
+}
+
+void OutputView::setFollow(bool follow)
+{
+    if (m_follow == follow)
+        return;
+    m_follow = follow;
+    Q_EMIT followsEndChanged(follow);
+}
+
+int OutputView::textLeft() const
+{
+    return m_markerMargin + LeftMargin;
 }
 
 int OutputView::fullyVisibleLines() const
@@ -148,7 +185,7 @@ qsizetype OutputView::firstVisibleLine() const
 
 qreal OutputView::contentX(qreal viewportX) const
 {
-    return viewportX - LeftMargin + horizontalScrollBar()->value();
+    return viewportX - textLeft() + horizontalScrollBar()->value();
 }
 
 void OutputView::updateScrollRanges()
@@ -167,7 +204,7 @@ void OutputView::updateScrollRanges()
     horizontal->setSingleStep(qCeil(cell));
     horizontal->setPageStep(viewportWidth);
     horizontal->setRange(0,
-                         toScrollValue(qsizetype(width + 2 * LeftMargin + cell) - viewportWidth));
+                         toScrollValue(qsizetype(width + textLeft() + LeftMargin + cell) - viewportWidth));
 
     if (m_follow)
         vertical->setValue(vertical->maximum());
@@ -190,7 +227,19 @@ void OutputView::changeEvent(QEvent *event)
 void OutputView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    placeFindBar();
     updateScrollRanges();
+}
+
+void OutputView::placeFindBar()
+{
+    // The bar takes a strip below the text, above the horizontal scroll bar.
+    const int height = m_findBar->isVisible() ? m_findBar->sizeHint().height() : 0;
+    setViewportMargins(0, 0, 0, height);
+    if (height > 0) {
+        const QRect text = viewport()->geometry();
+        m_findBar->setGeometry(text.left(), text.bottom() + 1, text.width(), height);
+    }
 }
 
 void OutputView::scrollContentsBy(int, int)
@@ -217,6 +266,16 @@ void OutputView::paintEvent(QPaintEvent *event)
             break;
         paintLine(painter, line, y, clip, selStart, selEnd);
     }
+    if (m_markerMargin > 0) {
+        // Over text scrolled to the left of the margin.
+        painter.fillRect(QRect(0, 0, m_markerMargin, viewport()->height()), palette().button());
+        for (qsizetype line = first; line < m_buffer.lineCount(); ++line) {
+            const int y = int(line - first) * height;
+            if (y > clip.bottom())
+                break;
+            paintMarker(painter, line, y);
+        }
+    }
     if (hasFocus())
         paintCaret(painter);
     // A line drawn wider than its column count promised widens the scroll range.
@@ -235,11 +294,13 @@ void OutputView::paintLine(QPainter &painter, qsizetype line, int y, const QRect
     const auto laidLength = laid.layout.text().size();
 
     QList<QTextLayout::FormatRange> formats;
+    addStyleFormats(laid, formats);
     QTextCharFormat control;
     control.setBackground(text);
     control.setForeground(background);
     for (const qsizetype column : laid.controls)
         formats.append({int(column), 1, control});
+    addLineFormats(line, laid, formats);
 
     const bool selected = selStart != selEnd && line >= selStart.line && line <= selEnd.line;
     if (selected) {
@@ -255,7 +316,7 @@ void OutputView::paintLine(QPainter &painter, qsizetype line, int y, const QRect
     }
 
     const QTextLine textLine = laid.layout.lineAt(0);
-    const qreal x = LeftMargin - scrollX + laid.x;
+    const qreal x = textLeft() - scrollX + laid.x;
     laid.layout.draw(&painter, QPointF(x, y), formats, clip);
     const qreal width = textLine.naturalTextWidth();
     m_widestPainted = qMax(m_widestPainted, laid.x + width);
@@ -275,7 +336,7 @@ void OutputView::paintCaret(QPainter &painter)
     if (caret.line < first || caret.line > first + fullyVisibleLines())
         return;
     const int y = int(caret.line - first) * m_layouts.lineHeight();
-    const qreal x = LeftMargin - horizontalScrollBar()->value() + xOfPosition(caret);
+    const qreal x = textLeft() - horizontalScrollBar()->value() + xOfPosition(caret);
     painter.fillRect(QRectF(x, y, 1, m_layouts.lineHeight()), painter.pen().color());
 }
 
@@ -293,9 +354,88 @@ void OutputView::ensureCaretVisible()
 
     QScrollBar *horizontal = horizontalScrollBar();
     const qreal x = xOfPosition(caret);
-    const int room = viewport()->width() - 2 * LeftMargin - qCeil(m_layouts.cellWidth());
+    const int room = viewport()->width() - textLeft() - LeftMargin - qCeil(m_layouts.cellWidth());
     if (x < horizontal->value())
         horizontal->setValue(qFloor(x));
     else if (x > horizontal->value() + room)
         horizontal->setValue(qCeil(x) - room);
+}
+
+void OutputView::addStyleFormats(const OutputLineLayouts::Line &laid,
+                                 QList<QTextLayout::FormatRange> &formats) const
+{
+    const QColor text = palette().color(QPalette::ButtonText);
+    const QColor window = palette().color(QPalette::Button);
+    for (const TerminalLine::Span &span : laid.spans) {
+        const QColor asked = TerminalColors::color(span.style.foreground);
+        const QColor background = TerminalColors::color(span.style.background);
+        const QColor under = background.isValid() ? background : window;
+        QTextCharFormat format;
+        if (background.isValid())
+            format.setBackground(background);
+        if (asked.isValid() || background.isValid())
+            format.setForeground(TerminalColors::readable(asked.isValid() ? asked : text, under));
+        if (format.isValid() && !format.properties().isEmpty())
+            formats.append({int(span.start), int(span.length), format});
+    }
+}
+
+void OutputView::addLineFormats(qsizetype line, const OutputLineLayouts::Line &laid,
+                                QList<QTextLayout::FormatRange> &formats) const
+{
+    const qsizetype length = laid.layout.text().size();
+    auto add = [&](qsizetype column, qsizetype count, const QTextCharFormat &format) {
+        const qsizetype start = std::clamp<qsizetype>(column - laid.firstColumn, 0, length);
+        const qsizetype end = std::clamp<qsizetype>(column + count - laid.firstColumn, 0, length);
+        if (end > start)
+            formats.append({int(start), int(end - start), format});
+    };
+    if (m_decorator) {
+        QList<QTextLayout::FormatRange> marks;
+        m_decorator->decorate(line, m_buffer.lineText(line), marks);
+        for (const QTextLayout::FormatRange &mark : marks)
+            add(mark.start, mark.length, mark.format);
+    }
+    if (!m_findBar->isVisible())
+        return;
+    QTextCharFormat found;
+    found.setBackground(QColor(0xff, 0xe0, 0x66));
+    found.setForeground(Qt::black);
+    QTextCharFormat current;
+    current.setBackground(QColor(0xff, 0x96, 0x32));
+    current.setForeground(Qt::black);
+    const auto [first, count] = m_search.matchesOfLine(line);
+    for (qsizetype i = first; i < first + count; ++i) {
+        const OutputSearch::Match &match = m_search.at(i);
+        const bool isCurrent = m_current.length > 0 && match.line == m_current.line &&
+                               match.column == m_current.column;
+        add(match.column, match.length, isCurrent ? current : found);
+    }
+}
+
+void OutputView::paintMarker(QPainter &painter, qsizetype line, int y)
+{
+    const QColor color = m_decorator ? m_decorator->marker(line) : QColor();
+    if (!color.isValid())
+        return;
+    const int size = qMin(m_markerMargin - 2, m_layouts.lineHeight() - 2);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawEllipse(QRectF(1, y + (m_layouts.lineHeight() - size) / 2.0, size, size));
+    painter.restore();
+}
+
+void OutputView::setLineDecorator(const OutputLineDecorator *decorator)
+{
+    m_decorator = decorator;
+    viewport()->update();
+}
+
+void OutputView::setMarkerMarginWidth(int width)
+{
+    m_markerMargin = qMax(0, width);
+    updateScrollRanges();
+    viewport()->update();
 }
