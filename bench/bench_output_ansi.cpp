@@ -39,8 +39,9 @@ int main(int argc, char **argv)
     const QString coloured = dir.filePath(QStringLiteral("coloured.log"));
     const QString plain = dir.filePath(QStringLiteral("plain.log"));
     const QByteArray colouredBytes = OutputBench::compilerLikeOutput(OutputBytes, true);
+    const QByteArray plainBytes = OutputBench::compilerLikeOutput(OutputBytes, false);
     if (!OutputBench::writeFile(coloured, colouredBytes) ||
-        !OutputBench::writeFile(plain, OutputBench::compilerLikeOutput(OutputBytes, false)))
+        !OutputBench::writeFile(plain, plainBytes))
         return fail("cannot write the logs");
 
     Application *app = OutputBench::startApplication();
@@ -65,7 +66,7 @@ int main(int argc, char **argv)
     std::fprintf(stderr,
                  "output-ansi: %.1f MB coloured %.1f ms, %.1f MB without escapes %.1f ms "
                  "(medians of %d)\n",
-                 colouredBytes.size() / 1e6, median(times.second), OutputBytes / 1e6,
+                 colouredBytes.size() / 1e6, median(times.second), plainBytes.size() / 1e6,
                  median(times.first), Runs);
     std::printf("BENCH output-ansi ratio=%.2f goal=1.2\n",
                 median(times.second) / median(times.first));

@@ -109,29 +109,37 @@ void StallMeter::tick()
 
 QByteArray compilerLikeOutput(qint64 bytes, bool coloured)
 {
-    const QByteArray bold = coloured ? "\x1b[01m\x1b[K" : "";
-    const QByteArray magenta = coloured ? "\x1b[01;35m\x1b[K" : "";
-    const QByteArray red = coloured ? "\x1b[01;31m\x1b[K" : "";
-    const QByteArray green = coloured ? "\x1b[01;32m\x1b[K" : "";
-    const QByteArray reset = coloured ? "\x1b[m\x1b[K" : "";
+    const QByteArray bold = "\x1b[01m\x1b[K";
+    const QByteArray magenta = "\x1b[01;35m\x1b[K";
+    const QByteArray red = "\x1b[01;31m\x1b[K";
+    const QByteArray green = "\x1b[01;32m\x1b[K";
+    const QByteArray reset = "\x1b[m\x1b[K";
     QByteArray out;
     out.reserve(bytes + 512);
-    for (int n = 0; out.size() < bytes; ++n) {
+    qint64 colouredSize = 0;
+    for (int n = 0; colouredSize < bytes; ++n) {
         const QByteArray file = "src/module" + QByteArray::number(n % 97) + "/unit" +
                                 QByteArray::number(n % 13) + ".c";
         const QByteArray place = QByteArray::number(n % 900 + 1) + ":" +
                                  QByteArray::number(n % 70 + 1);
+        QByteArray line;
         if (n % 3 == 0) {
-            out += bold + file + ":" + place + ":" + reset + " " + magenta + "warning: " + reset +
+            line = bold + file + ":" + place + ":" + reset + " " + magenta + "warning: " + reset +
                    "unused variable '" + bold + "value" + QByteArray::number(n) + reset + "' [" +
                    magenta + "-Wunused-variable" + reset + "]\n";
         } else if (n % 3 == 1) {
-            out += bold + file + ":" + place + ":" + reset + " " + red + "error: " + reset +
+            line = bold + file + ":" + place + ":" + reset + " " + red + "error: " + reset +
                    "expected ';' before '}' token\n";
         } else {
-            out += "  " + QByteArray::number(n % 900 + 1) + " |     int x = " + green + "y" +
-                   reset + " + 1\n";
+            line = "  " + QByteArray::number(n % 900 + 1) + " |     int x = " + green + "y" + reset +
+                   " + 1\n";
         }
+        colouredSize += line.size();
+        if (!coloured) {
+            for (const QByteArray &escape : {bold, magenta, red, green, reset})
+                line.replace(escape, "");
+        }
+        out += line;
     }
     return out;
 }

@@ -49,8 +49,9 @@ private:
     double m_longest = 0;
 };
 
-// Lines such as a compiler prints, about `bytes` long in all; with colour
-// escapes of the kind `-fdiagnostics-color` gives, or the same text without.
+// Lines such as a compiler prints, about `bytes` long in all with colour
+// escapes of the kind `-fdiagnostics-color` gives; or the same text without
+// them (shorter by the escapes).
 QByteArray compilerLikeOutput(qint64 bytes, bool coloured);
 
 // Writes bytes to path; false on failure.

@@ -88,15 +88,28 @@ std::unique_ptr<OutputLineLayouts::Line> OutputLineLayouts::build(qsizetype line
                                                                   qsizetype nearColumn) const
 {
     auto result = std::make_unique<Line>();
-    const TerminalLine::Shown &shown = m_buffer.shownLine(line);
-    QString text = shown.text;
-    result->length = text.size();
-    if (text.size() > WholeLineColumns) {
-        result->firstColumn = windowStart(text, nearColumn);
-        result->x = qreal(result->firstColumn) * m_cellWidth;
-        text = text.mid(result->firstColumn, WindowColumns);
+    QString text;
+    std::vector<TerminalLine::Span> spans;
+    if (m_buffer.isLongAsciiLine(line)) {
+        // Never decoded whole: its columns are its bytes.
+        result->length = m_buffer.lineLength(line);
+        result->firstColumn = windowStart(QString(), nearColumn);
+        text = m_buffer.lineText(line, result->firstColumn, WindowColumns);
+        const TerminalStyle style = m_buffer.startStyle(line);
+        if (!style.isDefault())
+            spans.push_back({result->firstColumn, text.size(), style});
+    } else {
+        const TerminalLine::Shown &shown = m_buffer.shownLine(line);
+        text = shown.text;
+        spans = shown.spans;
+        result->length = text.size();
+        if (text.size() > WholeLineColumns) {
+            result->firstColumn = windowStart(text, nearColumn);
+            text = text.mid(result->firstColumn, WindowColumns);
+        }
     }
-    for (const TerminalLine::Span &span : shown.spans) {
+    result->x = qreal(result->firstColumn) * m_cellWidth;
+    for (const TerminalLine::Span &span : spans) {
         const qsizetype start = qMax(span.start - result->firstColumn, qsizetype(0));
         const qsizetype end = qMin(span.start + span.length - result->firstColumn, text.size());
         if (end > start)

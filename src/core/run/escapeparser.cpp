@@ -2,10 +2,6 @@
 
 namespace {
 
-// Longer parameter lists are kept cut: no real sequence needs them, and an
-// endless one must not grow without bound.
-constexpr qsizetype MaxParameterBytes = 256;
-
 constexpr char Bel = '\x07';
 constexpr char LineFeed = '\n';
 constexpr char Cancel = '\x18';
@@ -31,7 +27,7 @@ bool isFinal(char c)
 void EscapeParser::reset()
 {
     m_state = State::Ground;
-    m_parameters.clear();
+    m_length = 0;
     m_final = 0;
     m_private = false;
 }
@@ -41,7 +37,7 @@ EscapeParser::Result EscapeParser::startSequence(char byte)
     switch (byte) {
     case '[':
         m_state = State::ControlSequence;
-        m_parameters.clear();
+        m_length = 0;
         m_private = false;
         return Result::Consumed;
     case ']':
@@ -89,8 +85,8 @@ EscapeParser::Result EscapeParser::feedInSequence(char byte)
         } else if (byte == Cancel || byte == Substitute) {
             m_state = State::Ground;
         } else if (isParameter(byte)) {
-            if (m_parameters.size() < MaxParameterBytes)
-                m_parameters.append(byte);
+            if (m_length < qsizetype(m_parameters.size()))
+                m_parameters[size_t(m_length++)] = byte;
             if (byte >= 0x3c)
                 m_private = true;
         } else if (isIntermediate(byte)) {

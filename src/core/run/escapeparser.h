@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QByteArray>
 #include <QByteArrayView>
+
+#include <array>
 
 // Recognises the escape and control sequences of terminal output one byte at
 // a time, so that a sequence split between two reads is still recognised
@@ -35,7 +36,7 @@ public:
     // Of the control sequence just completed.
     char final() const { return m_final; }
     // Its parameter bytes (digits, ";", ":", and the private markers "<=>?").
-    QByteArrayView parameters() const { return m_parameters; }
+    QByteArrayView parameters() const { return QByteArrayView(m_parameters.data(), m_length); }
     // True when it had intermediate bytes or a private marker: such sequences
     // are not the plain forms (SGR, erase) a view acts on.
     bool isPrivate() const { return m_private; }
@@ -56,7 +57,10 @@ private:
     Result startSequence(char byte);
 
     State m_state = State::Ground;
-    QByteArray m_parameters;
+    // Longer parameter lists are kept cut: no real sequence needs more, and
+    // an endless one must not grow without bound.
+    std::array<char, 64> m_parameters{};
+    qsizetype m_length = 0;
     char m_final = 0;
     bool m_private = false;
 };

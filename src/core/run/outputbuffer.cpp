@@ -29,10 +29,13 @@ void OutputBuffer::clear()
     m_lastColumns = 0;
     m_specialLines.clear();
     m_specialLines.shrink_to_fit();
-    m_specialStyles.clear();
-    m_specialStyles.shrink_to_fit();
-    m_openStyle = TerminalStyle();
+    m_escapeLines.clear();
+    m_escapeLines.shrink_to_fit();
+    m_escapeEnds.clear();
+    m_escapeEnds.shrink_to_fit();
     m_openSpecial = m_openEscape = m_endsInCr = false;
+    m_openBits = 0;
+    m_longAsciiLines.clear();
     m_shown = ShownCache();
 }
 
@@ -70,9 +73,11 @@ void OutputBuffer::indexLines(QByteArrayView bytes, qint64 base)
     m_endsInCr = false;
     qsizetype columns = m_lastColumns;
     const qsizetype size = bytes.size();
+    uchar bits = m_openBits;
     for (qsizetype i = 0; i < size; ++i) {
         const auto c = uchar(bytes[i]);
         if (c >= 0x20) {
+            bits |= c;
             columns += (c & 0xC0) != 0x80; // not a continuation byte
             continue;
         }
@@ -80,6 +85,8 @@ void OutputBuffer::indexLines(QByteArrayView bytes, qint64 base)
         case '\n':
             m_maxColumns = qMax(m_maxColumns, columns);
             columns = 0;
+            m_openBits = bits;
+            bits = 0;
             finishLine(base + i + 1);
             break;
         case '\t':
@@ -106,44 +113,73 @@ void OutputBuffer::indexLines(QByteArrayView bytes, qint64 base)
         }
     }
     m_lastColumns = columns;
+    m_openBits = bits;
 }
 
 void OutputBuffer::finishLine(qint64 nextStart)
 {
     const qsizetype line = lineCount() - 1;
-    const TerminalStyle start = m_openStyle;
-    if (m_openSpecial || !start.isDefault()) {
+    if (m_openSpecial)
         m_specialLines.push_back(line);
-        m_specialStyles.push_back(start);
-    }
     if (m_openEscape) {
-        QByteArray scratch;
-        m_openStyle = TerminalLine::endStyle(view(lineStart(line), nextStart - 1, scratch), start);
+        m_escapeLines.push_back(line);
+        m_escapeEnds.emplace_back();
     }
+    if (!m_openSpecial && !(m_openBits & 0x80) && nextStart - lineStart(line) > LongLineBytes)
+        m_longAsciiLines.push_back(line);
     m_openSpecial = m_openEscape = false;
+    m_openBits = 0;
     m_starts.append(nextStart);
 }
 
-bool OutputBuffer::openLineIsPlain() const
+bool OutputBuffer::openLineHasPlainText() const
 {
-    return !m_openSpecial && !m_endsInCr && m_openStyle.isDefault();
+    return !m_openSpecial && !m_endsInCr;
+}
+
+bool OutputBuffer::hasPlainText(qsizetype line) const
+{
+    if (line == lineCount() - 1)
+        return openLineHasPlainText();
+    return !std::binary_search(m_specialLines.begin(), m_specialLines.end(), line);
 }
 
 bool OutputBuffer::isPlainLine(qsizetype line) const
 {
-    if (line == lineCount() - 1)
-        return openLineIsPlain();
-    return !std::binary_search(m_specialLines.begin(), m_specialLines.end(), line);
+    return hasPlainText(line) && startStyle(line).isDefault();
 }
 
 TerminalStyle OutputBuffer::startStyle(qsizetype line) const
 {
-    if (line == lineCount() - 1)
-        return m_openStyle;
-    const auto found = std::lower_bound(m_specialLines.begin(), m_specialLines.end(), line);
-    if (found == m_specialLines.end() || *found != line)
+    // The style the nearest line before it with an escape left in effect.
+    const auto after = std::lower_bound(m_escapeLines.begin(), m_escapeLines.end(), line);
+    if (after == m_escapeLines.begin())
         return TerminalStyle();
-    return m_specialStyles[size_t(found - m_specialLines.begin())];
+    return escapeLineEnd(size_t(after - m_escapeLines.begin()) - 1);
+}
+
+TerminalStyle OutputBuffer::escapeLineEnd(size_t index) const
+{
+    if (m_escapeEnds[index].known)
+        return m_escapeEnds[index].style;
+    // Back to a line whose end is known or does not depend on its start (it
+    // resets or sets every attribute), then forward again.
+    std::vector<TerminalLine::StyleChange> changes;
+    size_t first = index + 1;
+    QByteArray scratch;
+    while (first > 0 && !m_escapeEnds[first - 1].known) {
+        --first;
+        const qsizetype line = m_escapeLines[first];
+        changes.push_back(TerminalLine::styleChange(lineBytes(line, scratch)));
+        if (changes.back().isComplete())
+            break;
+    }
+    TerminalStyle style = first > 0 ? m_escapeEnds[first - 1].style : TerminalStyle();
+    for (size_t k = changes.size(); k-- > 0;) {
+        style = changes[k].appliedTo(style);
+        m_escapeEnds[index - k] = {style, true};
+    }
+    return style;
 }
 
 qsizetype OutputBuffer::lineAt(qint64 offset) const
@@ -218,10 +254,14 @@ const TerminalLine::Shown &OutputBuffer::shownLine(qsizetype line) const
     if (m_shown.line != line) {
         QByteArray scratch;
         const QByteArrayView raw = lineBytes(line, scratch);
-        if (isPlainLine(line))
-            m_shown.shown = {QString::fromUtf8(raw), {}, TerminalStyle()};
-        else
-            m_shown.shown = TerminalLine::show(raw, startStyle(line));
+        const TerminalStyle start = startStyle(line);
+        if (!hasPlainText(line)) {
+            m_shown.shown = TerminalLine::show(raw, start);
+        } else {
+            m_shown.shown = {QString::fromUtf8(raw), {}, start};
+            if (!start.isDefault())
+                m_shown.shown.spans.push_back({0, m_shown.shown.text.size(), start});
+        }
         m_shown.line = line;
     }
     return m_shown.shown;
@@ -229,16 +269,44 @@ const TerminalLine::Shown &OutputBuffer::shownLine(qsizetype line) const
 
 QString OutputBuffer::lineText(qsizetype line) const
 {
-    if (m_shown.line == line || !isPlainLine(line))
+    if (m_shown.line == line || !hasPlainText(line))
         return shownLine(line).text;
     QByteArray scratch;
     return QString::fromUtf8(lineBytes(line, scratch));
 }
 
+bool OutputBuffer::isLongAsciiLine(qsizetype line) const
+{
+    if (line == lineCount() - 1) {
+        return openLineHasPlainText() && !(m_openBits & 0x80) &&
+               m_size - lineStart(line) > LongLineBytes;
+    }
+    return std::binary_search(m_longAsciiLines.begin(), m_longAsciiLines.end(), line);
+}
+
+qsizetype OutputBuffer::lineLength(qsizetype line) const
+{
+    if (m_shown.line != line && isLongAsciiLine(line))
+        return qsizetype(contentEnd(line) - lineStart(line));
+    return shownLine(line).text.size();
+}
+
+QString OutputBuffer::lineText(qsizetype line, qsizetype column, qsizetype count) const
+{
+    if (m_shown.line != line && isLongAsciiLine(line)) {
+        const qint64 start = lineStart(line);
+        const qint64 end = contentEnd(line);
+        const qint64 from = qMin(start + qMax<qsizetype>(0, column), end);
+        QByteArray scratch;
+        return QString::fromLatin1(view(from, qMin(from + count, end), scratch));
+    }
+    return shownLine(line).text.mid(column, count);
+}
+
 OutputPosition OutputBuffer::endPosition() const
 {
     const qsizetype last = lineCount() - 1;
-    return {last, lineText(last).size()};
+    return {last, lineLength(last)};
 }
 
 void OutputBuffer::appendShownLines(QByteArray &out, qsizetype first, qsizetype last) const
@@ -249,7 +317,7 @@ void OutputBuffer::appendShownLines(QByteArray &out, qsizetype first, qsizetype 
     qsizetype line = first;
     while (line <= last) {
         qsizetype next = special != m_specialLines.end() ? qMin(*special, last + 1) : last + 1;
-        if (next == last + 1 && last == lineCount() - 1 && !openLineIsPlain())
+        if (next == last + 1 && last == lineCount() - 1 && !openLineHasPlainText())
             next = last;
         if (next > line) {
             appendRange(out, lineStart(line), next > last ? contentEnd(last) : lineStart(next));
@@ -276,9 +344,9 @@ QString OutputBuffer::text(OutputPosition from, OutputPosition to) const
     QString text = QString::fromUtf8(utf8);
     utf8 = QByteArray();
     // Both end lines went in whole; cut them to the columns asked for.
-    const qsizetype lastLength = lineText(to.line).size();
+    const qsizetype lastLength = lineLength(to.line);
     const qsizetype cutAtEnd = lastLength - qMin(to.column, lastLength);
-    const qsizetype firstLength = from.line == to.line ? lastLength : lineText(from.line).size();
+    const qsizetype firstLength = from.line == to.line ? lastLength : lineLength(from.line);
     const qsizetype cutAtStart = qMin(from.column, firstLength);
     text.truncate(qMax<qsizetype>(0, text.size() - cutAtEnd));
     text.remove(0, qMin(cutAtStart, text.size()));

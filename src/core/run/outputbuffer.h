@@ -69,18 +69,28 @@ public:
     qint64 lineStart(qsizetype line) const { return m_starts.at(line); }
     // The line that holds the byte at offset.
     qsizetype lineAt(qint64 offset) const;
-    // True when the line shows its bytes decoded, false when escapes or
-    // carriage returns make it differ or it starts in a style other than the
-    // default one.
+    // True when the line's text is its bytes decoded, false when escapes,
+    // carriage returns, backspaces or BEL make it differ.
+    bool hasPlainText(qsizetype line) const;
+    // True when the line also shows in the default style throughout.
     bool isPlainLine(qsizetype line) const;
-    // The finished lines that are not plain, in ascending order; the open
-    // last line is not among them.
+    // The finished lines whose text is not plain, in ascending order; the
+    // open last line is not among them.
     const std::vector<qsizetype> &finishedSpecialLines() const { return m_specialLines; }
     // What line shows: its text and styles. The reference is valid until the
     // next call or change of the buffer.
     const TerminalLine::Shown &shownLine(qsizetype line) const;
     // The shown text of line without its line end.
     QString lineText(qsizetype line) const;
+    // Its length in UTF-16 units, and count units of it from column; quick
+    // for a long line of plain ASCII text, which is never decoded whole.
+    qsizetype lineLength(qsizetype line) const;
+    QString lineText(qsizetype line, qsizetype column, qsizetype count) const;
+    // True for a line of more than LongLineBytes of plain ASCII text.
+    bool isLongAsciiLine(qsizetype line) const;
+    // The style in effect at the start of line.
+    TerminalStyle startStyle(qsizetype line) const;
+    static constexpr qsizetype LongLineBytes = 1 << 16;
     // The position just past the last character.
     OutputPosition endPosition() const;
     // The shown text from one position to another (from <= to), line ends
@@ -113,8 +123,8 @@ private:
     void store(QByteArrayView bytes);
     void indexLines(QByteArrayView bytes, qint64 base);
     void finishLine(qint64 nextStart);
-    TerminalStyle startStyle(qsizetype line) const;
-    bool openLineIsPlain() const;
+    TerminalStyle escapeLineEnd(size_t index) const;
+    bool openLineHasPlainText() const;
 
     qsizetype m_chunkBytes;
     std::vector<QByteArray> m_chunks; // all full but the last
@@ -122,13 +132,23 @@ private:
     LineStarts m_starts;
     qsizetype m_maxColumns = 0;  // over the finished lines
     qsizetype m_lastColumns = 0; // of the line still open at the end
-    // The finished lines that are not plain, and the style each starts in.
+    // The finished lines whose text is not plain.
     std::vector<qsizetype> m_specialLines;
-    std::vector<TerminalStyle> m_specialStyles;
+    // The finished lines that hold an ESC, and the style in effect after
+    // each, worked out when first needed: appending never parses.
+    struct StyleAfter
+    {
+        TerminalStyle style;
+        bool known = false;
+    };
+    std::vector<qsizetype> m_escapeLines;
+    mutable std::vector<StyleAfter> m_escapeEnds;
     // Of the line still open at the end.
-    TerminalStyle m_openStyle;
     bool m_openSpecial = false; // holds a byte that changes what it shows
     bool m_openEscape = false;  // holds an ESC, which may change the style
     bool m_endsInCr = false;    // a "\r" that may yet become a CRLF
+    uchar m_openBits = 0;       // all its bytes or-ed: 0x80 set when not ASCII
+    // The finished lines of more than LongLineBytes of plain ASCII text.
+    std::vector<qsizetype> m_longAsciiLines;
     mutable ShownCache m_shown;
 };

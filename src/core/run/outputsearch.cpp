@@ -24,6 +24,26 @@ qsizetype utf16Length(QByteArrayView utf8)
     return units;
 }
 
+// The byte of the needle to look for first with memchr: the one least common
+// in ordinary text, so that few places have to be compared.
+qsizetype rarestByte(QByteArrayView needle)
+{
+    static const QByteArrayView common = " etaoinsrhldcumfpgwybvkxjqz";
+    qsizetype best = needle.size() - 1;
+    qsizetype bestRank = -1;
+    for (qsizetype i = needle.size(); i-- > 0;) {
+        const char c = needle[i];
+        const char lower = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+        const qsizetype found = common.indexOf(lower);
+        const qsizetype rank = found < 0 ? 20 : found;
+        if (rank > bestRank) {
+            best = i;
+            bestRank = rank;
+        }
+    }
+    return best;
+}
+
 bool before(const OutputSearch::Match &match, OutputPosition position)
 {
     return OutputPosition{match.line, match.column} < position;
@@ -129,20 +149,27 @@ void OutputSearch::searchBytes(qint64 from, qint64 to, std::vector<qint64> &offs
     const qsizetype n = m_needle.size();
     const qsizetype chunkBytes = m_buffer.chunkBytes();
     const std::vector<QByteArray> &chunks = m_buffer.chunks();
+    const qsizetype key = rarestByte(m_needle);
+    const char keyByte = m_needle[key];
+    const char *needle = m_needle.constData();
     auto scan = [&](const char *data, qsizetype size, qint64 base, qsizetype limit) {
         // Matches that start before limit (those starting later belong to
-        // the next piece).
-        const char *at = data;
+        // the next piece), not overlapping: each search goes on after a match.
+        const char *at = data; // the earliest place a match may start
         const char *end = data + size;
         while (end - at >= n) {
-            const void *found = memmem(at, size_t(end - at), m_needle.constData(), size_t(n));
+            const void *found = std::memchr(at + key, keyByte, size_t(end - at - n + 1));
             if (!found)
                 break;
-            const auto hit = static_cast<const char *>(found);
-            if (hit - data >= limit)
+            const char *start = static_cast<const char *>(found) - key;
+            if (std::memcmp(start, needle, size_t(n)) != 0) {
+                at = start + 1;
+                continue;
+            }
+            if (start - data >= limit)
                 break;
-            offsets.push_back(base + (hit - data));
-            at = hit + n;
+            offsets.push_back(base + (start - data));
+            at = start + n;
         }
     };
     for (qint64 at = from; at < to;) {
@@ -177,9 +204,15 @@ void OutputSearch::addByteMatches(const std::vector<qint64> &offsets, qsizetype 
     QByteArray scratch;
     for (const qint64 offset : offsets) {
         if (offset >= nextStart) {
-            line = m_buffer.lineAt(offset);
+            // Matches are near one another: step on a few lines, else look up.
+            int steps = 0;
+            while (offset >= nextStart && ++steps < 16)
+                nextStart = m_buffer.lineStart(++line + 1);
+            if (offset >= nextStart) {
+                line = m_buffer.lineAt(offset);
+                nextStart = m_buffer.lineStart(line + 1);
+            }
             lineStart = m_buffer.lineStart(line);
-            nextStart = m_buffer.lineStart(line + 1);
             counted = lineStart;
             column = 0;
         }

@@ -122,9 +122,21 @@ TerminalLine::Shown TerminalLine::show(QByteArrayView raw, const TerminalStyle &
     return canvas.finish();
 }
 
-TerminalStyle TerminalLine::endStyle(QByteArrayView raw, const TerminalStyle &start)
+TerminalStyle TerminalLine::StyleChange::appliedTo(const TerminalStyle &start) const
 {
     TerminalStyle style = start;
+    if (attributes & TerminalStyle::Foreground)
+        style.foreground = set.foreground;
+    if (attributes & TerminalStyle::Background)
+        style.background = set.background;
+    if (attributes & TerminalStyle::Bold)
+        style.bold = set.bold;
+    return style;
+}
+
+TerminalLine::StyleChange TerminalLine::styleChange(QByteArrayView raw)
+{
+    StyleChange change;
     EscapeParser parser;
     const char *data = raw.data();
     qsizetype i = 0;
@@ -136,8 +148,8 @@ TerminalStyle TerminalLine::endStyle(QByteArrayView raw, const TerminalStyle &st
         for (parser.feed(raw[i++]); i < raw.size() && parser.inSequence(); ++i) {
             if (parser.feed(raw[i]) == EscapeParser::Result::ControlSequence &&
                 !parser.isPrivate() && parser.final() == 'm')
-                style.applySgr(parser.parameters());
+                change.attributes |= change.set.applySgr(parser.parameters());
         }
     }
-    return style;
+    return change;
 }

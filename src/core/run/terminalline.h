@@ -36,8 +36,21 @@ public:
 
     // The line shown, starting in style start.
     static Shown show(QByteArrayView raw, const TerminalStyle &start);
-    // Only the style in effect after the line; quicker than show().
-    static TerminalStyle endStyle(QByteArrayView raw, const TerminalStyle &start);
+    // What the SGR sequences of a line do to the style, whatever it starts
+    // in: the attributes they set last (a reset sets them all). Quicker than
+    // show().
+    struct StyleChange
+    {
+        TerminalStyle set;
+        int attributes = 0; // TerminalStyle::Attribute bits of those set
+        bool isComplete() const { return attributes == TerminalStyle::All; }
+        TerminalStyle appliedTo(const TerminalStyle &start) const;
+    };
+    static StyleChange styleChange(QByteArrayView raw);
+    static TerminalStyle endStyle(QByteArrayView raw, const TerminalStyle &start)
+    {
+        return styleChange(raw).appliedTo(start);
+    }
     // True when a byte of raw makes the shown text differ from the decoded
     // bytes: ESC, a carriage return, backspace or BEL.
     static bool isSpecialByte(char c)

@@ -84,35 +84,36 @@ bool extendedColor(const SgrField &field, SgrFields &rest, TerminalColor &color)
 
 } // namespace
 
-void TerminalStyle::applySgr(QByteArrayView parameters)
+int TerminalStyle::applySgr(QByteArrayView parameters)
 {
+    int touched = 0;
     SgrFields fields(parameters);
     SgrField field;
     while (fields.next(field)) {
         const int code = field.parts[0];
         if (code == 0) {
             *this = TerminalStyle();
-        } else if (code == 1) {
-            bold = true;
-        } else if (code == 22) {
-            bold = false;
-        } else if (code >= 30 && code <= 37) {
-            foreground = TerminalColor::palette(code - 30);
-        } else if (code >= 90 && code <= 97) {
-            foreground = TerminalColor::palette(code - 90 + 8);
-        } else if (code == 39) {
-            foreground = TerminalColor();
-        } else if (code >= 40 && code <= 47) {
-            background = TerminalColor::palette(code - 40);
-        } else if (code >= 100 && code <= 107) {
-            background = TerminalColor::palette(code - 100 + 8);
-        } else if (code == 49) {
-            background = TerminalColor();
+            touched = All;
+        } else if (code == 1 || code == 22) {
+            bold = code == 1;
+            touched |= Bold;
+        } else if ((code >= 30 && code <= 37) || (code >= 90 && code <= 97) || code == 39) {
+            foreground = code == 39   ? TerminalColor()
+                         : code >= 90 ? TerminalColor::palette(code - 90 + 8)
+                                      : TerminalColor::palette(code - 30);
+            touched |= Foreground;
+        } else if ((code >= 40 && code <= 47) || (code >= 100 && code <= 107) || code == 49) {
+            background = code == 49    ? TerminalColor()
+                         : code >= 100 ? TerminalColor::palette(code - 100 + 8)
+                                       : TerminalColor::palette(code - 40);
+            touched |= Background;
         } else if (code == 38 || code == 48) {
             TerminalColor color;
             if (!extendedColor(field, fields, color))
-                return; // the rest cannot be read reliably
+                break; // the rest cannot be read reliably
             (code == 38 ? foreground : background) = color;
+            touched |= code == 38 ? Foreground : Background;
         }
     }
+    return touched;
 }

@@ -34,10 +34,12 @@ struct TerminalStyle
     bool bold = false;
 
     bool isDefault() const { return foreground.isDefault() && background.isDefault() && !bold; }
+    enum Attribute { Foreground = 1, Background = 2, Bold = 4, All = 7 };
+
     // Applies the parameters of one SGR sequence (the bytes between "ESC [" and
     // "m"): ";" separates attributes, ":" the parts of one colour; an empty
-    // list or an empty first field resets.
-    void applySgr(QByteArrayView parameters);
+    // list or an empty field resets. Returns the attributes it set.
+    int applySgr(QByteArrayView parameters);
 
     friend bool operator==(const TerminalStyle &, const TerminalStyle &) = default;
 };
