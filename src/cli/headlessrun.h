@@ -1,6 +1,7 @@
 #pragma once
 
 #include "argumentlist.h"
+#include "escapestripper.h"
 #include "runsequence.h"
 #include "runtranscript.h"
 
@@ -27,6 +28,9 @@ public:
     // succeeded, 1 when one failed or there was nothing to run, 128 + N when
     // signal N stopped the run.
     int exec(const QList<ArgumentList> &entries, bool failFast);
+    // Takes the escape sequences out of the steps' output (for a reader
+    // that is not a terminal).
+    void setStripEscapes(bool strip) { m_stripEscapes = strip; }
 
 private:
     void onEchoed(const QString &Issue, const QString &Success);
@@ -49,4 +53,6 @@ private:
     int m_status = 0;
     bool m_done = false;
     bool m_outputLossReported = false;
+    bool m_stripEscapes = false;
+    EscapeStripper m_stripper;
 };

@@ -38,6 +38,8 @@ int carryOut(const RunnerOptions &options, ProjectRoots &project, OutputStream &
         break;
     }
     HeadlessRun run(output, errors);
+    run.setStripEscapes(options.color == RunnerOptions::Color::Never ||
+                        (options.color == RunnerOptions::Color::Auto && !::isatty(STDOUT_FILENO)));
     return run.exec(buildRunList(project), options.failFast);
 }
 

@@ -5,7 +5,8 @@
 #include <QStringList>
 
 // The command line of kestrune-run:
-//   kestrune-run [--dry-run | --list] [--set NAME=VALUE]... [--fail-fast] PROJECT.kst
+//   kestrune-run [--dry-run | --list] [--set NAME=VALUE]... [--fail-fast]
+//                [--color=auto|always|never] PROJECT.kst
 struct RunnerOptions
 {
     enum class Action {
@@ -27,6 +28,10 @@ struct RunnerOptions
     QString projectPath;
     QList<Assignment> assignments; // in the order given
     bool failFast = false;
+    // --color=auto|always|never: whether the children's escape sequences
+    // reach standard output; auto passes them when it is a terminal.
+    enum class Color { Auto, Always, Never };
+    Color color = Color::Auto;
     // The help or version text, or what is wrong with the command line.
     QString text;
 

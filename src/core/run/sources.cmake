@@ -16,6 +16,8 @@ target_sources(kestrune_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/emptyarray.h
     ${CMAKE_CURRENT_LIST_DIR}/escapeparser.cpp
     ${CMAKE_CURRENT_LIST_DIR}/escapeparser.h
+    ${CMAKE_CURRENT_LIST_DIR}/escapestripper.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/escapestripper.h
     ${CMAKE_CURRENT_LIST_DIR}/exitwatcher.cpp
     ${CMAKE_CURRENT_LIST_DIR}/exitwatcher.h
     ${CMAKE_CURRENT_LIST_DIR}/groupstopper.cpp
