@@ -103,8 +103,9 @@ bool OutputSearch::step(int budgetMs)
     clock.start();
     const qsizetype openLine = m_buffer.lineCount() - 1;
     const std::vector<qsizetype> &special = m_buffer.finishedSpecialLines();
-    while (m_nextLine < openLine) {
-        if (clock.elapsed() >= budgetMs)
+    // At least one round each time, so that every step makes progress.
+    for (bool first = true; m_nextLine < openLine; first = false) {
+        if (!first && clock.elapsed() >= budgetMs)
             return false;
         if (!usesBytes()) {
             const qsizetype end = qMin(openLine, m_nextLine + LinesPerRound);
