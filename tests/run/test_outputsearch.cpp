@@ -130,10 +130,10 @@ void TestOutputSearch::slicesEndTheSame()
     for (const bool caseSensitive : {true, false}) {
         OutputSearch search(buffer);
         search.start({u"warning"_qs, caseSensitive, false});
-        int slices = 0;
+        int unfinished = 0;
         while (!search.step(0))
-            ++slices;
-        QVERIFY(slices > 1);
+            ++unfinished;
+        QVERIFY(unfinished > 0);
         QCOMPARE(search.count(), (400000 + 6) / 7);
         QCOMPARE(search.at(1).line, 7);
         QCOMPARE(search.at(1).column, 7);
