@@ -36,8 +36,8 @@ int main(int argc, char **argv)
     Application *app = OutputBench::startApplication();
     OutputView &view = OutputBench::outputView(*app);
     BenchWindow::waitUntilExposed(*view.window());
-    OutputBench::setCommand(*app, {QStringLiteral("seq"), QStringLiteral("1"),
-                                   QStringLiteral("12000000")});
+    OutputBench::setCommand(
+        *app, {QStringLiteral("seq"), QStringLiteral("1"), QStringLiteral("12000000")});
     OutputBench::runUntilPaintedMs(*app);
     if (view.lineCount() < 12000000)
         return fail("output lost");

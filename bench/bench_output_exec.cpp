@@ -58,8 +58,8 @@ int main(int argc, char **argv)
 
     // Memory first, on the fresh window.
     OutputBench::setCommand(*app, {QStringLiteral("seq"), QStringLiteral("1"), floods[1].last});
-    const BenchSupport::PeakGrowth growth = BenchSupport::measurePeakGrowth(
-        [&] { return OutputBench::runUntilPaintedMs(*app) >= 0; });
+    const BenchSupport::PeakGrowth growth =
+        BenchSupport::measurePeakGrowth([&] { return OutputBench::runUntilPaintedMs(*app) >= 0; });
     if (!growth.figures)
         return fail("no memory figures in /proc/self/status");
     if (view.length() < floods[1].bytes)
@@ -73,8 +73,8 @@ int main(int argc, char **argv)
         const bool allRan = BenchSupport::sampleInTurn(
             flood.runs,
             [&] {
-                const double ms = BenchSupport::programToFileMs(
-                    path, QStringLiteral("seq"), {QStringLiteral("1"), flood.last});
+                const double ms = BenchSupport::programToFileMs(path, QStringLiteral("seq"),
+                                                                {QStringLiteral("1"), flood.last});
                 return QFile(path).size() == flood.bytes ? ms : -1;
             },
             [&] {

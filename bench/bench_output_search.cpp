@@ -61,9 +61,9 @@ int main(int argc, char **argv)
     const bool allRan = BenchSupport::sampleInTurn(
         Runs,
         [&] {
-            return BenchSupport::programToFileMs(grepOut, QStringLiteral("grep"),
-                                                 {QStringLiteral("-c"), QStringLiteral("-F"),
-                                                  Literal, log});
+            return BenchSupport::programToFileMs(
+                grepOut, QStringLiteral("grep"),
+                {QStringLiteral("-c"), QStringLiteral("-F"), Literal, log});
         },
         [&] {
             bar->patternEdit()->clear();
@@ -82,8 +82,8 @@ int main(int argc, char **argv)
     std::fprintf(stderr,
                  "output-search: %lld matches of \"%s\" in %.0f MB: find bar %.1f ms, "
                  "grep -c -F %.1f ms (medians of %d)\n",
-                 qlonglong(expected), qPrintable(Literal), OutputBytes / 1e6,
-                 median(times.second), median(times.first), Runs);
+                 qlonglong(expected), qPrintable(Literal), OutputBytes / 1e6, median(times.second),
+                 median(times.first), Runs);
     std::printf("BENCH output-search ratio=%.2f goal=1.5\n",
                 median(times.second) / median(times.first));
     modMain::Shutdown();

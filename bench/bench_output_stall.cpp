@@ -59,8 +59,8 @@ int main(int argc, char **argv)
     OutputView &view = OutputBench::outputView(*app);
     BenchWindow::waitUntilExposed(*view.window());
 
-    OutputBench::setCommand(*app, {QStringLiteral("seq"), QStringLiteral("1"),
-                                   QStringLiteral("24000000")});
+    OutputBench::setCommand(
+        *app, {QStringLiteral("seq"), QStringLiteral("1"), QStringLiteral("24000000")});
     const double floodMs = longestStall(*app, view, 204888897);
     OutputBench::setCommand(*app, {QStringLiteral("cat"), longLine});
     const double lineMs = longestStall(*app, view, LineBytes);

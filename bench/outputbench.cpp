@@ -118,10 +118,10 @@ QByteArray compilerLikeOutput(qint64 bytes, bool coloured)
     out.reserve(bytes + 512);
     qint64 colouredSize = 0;
     for (int n = 0; colouredSize < bytes; ++n) {
-        const QByteArray file = "src/module" + QByteArray::number(n % 97) + "/unit" +
-                                QByteArray::number(n % 13) + ".c";
-        const QByteArray place = QByteArray::number(n % 900 + 1) + ":" +
-                                 QByteArray::number(n % 70 + 1);
+        const QByteArray file =
+            "src/module" + QByteArray::number(n % 97) + "/unit" + QByteArray::number(n % 13) + ".c";
+        const QByteArray place =
+            QByteArray::number(n % 900 + 1) + ":" + QByteArray::number(n % 70 + 1);
         QByteArray line;
         if (n % 3 == 0) {
             line = bold + file + ":" + place + ":" + reset + " " + magenta + "warning: " + reset +
@@ -131,8 +131,8 @@ QByteArray compilerLikeOutput(qint64 bytes, bool coloured)
             line = bold + file + ":" + place + ":" + reset + " " + red + "error: " + reset +
                    "expected ';' before '}' token\n";
         } else {
-            line = "  " + QByteArray::number(n % 900 + 1) + " |     int x = " + green + "y" + reset +
-                   " + 1\n";
+            line = "  " + QByteArray::number(n % 900 + 1) + " |     int x = " + green + "y" +
+                   reset + " + 1\n";
         }
         colouredSize += line.size();
         if (!coloured) {

@@ -48,23 +48,23 @@ void TestOutputSearch::finds_data()
     QTest::addColumn<Matches>("matches");
 
     const QByteArray log = "a.c:1: error: x\nb.c:2: Error: y\n\xc3\xa4 error\nERROR error\n";
-    QTest::newRow("case-sensitive literal") << log << u"error"_qs << true << false
-                                            << Matches{{0, 7, 5}, {2, 2, 5}, {3, 6, 5}};
+    QTest::newRow("case-sensitive literal")
+        << log << u"error"_qs << true << false << Matches{{0, 7, 5}, {2, 2, 5}, {3, 6, 5}};
     QTest::newRow("any case") << log << u"error"_qs << false << false
                               << Matches{{0, 7, 5}, {1, 7, 5}, {2, 2, 5}, {3, 0, 5}, {3, 6, 5}};
     QTest::newRow("expression") << log << u"[a-z]\\.c:\\d"_qs << true << true
                                 << Matches{{0, 0, 5}, {1, 0, 5}};
-    QTest::newRow("expression, any case") << log << u"^E\\w+"_qs << false << true
-                                          << Matches{{3, 0, 5}};
+    QTest::newRow("expression, any case")
+        << log << u"^E\\w+"_qs << false << true << Matches{{3, 0, 5}};
     QTest::newRow("no overlap") << QByteArray("aaaa") << u"aa"_qs << true << false
                                 << Matches{{0, 0, 2}, {0, 2, 2}};
     QTest::newRow("shown text, not bytes")
         << QByteArray("\x1b[31mer\x1b[mror\nerr\rwarn\nerror 10%\rerror 100%\n") << u"error"_qs
         << true << false << Matches{{0, 0, 5}, {2, 0, 5}};
-    QTest::newRow("after a 4-byte char") << QByteArray("\xf0\x9f\x98\x80x\n") << u"x"_qs << true
-                                         << false << Matches{{0, 2, 1}};
-    QTest::newRow("open last line") << QByteArray("x\nabc x") << u"x"_qs << true << false
-                                    << Matches{{0, 0, 1}, {1, 4, 1}};
+    QTest::newRow("after a 4-byte char")
+        << QByteArray("\xf0\x9f\x98\x80x\n") << u"x"_qs << true << false << Matches{{0, 2, 1}};
+    QTest::newRow("open last line")
+        << QByteArray("x\nabc x") << u"x"_qs << true << false << Matches{{0, 0, 1}, {1, 4, 1}};
     QTest::newRow("empty pattern") << log << QString() << true << false << Matches{};
 }
 

@@ -62,16 +62,15 @@ void TestTerminalLine::sgrForms_data()
         QTest::addRow("fg %d", i) << "3" + QByteArray::number(i) << false << fg(pal(i));
         QTest::addRow("bright fg %d", i) << "9" + QByteArray::number(i) << false << fg(pal(8 + i));
         QTest::addRow("bg %d", i) << "4" + QByteArray::number(i) << false << bg(pal(i));
-        QTest::addRow("bright bg %d", i)
-            << "10" + QByteArray::number(i) << false << bg(pal(8 + i));
+        QTest::addRow("bright bg %d", i) << "10" + QByteArray::number(i) << false << bg(pal(8 + i));
     }
     QTest::newRow("256 fg") << QByteArray("38;5;208") << false << fg(pal(208));
     QTest::newRow("256 fg, colons") << QByteArray("38:5:42") << false << fg(pal(42));
     QTest::newRow("256 bg") << QByteArray("48;5;17") << false << bg(pal(17));
     QTest::newRow("24-bit fg") << QByteArray("38;2;1;2;3") << false
                                << fg(TerminalColor::rgb(1, 2, 3));
-    QTest::newRow("24-bit fg, colons") << QByteArray("38:2::10:20:30") << false
-                                       << fg(TerminalColor::rgb(10, 20, 30));
+    QTest::newRow("24-bit fg, colons")
+        << QByteArray("38:2::10:20:30") << false << fg(TerminalColor::rgb(10, 20, 30));
     QTest::newRow("24-bit bg") << QByteArray("48;2;255;128;0") << false
                                << bg(TerminalColor::rgb(255, 128, 0));
     QTest::newRow("bold") << QByteArray("1") << false << fg(TerminalColor(), true);
@@ -117,19 +116,24 @@ void TestTerminalLine::shownText_data()
     QTest::newRow("private modes") << QByteArray("\x1b[?25la\x1b[?1049h") << u"a"_qs;
     QTest::newRow("title, BEL") << QByteArray("\x1b]0;make: building\x07ok") << u"ok"_qs;
     QTest::newRow("title, ST") << QByteArray("\x1b]2;t\x1b\\ok") << u"ok"_qs;
-    QTest::newRow("hyperlink") << QByteArray("see \x1b]8;;https://example.org/\x1b\\docs\x1b]8;;\x1b\\.")
+    QTest::newRow("hyperlink") << QByteArray(
+                                      "see \x1b]8;;https://example.org/\x1b\\docs\x1b]8;;\x1b\\.")
                                << u"see docs."_qs;
     QTest::newRow("device control") << QByteArray("a\x1bPq#0;2;0;0;0\x1b\\b") << u"ab"_qs;
-    QTest::newRow("charset and keypad") << QByteArray("\x1b(Ba\x1b=b\x1b" "7c") << u"abc"_qs;
+    QTest::newRow("charset and keypad") << QByteArray("\x1b(Ba\x1b=b\x1b"
+                                                      "7c")
+                                        << u"abc"_qs;
     QTest::newRow("cut off at the end") << QByteArray("abc\x1b[1;3") << u"abc"_qs;
     QTest::newRow("lone ESC at the end") << QByteArray("abc\x1b") << u"abc"_qs;
-    QTest::newRow("BEL dropped") << QByteArray("a\x07" "b") << u"ab"_qs;
+    QTest::newRow("BEL dropped") << QByteArray("a\x07"
+                                               "b")
+                                 << u"ab"_qs;
     QTest::newRow("other controls stay") << QByteArray("a\tb\x01") << u"a\tb\x01"_qs;
-    QTest::newRow("CR overwrites") << QByteArray("downloading 10%\rdownloading 100%")
-                                   << u"downloading 100%"_qs;
+    QTest::newRow("CR overwrites")
+        << QByteArray("downloading 10%\rdownloading 100%") << u"downloading 100%"_qs;
     QTest::newRow("CR, shorter text") << QByteArray("abcdef\rXY") << u"XYcdef"_qs;
-    QTest::newRow("CR, erase to end") << QByteArray("[1/9] long name\r\x1b[K[2/9] x")
-                                      << u"[2/9] x"_qs;
+    QTest::newRow("CR, erase to end")
+        << QByteArray("[1/9] long name\r\x1b[K[2/9] x") << u"[2/9] x"_qs;
     QTest::newRow("CR, then erase") << QByteArray("abcdef\rab\x1b[K") << u"ab"_qs;
     QTest::newRow("erase whole line") << QByteArray("abc\x1b[2Kd") << u"   d"_qs;
     // Up to and including the caret's cell.

@@ -103,13 +103,16 @@ void OutputView::clear()
     m_layouts.clear();
     m_search.restart();
     m_current = OutputSearch::Match();
+    // The first match in the new text is selected when it arrives.
+    m_pendingJump = Jump::Next;
+    m_searchOrigin = OutputPosition();
     m_anchor = m_caret = OutputPosition();
     m_desiredX = -1;
     m_widestPainted = 0;
     setFollow(true);
     updateScrollRanges();
     showSearchState();
-    continueSearch();
+    searchSlice(); // an empty text is searched at once
     viewport()->update();
 }
 
@@ -203,8 +206,8 @@ void OutputView::updateScrollRanges()
     QScrollBar *horizontal = horizontalScrollBar();
     horizontal->setSingleStep(qCeil(cell));
     horizontal->setPageStep(viewportWidth);
-    horizontal->setRange(0,
-                         toScrollValue(qsizetype(width + textLeft() + LeftMargin + cell) - viewportWidth));
+    horizontal->setRange(
+        0, toScrollValue(qsizetype(width + textLeft() + LeftMargin + cell) - viewportWidth));
 
     if (m_follow)
         vertical->setValue(vertical->maximum());

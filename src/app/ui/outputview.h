@@ -214,7 +214,7 @@ private:
     OutputSearch::Match m_current; // the selected match; length 0 for none
     Jump m_pendingJump = Jump::None;
     OutputPosition m_searchOrigin; // where a new search looks first
-    Jump m_wrapped = Jump::None; // the direction of the last step, when it wrapped
+    Jump m_wrapped = Jump::None;   // the direction of the last step, when it wrapped
     const OutputLineDecorator *m_decorator = nullptr;
     int m_markerMargin = 0;
     int m_zoomSteps = 0;

@@ -35,6 +35,12 @@ bool isZoomOut(const QKeyEvent *event)
            ((event->modifiers() & Qt::ControlModifier) && event->key() == Qt::Key_Minus);
 }
 
+bool isSaveAs(const QKeyEvent *event)
+{
+    return event->matches(QKeySequence::SaveAs) ||
+           QKeySequence(event->keyCombination()) == QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
+}
+
 bool isZoomReset(const QKeyEvent *event)
 {
     return (event->modifiers() & Qt::ControlModifier) && event->key() == Qt::Key_0;
@@ -55,7 +61,7 @@ std::unique_ptr<QMenu> OutputView::createContextMenu()
     findAction->setShortcut(QKeySequence::Find);
     menu->addSeparator();
     QAction *saveAction = menu->addAction(tr("Save output as…"), this, &OutputView::saveOutputAs);
-    saveAction->setShortcut(QKeySequence::SaveAs);
+    saveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     menu->addAction(tr("C&lear"), this, &OutputView::clear)->setEnabled(!m_buffer.isEmpty());
     menu->addSeparator();
     QAction *followAction = menu->addAction(tr("Follow the end"));
@@ -76,8 +82,8 @@ std::unique_ptr<QMenu> OutputView::createContextMenu()
 bool OutputView::isCommandKey(const QKeyEvent *event)
 {
     return event->matches(QKeySequence::Find) || event->matches(QKeySequence::FindNext) ||
-           event->matches(QKeySequence::FindPrevious) || event->matches(QKeySequence::SaveAs) ||
-           isZoomIn(event) || isZoomOut(event) || isZoomReset(event);
+           event->matches(QKeySequence::FindPrevious) || isSaveAs(event) || isZoomIn(event) ||
+           isZoomOut(event) || isZoomReset(event);
 }
 
 bool OutputView::handleCommandKey(QKeyEvent *event)
@@ -88,7 +94,7 @@ bool OutputView::handleCommandKey(QKeyEvent *event)
         findNext();
     else if (event->matches(QKeySequence::FindPrevious))
         findPrevious();
-    else if (event->matches(QKeySequence::SaveAs))
+    else if (isSaveAs(event))
         saveOutputAs();
     else if (isZoomIn(event))
         zoomIn();

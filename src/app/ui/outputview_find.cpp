@@ -103,9 +103,8 @@ bool OutputView::resolveJump()
     const bool complete = m_search.isComplete();
     const qsizetype count = m_search.count();
     if (m_pendingJump == Jump::Next) {
-        const OutputPosition from = hasCurrent
-                                        ? OutputPosition{m_current.line, m_current.column + 1}
-                                        : m_searchOrigin;
+        const OutputPosition from =
+            hasCurrent ? OutputPosition{m_current.line, m_current.column + 1} : m_searchOrigin;
         const qsizetype index = m_search.indexAtOrAfter(from);
         if (index < count) {
             selectMatch(index);
@@ -117,8 +116,8 @@ bool OutputView::resolveJump()
             return false;
         }
     } else {
-        const OutputPosition from = hasCurrent ? OutputPosition{m_current.line, m_current.column}
-                                               : m_searchOrigin;
+        const OutputPosition from =
+            hasCurrent ? OutputPosition{m_current.line, m_current.column} : m_searchOrigin;
         // Matches before from are all known once the search has passed it.
         if (!complete && m_search.searchedLines() <= from.line)
             return false;
@@ -168,8 +167,9 @@ void OutputView::showSearchState()
     } else {
         const qsizetype current = currentMatch();
         const QString more = m_search.isComplete() ? QString() : QStringLiteral("…");
-        countText = current >= 0 ? tr("%1 of %2").arg(current + 1).arg(count) + more
-                                 : tr("%1 matches").arg(count) + more;
+        countText = current >= 0
+                        ? tr("%1 of %2").arg(current + 1).arg(count) + more
+                        : (count == 1 ? tr("1 match") : tr("%1 matches").arg(count)) + more;
         if (m_wrapped == Jump::Next)
             note = tr("Wrapped to the top");
         else if (m_wrapped == Jump::Previous)

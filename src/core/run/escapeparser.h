@@ -17,9 +17,9 @@ class EscapeParser
 {
 public:
     enum class Result {
-        Text,      // an ordinary byte, not part of a sequence
-        Consumed,  // part of a sequence that is not complete yet, or a whole
-                   // sequence other than a control sequence
+        Text,            // an ordinary byte, not part of a sequence
+        Consumed,        // part of a sequence that is not complete yet, or a whole
+                         // sequence other than a control sequence
         ControlSequence, // the final byte of "ESC [ ..."; see final(), parameters()
     };
 

@@ -118,8 +118,8 @@ bool OutputSearch::step(int budgetMs)
             searchLineText(m_nextLine++, m_matches);
             continue;
         }
-        const qsizetype runEnd = nextSpecial != special.end() ? qMin(*nextSpecial, openLine)
-                                                              : openLine;
+        const qsizetype runEnd =
+            nextSpecial != special.end() ? qMin(*nextSpecial, openLine) : openLine;
         m_nextLine = searchPlainRun(m_nextLine, runEnd);
     }
     if (!m_tailSearched) {
@@ -181,8 +181,8 @@ void OutputSearch::searchBytes(qint64 from, qint64 to, std::vector<qint64> &offs
         at += length;
         if (at < to && n > 1) {
             // Matches that cross into the next chunk.
-            QByteArray seam = m_buffer.bytes(at - qMin<qint64>(n - 1, length),
-                                             qMin(to, at + n - 1));
+            QByteArray seam =
+                m_buffer.bytes(at - qMin<qint64>(n - 1, length), qMin(to, at + n - 1));
             const qint64 seamStart = at - qMin<qint64>(n - 1, length);
             const std::size_t before = offsets.size();
             scan(seam.constData(), seam.size(), seamStart, qsizetype(at - seamStart));
@@ -235,8 +235,8 @@ void OutputSearch::searchLineText(qsizetype line, std::vector<Match> &into) cons
         }
         return;
     }
-    const Qt::CaseSensitivity cs = m_options.caseSensitive ? Qt::CaseSensitive
-                                                           : Qt::CaseInsensitive;
+    const Qt::CaseSensitivity cs =
+        m_options.caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
     const qsizetype n = m_options.pattern.size();
     for (qsizetype at = text.indexOf(m_options.pattern, 0, cs); at >= 0;
          at = text.indexOf(m_options.pattern, at + n, cs))

@@ -75,8 +75,8 @@ bool extendedColor(const SgrField &field, SgrFields &rest, TerminalColor &color)
         return true;
     }
     if (values[0] == 2 && count >= 4) {
-        color = TerminalColor::rgb(qMin(values[1], 255), qMin(values[2], 255),
-                                   qMin(values[3], 255));
+        color =
+            TerminalColor::rgb(qMin(values[1], 255), qMin(values[2], 255), qMin(values[3], 255));
         return true;
     }
     return false;
