@@ -5,7 +5,7 @@
 #include <QStringList>
 
 // The command line of kestrune-run:
-//   kestrune-run [--dry-run | --list] [--set NAME=VALUE]... [--fail-fast]
+//   kestrune-run [--dry-run | --list] [--set NAME=VALUE]... [--fail-fast] [--only N]...
 //                [--color=auto|always|never] PROJECT.kst
 struct RunnerOptions
 {
@@ -28,6 +28,9 @@ struct RunnerOptions
     QString projectPath;
     QList<Assignment> assignments; // in the order given
     bool failFast = false;
+    // --only N (repeatable): the 1-based positions of the only compilers to
+    // carry out, in the order given; empty: every active compiler.
+    QList<int> only;
     // --color=auto|always|never: whether the children's escape sequences
     // reach standard output; auto passes them when it is a terminal.
     enum class Color { Auto, Always, Never };

@@ -4,8 +4,6 @@ add_library(kestrune_cli STATIC)
 target_include_directories(kestrune_cli PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(kestrune_cli PUBLIC kestrune_core)
 target_sources(kestrune_cli PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/groupprobe.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/groupprobe.h
     ${CMAKE_CURRENT_LIST_DIR}/headlessrun.cpp
     ${CMAKE_CURRENT_LIST_DIR}/headlessrun.h
     ${CMAKE_CURRENT_LIST_DIR}/outputstream.cpp
