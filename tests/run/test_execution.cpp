@@ -481,6 +481,7 @@ void TestExecution::contextMenuOffersStop()
     const std::unique_ptr<QMenu> menu = view()->createContextMenu();
     QVERIFY(menu->actions().contains(stop));
     QVERIFY(!stop->isEnabled()); // no run is under way
+    QVERIFY(form()->actions().contains(stop)); // its key works in the output window
 }
 
 void TestExecution::timerTicksForTheRunnersLife()

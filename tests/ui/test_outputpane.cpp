@@ -179,6 +179,11 @@ void TestOutputPane::findCaseAndExpression()
     shown.typeInBar(u"("_qs);
     QVERIFY(shown.count().isEmpty());
     QVERIFY(!shown.note().isEmpty()); // what is wrong with the expression
+
+    // Esc closes the bar from its check boxes too.
+    shown.bar()->caseBox()->setFocus();
+    QTest::keyClick(shown.bar()->caseBox(), Qt::Key_Escape);
+    QVERIFY(!shown.bar()->isVisible());
 }
 
 // Matches that arrive while the bar is open are counted and highlighted;

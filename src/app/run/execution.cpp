@@ -159,6 +159,9 @@ void Execution::Stop()
 void Execution::setStopAction(QAction *action)
 {
     m_stopAction = action;
+    // Its key works in the output window too.
+    if (pobjForm && action)
+        pobjForm->addAction(action);
 }
 
 void Execution::pobjForm_QueryUnload(bool &Cancel, int UnloadMode)

@@ -112,3 +112,14 @@ bool OutputFindBar::eventFilter(QObject *watched, QEvent *event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+void OutputFindBar::keyPressEvent(QKeyEvent *event)
+{
+    // Esc on the check boxes and buttons too.
+    if (event->key() == Qt::Key_Escape) {
+        hide();
+        Q_EMIT closed();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
