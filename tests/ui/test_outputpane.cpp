@@ -3,6 +3,8 @@
 // and mouse events; file dialogs and message boxes answered by the scripted
 // toolkit.
 
+#include "execution.h"
+#include "frmexec.h"
 #include "outputfindbar.h"
 #include "outputview.h"
 #include "scriptedtoolkit.h"
@@ -84,6 +86,7 @@ private Q_SLOTS:
     void findCaseAndExpression();
     void findMatchesArrivingOutput();
     void findHighlightsVisibleMatches();
+    void findDuringARun();
     void coloursAreShown_data();
     void coloursAreShown();
     void coloursStayReadable();
@@ -231,6 +234,39 @@ void TestOutputPane::findHighlightsVisibleMatches()
     QTRY_VERIFY(shown.pixelsOf(current) > 0);
     shown.keyInBar(Qt::Key_Escape);
     QTRY_COMPARE(shown.pixelsOf(other), 0);
+}
+
+// Through the runner: a child that prints a coloured match, waits, and
+// prints another. The view shows and searches the text; Output() keeps the
+// bytes as they came.
+void TestOutputPane::findDuringARun()
+{
+    ScriptedToolkit toolkit;
+    Execution runner;
+    runner.Show();
+    OutputView &view = *runner.form()->txtOutput;
+    QVERIFY(QTest::qWaitForWindowExposed(runner.form()));
+    view.openFind();
+    QTest::keyClicks(view.findBar()->patternEdit(), u"warning"_qs);
+    QCOMPARE(view.findBar()->count(), u"No matches"_qs);
+    const QByteArray first = "a.c:1: \x1b[01;35m\x1b[Kwarning:\x1b[m\x1b[K x\n";
+    const QByteArray second = "b.c:2: warning: y\n";
+    const QString line = QStringLiteral(KESTRUNE_TEST_CHILD) + u" hex "_qs +
+                         QString::fromLatin1(first.toHex()) + u" sleep 300 hex "_qs +
+                         QString::fromLatin1(second.toHex());
+    QVERIFY(runner.Execute(line));
+    QTRY_COMPARE_WITH_TIMEOUT(view.findBar()->count(), u"1 of 1"_qs, 5000);
+    QCOMPARE(view.selectedText(), u"warning"_qs);
+    QVERIFY(runner.Running());
+    QTRY_COMPARE_WITH_TIMEOUT(view.findBar()->count(), u"1 of 2"_qs, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!runner.Running(), 5000);
+    QCOMPARE(runner.Output(), QString::fromLatin1(first + second));
+    QVERIFY(!view.text().contains(u'\x1b'));
+    QVERIFY(view.text().contains(u"a.c:1: warning: x\nb.c:2: warning: y\n"_qs));
+    // Cleared, the window forgets the output; Output() does not.
+    runner.Clear();
+    QCOMPARE(view.lineCount(), 1);
+    QCOMPARE(runner.Output(), QString::fromLatin1(first + second));
 }
 
 void TestOutputPane::coloursAreShown_data()
