@@ -10,6 +10,8 @@ target_sources(kestrune_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/childoutputranges.h
     ${CMAKE_CURRENT_LIST_DIR}/childprocess.cpp
     ${CMAKE_CURRENT_LIST_DIR}/childprocess.h
+    ${CMAKE_CURRENT_LIST_DIR}/controltext.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/controltext.h
     ${CMAKE_CURRENT_LIST_DIR}/directorychange.cpp
     ${CMAKE_CURRENT_LIST_DIR}/directorychange.h
     ${CMAKE_CURRENT_LIST_DIR}/emptyarray.cpp
@@ -30,6 +32,8 @@ target_sources(kestrune_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/outputbuffer.h
     ${CMAKE_CURRENT_LIST_DIR}/outputsearch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/outputsearch.h
+    ${CMAKE_CURRENT_LIST_DIR}/projectcontext.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/projectcontext.h
     ${CMAKE_CURRENT_LIST_DIR}/referencereport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/referencereport.h
     ${CMAKE_CURRENT_LIST_DIR}/runlist.cpp
@@ -44,6 +48,8 @@ target_sources(kestrune_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/spawner.h
     ${CMAKE_CURRENT_LIST_DIR}/substitution.cpp
     ${CMAKE_CURRENT_LIST_DIR}/substitution.h
+    ${CMAKE_CURRENT_LIST_DIR}/terminalhandoff.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/terminalhandoff.h
     ${CMAKE_CURRENT_LIST_DIR}/terminalline.cpp
     ${CMAKE_CURRENT_LIST_DIR}/terminalline.h
     ${CMAKE_CURRENT_LIST_DIR}/terminalstyle.cpp
