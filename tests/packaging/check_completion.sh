@@ -31,6 +31,8 @@ expect "--fail-fast" --fa
 expect "--dry-run" --dr
 expect "--set" --se
 expect "" --set ""
+expect "always auto never" --color ""
+expect "never" --color n
 expect "hello.kst projects" ""
 expect "projects/nested" projects/
 expect "projects/nested/deep.kst" projects/nested/
