@@ -454,7 +454,8 @@ void TestChildProcess::destroyedWhileRunning()
 {
     const int descriptors = settledDescriptorCount();
     auto *process = new ChildProcess;
-    QVERIFY(process->start(helper({"hold"})).started());
+    // Silent: with its reader gone, a write would end it by SIGPIPE.
+    QVERIFY(process->start(helper({"block", "await"})).started());
     const qint64 pid = process->processId();
     delete process;
     QVERIFY(isAlive(pid));

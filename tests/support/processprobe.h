@@ -8,8 +8,11 @@
 // What the process tests read about processes and descriptors from /proc.
 namespace ProcessProbe {
 
-// The number of descriptors this process has open.
+// The number of descriptors this process has open, apart from the eventfds
+// of the threads that the toolkit starts and ends by itself.
 int openDescriptorCount();
+// The descriptors this process has open, as "N -> target", for messages.
+QStringList openDescriptors();
 // The state letter of a process ("R", "S", "Z", ...); empty when it is gone.
 QString processState(qint64 pid);
 // True while the process exists and is not a zombie.
