@@ -244,7 +244,8 @@ void TestRunEngine::stoppedRunFinishesOnceTheGroupIsGone()
     connect(&sequence, &RunEngine::outputReady, this,
             [&output](const QByteArray &bytes) { output += bytes; });
     sequence.start({entry({"child", "quiet", "600000", "hold"})});
-    QTRY_VERIFY_WITH_TIMEOUT(output.contains("held-pid="), RunTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(output.contains("held-pid=") && output.contains("quiet-pid="),
+                             RunTimeoutMs);
     const QList<qint64> quiet = ProcessProbe::pidsAfter(output, QStringLiteral("quiet-pid"));
     QCOMPARE(quiet.size(), 1);
     sequence.stop();

@@ -77,7 +77,8 @@ QStringList ownChildren()
 QList<qint64> pidsAfter(const QByteArray &output, const QString &label)
 {
     QList<qint64> pids;
-    const QRegularExpression re(label + QStringLiteral("=(\\d+)"));
+    // Only a number that is followed by something has all its digits yet.
+    const QRegularExpression re(label + QStringLiteral("=(\\d+)(?=\\D)"));
     for (auto it = re.globalMatch(QString::fromLatin1(output)); it.hasNext();)
         pids << it.next().captured(1).toLongLong();
     return pids;

@@ -19,7 +19,8 @@ QString processState(qint64 pid);
 bool isAlive(qint64 pid);
 // The children of this process as "pid:state".
 QStringList ownChildren();
-// The numbers written as "label=N" in output, in order.
+// The numbers written as "label=N" in output, in order; a number at the
+// very end of the output may be incomplete and is left out.
 QList<qint64> pidsAfter(const QByteArray &output, const QString &label);
 
 // The number of open descriptors once the children of earlier tests are gone
