@@ -1,5 +1,8 @@
 #pragma once
 
+#include "projectcontext.h"
+#include "runlist.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -17,6 +20,8 @@ class FileDialog;
 enum class FileDialogKind;
 class frmMain;
 class QAction;
+class QMenu;
+class QTimer;
 class QMimeData;
 class QPushButton;
 class QTreeWidgetItem;
@@ -62,6 +67,14 @@ public:
     // run; the run echoes that it was stopped.
     void Stop();
 
+    // Where the current project lives, for the built-in variables: its file
+    // (none for a project never saved) and the folder the program started in.
+    ProjectContext projectContext() const;
+    // Every command line of a run, substituted with the project's context;
+    // `error` says why the run cannot start (a substitution limit).
+    // With `positions`, only the compilers at those positions (Run selected).
+    RunList::Built buildRunList(const QList<int> *positions = nullptr) const;
+
     frmMain *form() const { return pobjForm; }
     // True while a run is in progress (a stopped one until its process group
     // is gone); the teardown waits for its end.
@@ -83,7 +96,7 @@ private:
 
     // The compile run.
     void setUpRun();
-    void runEntries(const std::function<QList<ArgumentList>()> &build);
+    void runEntries(const std::function<RunList::Built()> &build);
     bool makeRoomForRun();
     bool confirmStopBeforeQuit();
     void waitForRunEnd();
@@ -189,4 +202,20 @@ private:
     bool m_quitAccepted = false;
     int m_compilersSubscription = 0;
     int m_variablesSubscription = 0;
+
+    // Recent projects, dialog folders and the command-line preview.
+    void rememberRecent(const QString &path);
+    void fillRecentMenu();
+    void openRecent(const QString &path);
+    QString dialogFolder() const;
+    void schedulePreview();
+    void updatePreview();
+    QString previewText() const;
+    DataNode *previewCompiler() const;
+    // The folder the program was started in, before any "cd" of a run.
+    QString m_startFolder;
+    // The key of the node the value box was last loaded from.
+    QString m_loadedKey;
+    QPointer<QMenu> pobjFormMnuFileRecent;
+    QTimer *m_previewTimer = nullptr;
 };
