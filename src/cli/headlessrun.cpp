@@ -74,7 +74,7 @@ void HeadlessRun::onEchoed(const QString &Issue, const QString &Success)
 void HeadlessRun::onOutput(const QByteArray &bytes)
 {
     m_transcript.noteOutput(bytes);
-    write(bytes);
+    write(m_stripEscapes ? m_stripper.strip(bytes) : bytes);
 }
 
 void HeadlessRun::onStepEnded(const ChildOutcome &outcome)

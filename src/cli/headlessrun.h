@@ -1,6 +1,7 @@
 #pragma once
 
 #include "argumentlist.h"
+#include "escapestripper.h"
 #include "runengine.h"
 #include "runtranscript.h"
 
@@ -32,6 +33,9 @@ public:
     // signal N stopped the run. When the run was stopped, nothing of the
     // step's process group runs any more when it returns.
     int exec(const QList<ArgumentList> &entries, bool failFast);
+    // Takes the escape sequences out of the steps' output (for a reader
+    // that is not a terminal).
+    void setStripEscapes(bool strip) { m_stripEscapes = strip; }
 
 private:
     void onEchoed(const QString &Issue, const QString &Success);
@@ -51,4 +55,6 @@ private:
     int m_status = 0;
     bool m_done = false;
     bool m_outputLossReported = false;
+    bool m_stripEscapes = false;
+    EscapeStripper m_stripper;
 };

@@ -6,7 +6,7 @@
 
 // The command line of kestrune-run:
 //   kestrune-run [--dry-run | --list] [--set NAME=VALUE]... [--fail-fast] [--only N]...
-//                PROJECT.kst
+//                [--color=auto|always|never] PROJECT.kst
 struct RunnerOptions
 {
     enum class Action {
@@ -31,6 +31,10 @@ struct RunnerOptions
     // --only N (repeatable): the 1-based positions of the only compilers to
     // carry out, in the order given; empty: every active compiler.
     QList<int> only;
+    // --color=auto|always|never: whether the children's escape sequences
+    // reach standard output; auto passes them when it is a terminal.
+    enum class Color { Auto, Always, Never };
+    Color color = Color::Auto;
     // The help or version text, or what is wrong with the command line.
     QString text;
 

@@ -32,6 +32,11 @@ Execution::Execution(TitleSource documentTitle)
     pobjFormTxtOutput = pobjForm->txtOutput;
     connect(pobjFormTxtOutput, &OutputView::contextMenuAboutToShow, this,
             &Execution::pobjFormTxtOutput_ContextMenu);
+    // However the view is emptied, Output() keeps what the child wrote.
+    connect(pobjFormTxtOutput, &OutputView::aboutToClear, this, [this] {
+        pstrOutput.keep(pobjFormTxtOutput->buffer());
+        m_viewAtLineStart = true;
+    });
     connectEngine();
 }
 
@@ -117,7 +122,9 @@ bool Execution::CarryOut(const QList<ArgumentList> &entries, bool stopAtFailure)
 QString Execution::Output() const
 {
     Utf8StreamDecoder decoder;
-    QString text = decoder.decode(pstrOutput);
+    QString text = pobjFormTxtOutput
+                       ? decoder.decode(pstrOutput.bytes(pobjFormTxtOutput->buffer()))
+                       : QString();
     if (!Running())
         text += decoder.finish();
     return text;
@@ -152,6 +159,9 @@ void Execution::Stop()
 void Execution::setStopAction(QAction *action)
 {
     m_stopAction = action;
+    // Its key works in the output window too.
+    if (pobjForm && action)
+        pobjForm->addAction(action);
 }
 
 void Execution::pobjForm_QueryUnload(bool &Cancel, int UnloadMode)
@@ -206,7 +216,7 @@ void Execution::onFinished(const RunEngine::Summary &summary)
 
 void Execution::onProcessStarted()
 {
-    pstrOutput.clear();
+    pstrOutput.reset();
     Q_EMIT runningChanged(true);
 }
 
@@ -214,19 +224,18 @@ void Execution::onProcessNotStarted(int, bool pipes)
 {
     // Without pipes no child came near: the last child's output stays.
     if (!pipes)
-        pstrOutput.clear();
+        pstrOutput.reset();
 }
 
 void Execution::onOutput(const QByteArray &bytes)
 {
-    pstrOutput += bytes;
-    appendToView(m_viewDecoder.wholeBytes(bytes));
+    appendChildOutput(m_viewDecoder.wholeBytes(bytes));
 }
 
 void Execution::onStepEnded(const ChildOutcome &outcome)
 {
     // A character left incomplete at the very end shows as U+FFFD.
-    appendToView(m_viewDecoder.finishBytes());
+    appendChildOutput(m_viewDecoder.finishBytes());
     appendToView(Banner::stepEnded(outcome, m_viewAtLineStart));
     Q_EMIT runningChanged(false);
 }
@@ -249,6 +258,15 @@ void Execution::appendToView(const QByteArray &bytes)
         return;
     pobjFormTxtOutput->appendUtf8(bytes);
     m_viewAtLineStart = bytes.endsWith('\n');
+}
+
+void Execution::appendChildOutput(const QByteArray &bytes)
+{
+    if (bytes.isEmpty() || !pobjFormTxtOutput)
+        return;
+    const qint64 from = pobjFormTxtOutput->buffer().size();
+    appendToView(bytes);
+    pstrOutput.noteAppended(from, pobjFormTxtOutput->buffer().size());
 }
 
 void Execution::appendToView(const QString &text)
