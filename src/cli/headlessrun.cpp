@@ -4,7 +4,10 @@
 #include "groupstopper.h"
 #include "outputstream.h"
 #include "runneroptions.h"
+#include "runrecorder.h"
 #include "stopsignals.h"
+
+#include <QDir>
 
 #include <csignal>
 #include <cstring>
@@ -61,6 +64,9 @@ int HeadlessRun::exec(const QList<ArgumentList> &entries, bool failFast)
 
 void HeadlessRun::onEchoed(const QString &Issue, const QString &Success)
 {
+    // A "cd" step has changed the current directory already.
+    if (m_recorder)
+        m_recorder->echoed(Issue, Success, QDir::currentPath());
     write(m_transcript.banner(Issue, Success));
 }
 
@@ -68,11 +74,15 @@ void HeadlessRun::onOutput(const QByteArray &bytes)
 {
     m_transcript.noteOutput(bytes);
     write(bytes);
+    if (m_recorder)
+        m_recorder->output(bytes);
 }
 
 void HeadlessRun::onStepEnded(const ChildOutcome &outcome)
 {
     write(m_transcript.stepEnded(outcome));
+    if (m_recorder)
+        m_recorder->stepEnded(outcome);
 }
 
 void HeadlessRun::onFinished(const RunSequence::Summary &summary)
@@ -83,6 +93,8 @@ void HeadlessRun::onFinished(const RunSequence::Summary &summary)
     } else {
         m_status = summary.succeeded() ? 0 : 1;
     }
+    if (m_recorder)
+        m_recorder->finish();
     m_done = true;
     m_loop.quit();
 }

@@ -10,6 +10,7 @@
 #include <QObject>
 
 class OutputStream;
+class RunRecorder;
 class StopSignals;
 
 // Carries out a run list with the text of the output window on standard
@@ -27,6 +28,9 @@ public:
     // succeeded, 1 when one failed or there was nothing to run, 128 + N when
     // signal N stopped the run.
     int exec(const QList<ArgumentList> &entries, bool failFast);
+    // Passes the banners, output and step ends on to recorder as well (for
+    // the reports after the run); nullptr for none. Not owned.
+    void setRecorder(RunRecorder *recorder) { m_recorder = recorder; }
 
 private:
     void onEchoed(const QString &Issue, const QString &Success);
@@ -42,6 +46,7 @@ private:
     RunSequence m_sequence;
     RunTranscript m_transcript;
     StopSignals *m_signals;
+    RunRecorder *m_recorder = nullptr;
     QEventLoop m_loop;
     QElapsedTimer m_sinceStop;
     qint64 m_stoppedGroup = 0;

@@ -1,5 +1,6 @@
 // kestrune-run: carries out a Kestrune project's active compilers without a
 // window, for terminals and CI.
+#include "cireports.h"
 #include "headlessrun.h"
 #include "outputstream.h"
 #include "projectfile.h"
@@ -7,11 +8,13 @@
 #include "projectroots.h"
 #include "runlist.h"
 #include "runneroptions.h"
+#include "runrecorder.h"
 #include "shellscript.h"
 #include "substitution.h"
 #include "variableoverride.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <unistd.h>
 
@@ -38,7 +41,15 @@ int carryOut(const RunnerOptions &options, ProjectRoots &project, OutputStream &
         break;
     }
     HeadlessRun run(output, errors);
-    return run.exec(buildRunList(project), options.failFast);
+    if (!CiReports::wanted(options))
+        return run.exec(buildRunList(project), options.failFast);
+    RunRecorder recorder;
+    run.setRecorder(&recorder);
+    const int status = run.exec(buildRunList(project), options.failFast);
+    const bool written = CiReports::write(options, recorder,
+                                          QFileInfo(options.projectPath).completeBaseName(),
+                                          output, errors);
+    return written || status != 0 ? status : 1;
 }
 
 } // namespace
@@ -59,6 +70,8 @@ int main(int argc, char **argv)
     case RunnerOptions::Action::UsageError:
         errors.write(options.text);
         return 2;
+    case RunnerOptions::Action::Diagnose:
+        return CiReports::diagnose(options, output, errors);
     default:
         break;
     }

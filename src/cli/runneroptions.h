@@ -6,6 +6,8 @@
 
 // The command line of kestrune-run:
 //   kestrune-run [--dry-run | --list] [--set NAME=VALUE]... [--fail-fast] PROJECT.kst
+//   kestrune-run --diagnose LOG [--directory DIR]
+// with the reports --problems, --annotations=github and --junit FILE.
 struct RunnerOptions
 {
     enum class Action {
@@ -15,6 +17,7 @@ struct RunnerOptions
         Help,       // print `text`
         Version,    // print `text`
         UsageError, // print `text` on standard error, exit 2
+        Diagnose,   // print the diagnostics of the saved log `diagnoseLog`
     };
 
     struct Assignment
@@ -27,6 +30,12 @@ struct RunnerOptions
     QString projectPath;
     QList<Assignment> assignments; // in the order given
     bool failFast = false;
+    // Reports on the diagnostics after a run (or of --diagnose's log).
+    bool problems = false;    // --problems: one line each on standard error
+    bool annotations = false; // --annotations=github: workflow commands
+    QString junitPath;        // --junit FILE
+    QString diagnoseLog;      // --diagnose LOG; "-" is standard input
+    QString directory;        // --directory DIR: where LOG's run started
     // The help or version text, or what is wrong with the command line.
     QString text;
 

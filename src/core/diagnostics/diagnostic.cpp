@@ -1,0 +1,33 @@
+#include "diagnostic.h"
+
+QString Diagnostic::summary() const
+{
+    const qsizetype end = message.indexOf(u'\n');
+    return end < 0 ? message : message.left(end);
+}
+
+QString Diagnostic::location() const
+{
+    if (path.isEmpty())
+        return QString();
+    QString text = path;
+    if (line > 0) {
+        text += u':' + QString::number(line);
+        if (column > 0)
+            text += u':' + QString::number(column);
+    }
+    return text;
+}
+
+QString Diagnostic::severityName(Severity severity)
+{
+    switch (severity) {
+    case Severity::Error:
+        return QStringLiteral("error");
+    case Severity::Warning:
+        return QStringLiteral("warning");
+    case Severity::Note:
+        break;
+    }
+    return QStringLiteral("note");
+}

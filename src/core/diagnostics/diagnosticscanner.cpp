@@ -1,0 +1,177 @@
+#include "diagnosticscanner.h"
+
+#include "cmakerecogniser.h"
+#include "fortranrecogniser.h"
+#include "gccrecogniser.h"
+#include "gorecogniser.h"
+#include "javarecogniser.h"
+#include "linkerrecogniser.h"
+#include "makerecogniser.h"
+#include "ninjarecogniser.h"
+#include "pascalrecogniser.h"
+#include "pythonrecogniser.h"
+#include "rustrecogniser.h"
+#include "shellcheckrecogniser.h"
+#include "terminalescapes.h"
+
+#include <QDir>
+#include <QStringList>
+
+#include <cstring>
+
+namespace {
+
+// A line without a colon is no tool's message, but for a Python frame.
+bool worthALook(QByteArrayView line)
+{
+    return std::memchr(line.data(), ':', size_t(line.size())) != nullptr ||
+           line.startsWith("  File \"");
+}
+
+} // namespace
+
+DiagnosticScanner::DiagnosticScanner()
+{
+    // The more specific forms first: several of these also have the shape
+    // "file:line:" that gcc's rows would take.
+    m_recognisers.push_back(std::make_unique<MakeRecogniser>());
+    m_recognisers.push_back(std::make_unique<NinjaRecogniser>());
+    m_recognisers.push_back(std::make_unique<CMakeRecogniser>());
+    m_recognisers.push_back(std::make_unique<PythonRecogniser>());
+    m_recognisers.push_back(std::make_unique<RustRecogniser>());
+    m_recognisers.push_back(std::make_unique<ShellCheckRecogniser>());
+    m_recognisers.push_back(std::make_unique<JavaRecogniser>());
+    m_recognisers.push_back(std::make_unique<GoRecogniser>());
+    m_recognisers.push_back(std::make_unique<LinkerRecogniser>());
+    m_recognisers.push_back(std::make_unique<GccRecogniser>());
+    m_recognisers.push_back(std::make_unique<FortranRecogniser>());
+    m_recognisers.push_back(std::make_unique<PascalRecogniser>());
+    m_state.beginStep(-1, QDir::currentPath());
+}
+
+DiagnosticScanner::~DiagnosticScanner() = default;
+
+void DiagnosticScanner::clear()
+{
+    for (const auto &recogniser : m_recognisers)
+        recogniser->finish(m_state);
+    m_state.clear();
+    m_state.beginStep(-1, QDir::currentPath());
+    m_partial.clear();
+    m_partialRecognised = false;
+    m_line = 0;
+    m_inStep = false;
+}
+
+void DiagnosticScanner::beginStep(int step, const QString &directory)
+{
+    if (m_inStep)
+        endStep();
+    finishRecognisers();
+    m_state.beginStep(step, directory);
+    m_inStep = true;
+}
+
+void DiagnosticScanner::feed(QByteArrayView bytes)
+{
+    consume(bytes, true);
+}
+
+void DiagnosticScanner::skip(QByteArrayView bytes)
+{
+    consume(bytes, false);
+}
+
+void DiagnosticScanner::endStep()
+{
+    if (!m_partial.isEmpty()) {
+        // The step's last line had no line end; the next text starts a new
+        // line only if the front end shows it so, which it tells by skip().
+        if (m_partialRecognised) {
+            m_state.setOutputLine(m_line);
+            scanLine(m_partial);
+        }
+        m_partialRecognised = false;
+    }
+    finishRecognisers();
+    m_state.finishStep();
+    m_inStep = false;
+}
+
+QStringList DiagnosticScanner::families() const
+{
+    QStringList names;
+    for (const auto &recogniser : m_recognisers)
+        names.append(QString::fromLatin1(recogniser->family()));
+    return names;
+}
+
+void DiagnosticScanner::consume(QByteArrayView bytes, bool recognise)
+{
+    const char *p = bytes.data();
+    const char *end = p + bytes.size();
+    while (p < end) {
+        const auto *newline = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+        const char *lineEnd = newline ? newline : end;
+        QByteArrayView piece(p, lineEnd - p);
+        if (!newline) {
+            m_partial.append(piece);
+            m_partialRecognised = m_partialRecognised || recognise;
+            return;
+        }
+        if (recognise || m_partialRecognised) {
+            m_state.setOutputLine(m_line);
+            if (m_partial.isEmpty()) {
+                scanLine(piece);
+            } else {
+                m_partial.append(piece);
+                scanLine(m_partial);
+            }
+        }
+        m_partial.clear();
+        m_partialRecognised = false;
+        ++m_line;
+        p = newline + 1;
+    }
+}
+
+void DiagnosticScanner::scanLine(QByteArrayView line)
+{
+    if (line.endsWith('\r'))
+        line.chop(1);
+    bool pending = false;
+    for (const auto &recogniser : m_recognisers)
+        pending = pending || recogniser->isPending();
+    QByteArray stripped;
+    if (TerminalEscapes::present(line)) {
+        stripped = TerminalEscapes::strip(line);
+        line = stripped;
+    }
+    if (!pending && !worthALook(line))
+        return;
+    const QString text = QString::fromUtf8(line);
+    if (pending && offer(text, true, line))
+        return;
+    offer(text, false, line);
+}
+
+// Offers the line to the recognisers with an open message (pendingOnly), or
+// to the others whose byte test passes.
+bool DiagnosticScanner::offer(const QString &line, bool pendingOnly, QByteArrayView bytes)
+{
+    for (const auto &recogniser : m_recognisers) {
+        if (recogniser->isPending() != pendingOnly)
+            continue;
+        if (!pendingOnly && !recogniser->mayMatch(bytes))
+            continue;
+        if (recogniser->recognise(line, m_state))
+            return true;
+    }
+    return false;
+}
+
+void DiagnosticScanner::finishRecognisers()
+{
+    for (const auto &recogniser : m_recognisers)
+        recogniser->finish(m_state);
+}
