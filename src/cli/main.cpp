@@ -46,9 +46,8 @@ int carryOut(const RunnerOptions &options, ProjectRoots &project, OutputStream &
     RunRecorder recorder;
     run.setRecorder(&recorder);
     const int status = run.exec(buildRunList(project), options.failFast);
-    const bool written = CiReports::write(options, recorder,
-                                          QFileInfo(options.projectPath).completeBaseName(),
-                                          output, errors);
+    const bool written = CiReports::write(
+        options, recorder, QFileInfo(options.projectPath).completeBaseName(), output, errors);
     return written || status != 0 ? status : 1;
 }
 

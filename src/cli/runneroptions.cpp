@@ -59,7 +59,8 @@ Actions workflow commands (::error file=FILE,line=N,col=N::MESSAGE; notes as
 ::notice), escaped as that format needs.
 --junit FILE writes a JUnit XML report: one testcase per step, named by its
 command line, with its time; a failing step gets a <failure> with its
-diagnostics and the last lines of its output.
+diagnostics and the last lines of its output. A report that cannot be
+written is told on standard error and makes the exit status at least 1.
 --diagnose LOG runs nothing: it reads a saved log (the output of a run, or of
 a build; "-" reads standard input) and prints its diagnostics on standard
 output, one JSON object a line:
@@ -114,9 +115,10 @@ struct Parser
     QCommandLineOption junit{QStringLiteral("junit"),
                              QStringLiteral("Write a JUnit XML report of the steps to FILE."),
                              QStringLiteral("FILE")};
-    QCommandLineOption diagnose{QStringLiteral("diagnose"),
-                                QStringLiteral("Print the diagnostics of a saved LOG; run nothing."),
-                                QStringLiteral("LOG")};
+    QCommandLineOption diagnose{
+        QStringLiteral("diagnose"),
+        QStringLiteral("Print the diagnostics of a saved LOG; run nothing."),
+        QStringLiteral("LOG")};
     QCommandLineOption directory{QStringLiteral("directory"),
                                  QStringLiteral("The folder LOG's run started in."),
                                  QStringLiteral("DIR")};
