@@ -112,6 +112,7 @@ void frmMain::createMenus()
     mnuFileStop =
         action(mnuFile, "mnuFileStop", tr("Sto&p"), QKeySequence(Qt::CTRL | Qt::Key_Pause), false);
     mnuFileShowOutput = action(mnuFile, "mnuFileShowOutput", tr("Show &output"), {}, true);
+    mnuFilePreferences = action(mnuFile, "mnuFilePreferences", tr("Preferences…"), {}, true);
     mnuFileSep1 = mnuFile->addSeparator();
     mnuFileSep1->setObjectName(QStringLiteral("mnuFileSep1"));
     mnuFileExit =

@@ -53,6 +53,7 @@ public:
     QAction *mnuFileRun;
     QAction *mnuFileStop;
     QAction *mnuFileShowOutput;
+    QAction *mnuFilePreferences;
     QAction *mnuFileSep1;
     QAction *mnuFileExit;
     QMenu *mnuHelp;

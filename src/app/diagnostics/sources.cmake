@@ -1,0 +1,9 @@
+# The window's side of diagnostics: the problems list, the editor command
+# and its preferences.
+target_sources(kestrune_app PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/editorcommand.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/editorcommand.h
+    ${CMAKE_CURRENT_LIST_DIR}/editorlauncher.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/editorlauncher.h
+    ${CMAKE_CURRENT_LIST_DIR}/frmpreferences.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/frmpreferences.h)
