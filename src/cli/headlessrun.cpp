@@ -1,7 +1,5 @@
 #include "headlessrun.h"
 
-#include "groupprobe.h"
-#include "groupstopper.h"
 #include "outputstream.h"
 #include "runneroptions.h"
 #include "runrecorder.h"
@@ -9,16 +7,18 @@
 
 #include <QDir>
 
-#include <csignal>
 #include <cstring>
-#include <ctime>
 
 namespace {
 
-// How often a stopped step's process group is looked at until it is gone.
-constexpr long GroupPollMs = 10;
-// How long a SIGKILL is given to take effect before the program ends anyway.
-constexpr qint64 KillEffectMs = 1000;
+// Tests shorten the stop's grace time through the environment; anything
+// that is not a number leaves the default.
+int graceFromEnvironment()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("KESTRUNE_STOP_GRACE_MS", &ok);
+    return ok && ms >= 0 ? ms : -1;
+}
 
 } // namespace
 
@@ -29,13 +29,20 @@ HeadlessRun::HeadlessRun(OutputStream &output, OutputStream &errors, QObject *pa
     , m_signals(new StopSignals(this))
 {
     m_output.setGiveUpCheck(&StopSignals::pending);
-    connect(&m_sequence, &RunSequence::echoed, this, &HeadlessRun::onEchoed);
-    connect(&m_sequence, &RunSequence::outputReady, this, &HeadlessRun::onOutput);
-    connect(&m_sequence, &RunSequence::stepEnded, this, &HeadlessRun::onStepEnded);
-    connect(&m_sequence, &RunSequence::problem, this, [this](const QString &message) {
+    m_engine.setGraceMs(graceFromEnvironment());
+    connect(&m_engine, &RunEngine::echoed, this, &HeadlessRun::onEchoed);
+    connect(&m_engine, &RunEngine::outputReady, this, &HeadlessRun::onOutput);
+    connect(&m_engine, &RunEngine::stepEnded, this, &HeadlessRun::onStepEnded);
+    connect(&m_engine, &RunEngine::problem, this, [this](const QString &message) {
         m_errors.write(RunnerOptions::programName() + QStringLiteral(": ") + message + u'\n');
     });
-    connect(&m_sequence, &RunSequence::finished, this, &HeadlessRun::onFinished);
+    connect(&m_engine, &RunEngine::summarized, this,
+            [this](const QString &line) {
+                write(m_transcript.summary(line));
+                if (m_recorder)
+                    m_recorder->summarized(line);
+            });
+    connect(&m_engine, &RunEngine::finished, this, &HeadlessRun::onFinished);
     connect(m_signals, &StopSignals::received, this, &HeadlessRun::onStopSignal);
 }
 
@@ -47,15 +54,14 @@ HeadlessRun::~HeadlessRun()
 int HeadlessRun::exec(const QList<ArgumentList> &entries, bool failFast)
 {
     if (entries.isEmpty()) {
-        write(
-            m_transcript.banner(RunSequence::noCompilersIssue(), RunSequence::noCompilersStatus()));
+        write(m_transcript.banner(RunEngine::noCompilersIssue(), RunEngine::noCompilersStatus()));
         m_errors.write(RunnerOptions::programName() + QStringLiteral(": ") +
-                       RunSequence::noCompilersIssue() + u' ' + RunSequence::noCompilersStatus() +
+                       RunEngine::noCompilersIssue() + u' ' + RunEngine::noCompilersStatus() +
                        u'\n');
         return 1;
     }
-    m_sequence.setStopAtFailure(failFast);
-    m_sequence.start(entries);
+    m_engine.setStopAtFailure(failFast);
+    m_engine.start(entries);
     // Directory changes and failed starts alone end the run inside start().
     if (!m_done)
         m_loop.exec();
@@ -85,51 +91,28 @@ void HeadlessRun::onStepEnded(const ChildOutcome &outcome)
         m_recorder->stepEnded(outcome);
 }
 
-void HeadlessRun::onFinished(const RunSequence::Summary &summary)
+void HeadlessRun::onFinished(const RunEngine::Summary &summary)
 {
-    if (m_stopSignal != 0) {
-        awaitStoppedGroup();
+    if (m_stopSignal != 0)
         m_status = 128 + m_stopSignal;
-    } else {
+    else
         m_status = summary.succeeded() ? 0 : 1;
-    }
     if (m_recorder)
         m_recorder->finish();
     m_done = true;
     m_loop.quit();
 }
 
+// The engine finishes a stopped run only once nothing of the step's process
+// group runs any more, so the program leaves nothing of the step behind.
 void HeadlessRun::onStopSignal(int signalNumber)
 {
     if (m_stopSignal != 0 || m_done)
         return;
     m_stopSignal = signalNumber;
-    m_stoppedGroup = m_sequence.processId();
-    m_sinceStop.start();
     const char *name = ::strsignal(signalNumber);
-    m_sequence.stop(QStringLiteral("stopped by signal ") + QString::number(signalNumber) +
-                    QStringLiteral(" (") + QString::fromLocal8Bit(name ? name : "?") + u')');
-}
-
-// The step ends when its output ends; members of its group that closed the
-// output may still be running. They had SIGTERM; once the grace time is over
-// they get SIGKILL, so that the program leaves nothing of the step behind.
-void HeadlessRun::awaitStoppedGroup()
-{
-    if (m_stoppedGroup <= 0)
-        return;
-    const pid_t group = pid_t(m_stoppedGroup);
-    bool killed = false;
-    // After the SIGKILL, only until it has taken effect.
-    const qint64 deadline = GroupStopper::DefaultGraceMs + KillEffectMs;
-    while (GroupProbe::hasLiveMember(group) && m_sinceStop.elapsed() < deadline) {
-        if (!killed && m_sinceStop.elapsed() >= GroupStopper::DefaultGraceMs) {
-            ::kill(-group, SIGKILL);
-            killed = true;
-        }
-        timespec pause{0, GroupPollMs * 1000000L};
-        ::nanosleep(&pause, nullptr);
-    }
+    m_engine.stop(QStringLiteral("stopped by signal ") + QString::number(signalNumber) +
+                  QStringLiteral(" (") + QString::fromLocal8Bit(name ? name : "?") + u')');
 }
 
 void HeadlessRun::write(const QByteArray &bytes)

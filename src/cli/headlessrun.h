@@ -1,10 +1,9 @@
 #pragma once
 
 #include "argumentlist.h"
-#include "runsequence.h"
+#include "runengine.h"
 #include "runtranscript.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QList>
 #include <QObject>
@@ -13,9 +12,10 @@ class OutputStream;
 class RunRecorder;
 class StopSignals;
 
-// Carries out a run list with the text of the output window on standard
-// output, and turns the run's outcome into the program's exit status.
-// SIGINT and SIGTERM stop the run.
+// The terminal's view of a run: carries out a run list through the run
+// engine with the text of the output window on standard output, and turns
+// the run's outcome into the program's exit status. The stop signals
+// (StopSignals) stop the run.
 class HeadlessRun : public QObject
 {
     Q_OBJECT
@@ -24,9 +24,14 @@ public:
     HeadlessRun(OutputStream &output, OutputStream &errors, QObject *parent = nullptr);
     ~HeadlessRun() override;
 
+    // The time a stopped step's process group gets between SIGTERM and
+    // SIGKILL; negative: the default.
+    void setGraceMs(int graceMs) { m_engine.setGraceMs(graceMs); }
+
     // Runs the entries to their end and returns the exit status: 0 when all
     // succeeded, 1 when one failed or there was nothing to run, 128 + N when
-    // signal N stopped the run.
+    // signal N stopped the run. When the run was stopped, nothing of the
+    // step's process group runs any more when it returns.
     int exec(const QList<ArgumentList> &entries, bool failFast);
     // Passes the banners, output and step ends on to recorder as well (for
     // the reports after the run); nullptr for none. Not owned.
@@ -36,20 +41,17 @@ private:
     void onEchoed(const QString &Issue, const QString &Success);
     void onOutput(const QByteArray &bytes);
     void onStepEnded(const ChildOutcome &outcome);
-    void onFinished(const RunSequence::Summary &summary);
+    void onFinished(const RunEngine::Summary &summary);
     void onStopSignal(int signalNumber);
-    void awaitStoppedGroup();
     void write(const QByteArray &bytes);
 
     OutputStream &m_output;
     OutputStream &m_errors;
-    RunSequence m_sequence;
+    RunEngine m_engine;
     RunTranscript m_transcript;
     StopSignals *m_signals;
     RunRecorder *m_recorder = nullptr;
     QEventLoop m_loop;
-    QElapsedTimer m_sinceStop;
-    qint64 m_stoppedGroup = 0;
     int m_stopSignal = 0;
     int m_status = 0;
     bool m_done = false;

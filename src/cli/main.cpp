@@ -20,11 +20,24 @@
 
 namespace {
 
-QList<ArgumentList> buildRunList(const ProjectRoots &project)
+QList<ArgumentList> buildRunList(const ProjectRoots &project, const QList<int> &only)
 {
-    return RunList::build(&project.compilers, [&project](const QString &text) {
+    const RunList::Substitute substitute = [&project](const QString &text) {
         return modMain::SubstituteVariables(text, &project.variables);
-    });
+    };
+    if (!only.isEmpty())
+        return RunList::buildOnly(&project.compilers, only, substitute);
+    return RunList::build(&project.compilers, substitute);
+}
+
+// The first --only position beyond the project's compilers; 0 when none.
+int positionBeyond(const RunnerOptions &options, const ProjectRoots &project)
+{
+    for (int position : options.only) {
+        if (position > project.compilers.Count())
+            return position;
+    }
+    return 0;
 }
 
 int carryOut(const RunnerOptions &options, ProjectRoots &project, OutputStream &output,
@@ -32,20 +45,28 @@ int carryOut(const RunnerOptions &options, ProjectRoots &project, OutputStream &
 {
     for (const RunnerOptions::Assignment &assignment : options.assignments)
         VariableOverride::apply(project.variables, assignment.name, assignment.value);
+    if (const int beyond = positionBeyond(options, project)) {
+        errors.write(RunnerOptions::programName() + QStringLiteral(": --only ") +
+                     QString::number(beyond) + QStringLiteral(": the project has ") +
+                     QString::number(project.compilers.Count()) + QStringLiteral(" compilers\n"));
+        return 2;
+    }
     switch (options.action) {
     case RunnerOptions::Action::List:
         return output.write(ProjectListing::text(project.compilers, project.variables)) ? 0 : 1;
     case RunnerOptions::Action::DryRun:
-        return output.write(ShellScript::of(buildRunList(project), options.failFast)) ? 0 : 1;
+        return output.write(ShellScript::of(buildRunList(project, options.only), options.failFast))
+                   ? 0
+                   : 1;
     default:
         break;
     }
     HeadlessRun run(output, errors);
     if (!CiReports::wanted(options))
-        return run.exec(buildRunList(project), options.failFast);
+        return run.exec(buildRunList(project, options.only), options.failFast);
     RunRecorder recorder;
     run.setRecorder(&recorder);
-    const int status = run.exec(buildRunList(project), options.failFast);
+    const int status = run.exec(buildRunList(project, options.only), options.failFast);
     const bool written = CiReports::write(
         options, recorder, QFileInfo(options.projectPath).completeBaseName(), output, errors);
     return written || status != 0 ? status : 1;

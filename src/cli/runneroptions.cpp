@@ -15,7 +15,10 @@ lines are carried out in order. A "cd" entry changes the current directory
 for the steps after it. Each step is framed by the banner that the output
 window shows, followed by its output as it arrives and a status line with its
 exit code (or signal) and duration. A failing step does not stop the run
-unless --fail-fast is given.
+unless --fail-fast is given. With --only N only the compilers at the given
+positions run (in the project's order, each once, even when unchecked; their
+parameters and values count as in a run). After the last step one line tells
+how long the run took, how many steps ran and how many failed.
 
 --set NAME=VALUE (repeatable, applied in order, for this run only): NAME is
 matched without regard to case, like ${NAME}, against the first active
@@ -107,6 +110,11 @@ struct Parser
                            QStringLiteral("NAME=VALUE")};
     QCommandLineOption failFast{QStringLiteral("fail-fast"),
                                 QStringLiteral("Stop at the first failing step.")};
+    // Run selected: only the compilers named by their positions.
+    QCommandLineOption only{QStringLiteral("only"),
+                            QStringLiteral("Run only compiler N (1 = the first, checked or not; "
+                                           "repeatable)."),
+                            QStringLiteral("N")};
     QCommandLineOption problems{QStringLiteral("problems"),
                                 QStringLiteral("Print the diagnostics on standard error.")};
     QCommandLineOption annotations{QStringLiteral("annotations"),
@@ -128,7 +136,7 @@ struct Parser
         parser.setApplicationDescription(
             QStringLiteral("Carries out the active compilers of a Kestrune project (") +
             modMain::ApplicationTitle() + QStringLiteral(") without a window."));
-        parser.addOptions({help, version, dryRun, list, set, failFast});
+        parser.addOptions({help, version, dryRun, list, set, failFast, only});
         parser.addOptions({problems, annotations, junit, diagnose, directory});
         parser.addPositionalArgument(QStringLiteral("PROJECT.kst"),
                                      QStringLiteral("The project file to run."));
@@ -146,6 +154,21 @@ bool readAssignments(const QStringList &texts, RunnerOptions &options, QString *
             return false;
         }
         options.assignments.append({text.left(equals), text.mid(equals + 1)});
+    }
+    return true;
+}
+
+bool readPositions(const QStringList &texts, RunnerOptions &options, QString *error)
+{
+    for (const QString &text : texts) {
+        bool ok = false;
+        const int position = text.toInt(&ok);
+        if (!ok || position < 1) {
+            *error = QStringLiteral("--only needs a compiler's position (1, 2, ...), not '") +
+                     text + u'\'';
+            return false;
+        }
+        options.only.append(position);
     }
     return true;
 }
@@ -227,6 +250,8 @@ RunnerOptions RunnerOptions::parse(const QStringList &arguments)
         return usageError(error);
     options.projectPath = positional.constFirst();
     options.failFast = p.parser.isSet(p.failFast);
+    if (!readPositions(p.parser.values(p.only), options, &error))
+        return usageError(error);
     if (p.parser.isSet(p.dryRun))
         options.action = Action::DryRun;
     else if (p.parser.isSet(p.list))

@@ -5,7 +5,8 @@
 #include <QStringList>
 
 // The command line of kestrune-run:
-//   kestrune-run [--dry-run | --list] [--set NAME=VALUE]... [--fail-fast] PROJECT.kst
+//   kestrune-run [--dry-run | --list] [--set NAME=VALUE]... [--fail-fast] [--only N]...
+//                PROJECT.kst
 //   kestrune-run --diagnose LOG [--directory DIR]
 // with the reports --problems, --annotations=github and --junit FILE.
 struct RunnerOptions
@@ -30,6 +31,9 @@ struct RunnerOptions
     QString projectPath;
     QList<Assignment> assignments; // in the order given
     bool failFast = false;
+    // --only N (repeatable): the 1-based positions of the only compilers to
+    // carry out, in the order given; empty: every active compiler.
+    QList<int> only;
     // Reports on the diagnostics after a run (or of --diagnose's log).
     bool problems = false;    // --problems: one line each on standard error
     bool annotations = false; // --annotations=github: workflow commands

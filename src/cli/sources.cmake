@@ -14,8 +14,6 @@ target_sources(kestrune_cli PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/junitreport.h
     ${CMAKE_CURRENT_LIST_DIR}/problemreport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/problemreport.h
-    ${CMAKE_CURRENT_LIST_DIR}/groupprobe.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/groupprobe.h
     ${CMAKE_CURRENT_LIST_DIR}/headlessrun.cpp
     ${CMAKE_CURRENT_LIST_DIR}/headlessrun.h
     ${CMAKE_CURRENT_LIST_DIR}/outputstream.cpp

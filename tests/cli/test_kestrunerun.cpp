@@ -75,7 +75,8 @@ QStringList treeOf(const QString &root)
     return lines;
 }
 
-// The output without banners and status lines: what the steps wrote. An
+// The output without banners, status lines and the summary: what the steps
+// wrote. An
 // issue line may span lines; a banner ends with its closing rule.
 QByteArray stepOutputs(const QByteArray &output)
 {
@@ -87,7 +88,7 @@ QByteArray stepOutputs(const QByteArray &output)
         else if (line + '\n' == rule('/'))
             inBanner = true;
         else if (!line.startsWith("# exit code ") && !line.startsWith("# ended by ") &&
-                 !line.isEmpty())
+                 !line.startsWith("# run ended after ") && !line.isEmpty())
             kept += line + '\n';
     }
     return kept;
@@ -254,7 +255,8 @@ void TestKestruneRun::bannersOutputAndStatusLines()
         banner("/nonexistent/kestrune-missing", "error: CreateProcess failed (2)") +
         banner("cd no-such-folder", "error No such file or directory") +
         banner(childWord() + " raise 15", "success") +
-        "# ended by signal 15 (Terminated) after T s\n";
+        "# ended by signal 15 (Terminated) after T s\n" +
+        "# run ended after T s: 5 steps ran, 4 failed\n";
     QCOMPARE(maskDurations(result.output), expected);
 }
 
@@ -317,7 +319,9 @@ void TestKestruneRun::outputBytesPassUnchanged()
     QCOMPARE(result.exitCode, 0);
     const QByteArray head =
         banner(childWord() + " hex " + bytes.toHex() + " stderr E", "success", true);
-    QCOMPARE(maskDurations(result.output), head + bytes + "E\n# exit code 0 after T s\n");
+    QCOMPARE(maskDurations(result.output), head + bytes +
+                                               "E\n# exit code 0 after T s\n"
+                                               "# run ended after T s: 1 step ran, 0 failed\n");
 }
 
 void TestKestruneRun::failFast_data()
@@ -343,7 +347,10 @@ void TestKestruneRun::failFast()
     QVERIFY(result.output.contains("# exit code 4"));
     QCOMPARE(QFile::exists(path(QStringLiteral("last.txt"))), lastStepRuns);
     const QByteArray ended = banner("Run ended at the first failing step", QByteArray());
-    QCOMPARE(result.output.endsWith(ended), !lastStepRuns);
+    const QByteArray summary = lastStepRuns ? "# run ended after T s: 3 steps ran, 1 failed\n"
+                                            : "# run ended after T s: 2 steps ran, 1 failed\n";
+    QVERIFY(maskDurations(result.output).endsWith(summary));
+    QCOMPARE(result.output.contains(ended), !lastStepRuns);
 }
 
 void TestKestruneRun::setOverridesVariable_data()
@@ -606,8 +613,9 @@ void TestKestruneRun::signalStopsTheRun()
     const QByteArray end =
         "# ended by signal 15 (Terminated) after T s\n" +
         banner("Run stopped", "stopped by signal " + QByteArray::number(signalNumber) + " (" +
-                                  ::strsignal(signalNumber) + ')');
-    QVERIFY(maskDurations(output).endsWith(end));
+                                  ::strsignal(signalNumber) + ')') +
+        "# run ended after T s: 1 step ran, 1 failed\n";
+    QVERIFY2(maskDurations(output).endsWith(end), output.constData());
     QVERIFY(!QFile::exists(path(QStringLiteral("after.txt"))));
     for (qint64 pid : pids)
         QTRY_VERIFY_WITH_TIMEOUT(!ProcessProbe::isAlive(pid), 10000);
@@ -637,6 +645,10 @@ void TestKestruneRun::stopKillsWhatIgnoresTerm()
     TestProject project;
     project.compiler(child(), commands);
     QProcess process;
+    // A short grace time: what matters is that the SIGKILL follows it.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KESTRUNE_STOP_GRACE_MS"), QStringLiteral("150"));
+    process.setProcessEnvironment(environment);
     process.start(runner(), {save(project)});
     QByteArray output;
     QTRY_VERIFY_WITH_TIMEOUT(

@@ -26,6 +26,15 @@ inline QString banner(const QString &issue, const QString &status, bool first = 
     return text + ClosingRule;
 }
 
+// The summary line after a run, its duration steadied.
+inline QString summary(int steps, int failed)
+{
+    return QStringLiteral("# run ended after T s: %1 %2 ran, %3 failed\n")
+        .arg(steps)
+        .arg(steps == 1 ? QStringLiteral("step") : QStringLiteral("steps"))
+        .arg(failed);
+}
+
 // The command line of the helper program with the given commands.
 inline QString helperLine(const QStringList &commands)
 {

@@ -2,6 +2,7 @@
 #include "descriptorsqueeze.h"
 #include "processprobe.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -160,7 +161,7 @@ void TestChildProcess::startFailures()
 {
     QFETCH(QStringList, arguments);
     QFETCH(int, error);
-    const int descriptors = openDescriptorCount();
+    const int descriptors = settledDescriptorCount();
     ChildProcess process;
     Step step(process);
     const ChildProcess::StartResult result = process.start(arguments);
@@ -232,12 +233,18 @@ void TestChildProcess::grandchildKeepsTheStepRunning()
 {
     ChildProcess process;
     Step step(process);
-    QVERIFY(process.start(helper({"grandchild", "700", "late", "print", "early "})).started());
-    QTRY_COMPARE_WITH_TIMEOUT(step.bytesRead, QByteArray("early "), StepTimeoutMs);
+    QVERIFY(process.start(helper({"grandchild-hold", "late", "print", "early\n"})).started());
+    QTRY_COMPARE_WITH_TIMEOUT(pidsAfter(step.bytesRead, QStringLiteral("held-pid")).size(), 1,
+                              StepTimeoutMs);
+    // The child has ended; its grandchild holds the output.
+    QTRY_COMPARE_WITH_TIMEOUT(ownChildren().filter(QStringLiteral(":Z")).size(), 1, StepTimeoutMs);
+    QCoreApplication::processEvents();
     QCOMPARE(step.finishedCount, 0);
     QVERIFY(process.isRunning());
+    release(pidsAfter(step.bytesRead, QStringLiteral("held-pid")).first());
     QTRY_COMPARE_WITH_TIMEOUT(step.finishedCount, 1, StepTimeoutMs);
-    QCOMPARE(step.bytesRead, QByteArray("early late"));
+    QVERIFY(step.bytesRead.contains("early\n"));
+    QVERIFY(step.bytesRead.endsWith("\nlate"));
     QCOMPARE(step.outcome.end, ChildOutcome::End::Exited);
     QCOMPARE(step.outcome.exitCode, 0);
 }
@@ -246,7 +253,7 @@ void TestChildProcess::closedOutputEndsTheStep()
 {
     ChildProcess process;
     Step step(process);
-    QVERIFY(process.start(helper({"print", "bye", "close-output", "sleep", "3000"})).started());
+    QVERIFY(process.start(helper({"print", "bye", "close-output", "hold"})).started());
     const qint64 pid = process.processId();
     QTRY_COMPARE_WITH_TIMEOUT(step.finishedCount, 1, StepTimeoutMs);
     QCOMPARE(step.bytesRead, QByteArray("bye"));
@@ -254,6 +261,7 @@ void TestChildProcess::closedOutputEndsTheStep()
     QCOMPARE(step.outcome.pid, pid);
     QVERIFY(isAlive(pid));
     QVERIFY(!process.isRunning());
+    QVERIFY(release(pid));
     // Reaped once it exits: not even a zombie stays.
     QTRY_COMPARE_WITH_TIMEOUT(processState(pid), QString(), StepTimeoutMs);
 }
@@ -345,13 +353,16 @@ void TestChildProcess::busyWhileRunning()
 {
     ChildProcess process;
     Step step(process);
-    QVERIFY(process.start(helper({"sleep", "300", "print", "first"})).started());
+    QVERIFY(process.start(helper({"hold", "print", "first"})).started());
     const ChildProcess::StartResult second = process.start(helper({"print", "second"}));
     QCOMPARE(second.failure, ChildProcess::Failure::Busy);
     QCOMPARE(second.error, EBUSY);
     QVERIFY(process.isRunning());
+    QTRY_COMPARE_WITH_TIMEOUT(pidsAfter(step.bytesRead, QStringLiteral("held-pid")).size(), 1,
+                              StepTimeoutMs);
+    QVERIFY(release(process.processId()));
     QTRY_COMPARE_WITH_TIMEOUT(step.finishedCount, 1, StepTimeoutMs);
-    QCOMPARE(step.bytesRead, QByteArray("first"));
+    QVERIFY(step.bytesRead.endsWith("\nfirst"));
 }
 
 void TestChildProcess::pipeFailure_data()
@@ -365,7 +376,7 @@ void TestChildProcess::pipeFailure()
 {
     QFETCH(int, free);
     ChildProcess process;
-    const int descriptors = openDescriptorCount();
+    const int descriptors = settledDescriptorCount();
     ChildProcess::StartResult result;
     {
         DescriptorSqueeze squeeze(free);
@@ -396,6 +407,8 @@ void TestChildProcess::stopEndsTheWholeGroup()
 void TestChildProcess::stopKillsWhatIgnoresTerm()
 {
     ChildProcess process;
+    // The SIGKILL after the grace time is what counts, not its length.
+    process.setStopGraceMs(100);
     Step step(process);
     QVERIFY(process.start(helper({"ignore-term", "print", "ready", "sleep", "1000000"})).started());
     QTRY_COMPARE_WITH_TIMEOUT(step.bytesRead, QByteArray("ready"), StepTimeoutMs);
@@ -411,6 +424,7 @@ void TestChildProcess::stopKillsWhatIgnoresTerm()
 void TestChildProcess::stopEndsTheStepWhenAnOutsiderHoldsTheOutput()
 {
     ChildProcess process;
+    process.setStopGraceMs(100);
     Step step(process);
     QVERIFY(process.start(helper({"escape", "1000000", "sleep", "1000000"})).started());
     QTRY_COMPARE_WITH_TIMEOUT(pidsAfter(step.bytesRead, QStringLiteral("escaped-pid")).size(), 1,
@@ -438,19 +452,20 @@ void TestChildProcess::waitForFinished()
 // Going away does not stop the child, and it is still reaped when it ends.
 void TestChildProcess::destroyedWhileRunning()
 {
-    const int descriptors = openDescriptorCount();
+    const int descriptors = settledDescriptorCount();
     auto *process = new ChildProcess;
-    QVERIFY(process->start(helper({"sleep", "300"})).started());
+    QVERIFY(process->start(helper({"hold"})).started());
     const qint64 pid = process->processId();
     delete process;
     QVERIFY(isAlive(pid));
+    QVERIFY(release(pid));
     QTRY_COMPARE_WITH_TIMEOUT(processState(pid), QString(), StepTimeoutMs);
     QTRY_COMPARE_WITH_TIMEOUT(openDescriptorCount(), descriptors, StepTimeoutMs);
 }
 
 void TestChildProcess::manyStepsLeaveNothingBehind()
 {
-    const int descriptors = openDescriptorCount();
+    const int descriptors = settledDescriptorCount();
     ChildProcess process;
     Step step(process);
     QSignalSpy finished(&process, &ChildProcess::finished);

@@ -225,7 +225,7 @@ void TestExecution::itemsReachTheChildWithoutAShell()
 
 void TestExecution::missingProgramFailsWithoutABox()
 {
-    const int descriptors = openDescriptorCount();
+    const int descriptors = settledDescriptorCount();
     const QString line = QStringLiteral("kestrune-no-such-program -x");
     QVERIFY(!runner()->Execute(line));
     QVERIFY(!runner()->Running());
@@ -237,11 +237,15 @@ void TestExecution::missingProgramFailsWithoutABox()
 
 void TestExecution::stillRunning()
 {
-    const QString first = helperLine({"sleep", "300", "print", "first"});
+    const QString first = helperLine({"hold", "print", "first"});
     const QString second = helperLine({"print", "second"});
     QVERIFY(runner()->Execute(first));
     QVERIFY(!runner()->Execute(second));
     QVERIFY(runner()->Running());
+    QTRY_VERIFY_WITH_TIMEOUT(runner()->Output().startsWith(QStringLiteral("held-pid=")),
+                             StepTimeoutMs);
+    const QString held = runner()->Output();
+    QVERIFY(release(pidsAfter(held.toLatin1(), QStringLiteral("held-pid")).value(0)));
     QCOMPARE(m_toolkit->messages().size(), 1);
     const ScriptedToolkit::Call box = m_toolkit->messages().first();
     QCOMPARE(box.text, QStringLiteral("Still running!"));
@@ -250,11 +254,11 @@ void TestExecution::stillRunning()
     QCOMPARE(box.title, QStringLiteral("Kestrune 1.5.0"));
     QVERIFY(waitForEnd());
     // The first child's output goes on arriving after the refusal.
-    QCOMPARE(runner()->Output(), QStringLiteral("first"));
+    QCOMPARE(runner()->Output(), held + QStringLiteral("first"));
     QCOMPARE(steady(view()->text()),
              helperStatus(first) +
                  banner(second, QStringLiteral("error: CreateProcess failed (%1)").arg(EBUSY)) +
-                 "first\n# exit code 0 after T s\n");
+                 held + "first\n# exit code 0 after T s\n");
 }
 
 void TestExecution::pipeFailure()
@@ -283,17 +287,23 @@ void TestExecution::pipeFailure()
 
 void TestExecution::grandchildKeepsTheStepRunning()
 {
-    QVERIFY(runner()->Execute(helperLine({"grandchild", "700", "late", "print", "early "})));
-    QTRY_COMPARE_WITH_TIMEOUT(runner()->Output(), QStringLiteral("early "), StepTimeoutMs);
+    QVERIFY(runner()->Execute(helperLine({"grandchild-hold", "late"})));
+    QTRY_VERIFY_WITH_TIMEOUT(runner()->Output().startsWith(QStringLiteral("held-pid=")),
+                             StepTimeoutMs);
+    // The child has ended; its grandchild holds the output.
+    QTRY_COMPARE_WITH_TIMEOUT(ownChildren().filter(QStringLiteral(":Z")).size(), 1, StepTimeoutMs);
+    QCoreApplication::processEvents();
     QVERIFY(runner()->Running());
+    const QString held = runner()->Output();
+    QVERIFY(release(pidsAfter(held.toLatin1(), QStringLiteral("held-pid")).value(0)));
     QVERIFY(waitForEnd());
-    QCOMPARE(runner()->Output(), QStringLiteral("early late"));
-    QVERIFY(steady(view()->text()).endsWith("early late\n# exit code 0 after T s\n"));
+    QCOMPARE(runner()->Output(), held + QStringLiteral("late"));
+    QVERIFY(steady(view()->text()).endsWith("\nlate\n# exit code 0 after T s\n"));
 }
 
 void TestExecution::closedOutputEndsTheStep()
 {
-    QVERIFY(runner()->Execute(helperLine({"pgid", "close-output", "sleep", "3000"})));
+    QVERIFY(runner()->Execute(helperLine({"pgid", "close-output", "hold"})));
     QVERIFY(waitForEnd());
     const QList<qint64> pids = pidsAfter(runner()->Output().toLatin1(), QStringLiteral("pid"));
     QCOMPARE(pids.size(), 1);
@@ -301,6 +311,7 @@ void TestExecution::closedOutputEndsTheStep()
     QVERIFY(steady(view()->text())
                 .endsWith("\n# output ended after T s, but process P is still running\n"));
     QVERIFY(view()->text().contains(QStringLiteral("process %1 is").arg(pids.first())));
+    QVERIFY(release(pids.first()));
     // It is reaped once it exits: no zombie stays.
     QTRY_COMPARE_WITH_TIMEOUT(processState(pids.first()), QString(), StepTimeoutMs);
 }
@@ -316,10 +327,11 @@ void TestExecution::inputIsAtItsEnd()
 // byte arrives must not cut it.
 void TestExecution::characterSplitBetweenReadsStaysWhole()
 {
-    const QString line = helperLine({"hex", "41e282", "sleep", "300", "hex", "ac0a"});
+    const QString line = helperLine({"block", "hex", "41e282", "await", "hex", "ac0a"});
     QVERIFY(runner()->Execute(line));
     QTRY_COMPARE_WITH_TIMEOUT(runner()->Output(), QStringLiteral("A"), StepTimeoutMs);
     runner()->Echo(QStringLiteral("between"));
+    QVERIFY(release(runner()->engine().processId()));
     QVERIFY(waitForEnd());
     QCOMPARE(runner()->Output(), QStringLiteral("A€\n"));
     QCOMPARE(steady(view()->text()), helperStatus(line) + "A" + banner("between", QString()) +
@@ -356,10 +368,11 @@ void TestExecution::statusLines()
 
 void TestExecution::clearWhileRunningKeepsOutput()
 {
-    QVERIFY(runner()->Execute(helperLine({"print", "one ", "sleep", "300", "print", "two"})));
+    QVERIFY(runner()->Execute(helperLine({"block", "print", "one ", "await", "print", "two"})));
     QTRY_COMPARE_WITH_TIMEOUT(runner()->Output(), QStringLiteral("one "), StepTimeoutMs);
     runner()->Clear();
     QCOMPARE(view()->text(), QString());
+    QVERIFY(release(runner()->engine().processId()));
     QVERIFY(waitForEnd());
     QCOMPARE(runner()->Output(), QStringLiteral("one two"));
     QCOMPARE(steady(view()->text()), QStringLiteral("two\n# exit code 0 after T s\n"));
@@ -398,13 +411,16 @@ void TestExecution::captionAtCreationAndOnShow()
 void TestExecution::closingHidesWhileAChildRuns()
 {
     runner()->Show();
-    QVERIFY(runner()->Execute(helperLine({"sleep", "200", "print", "late"})));
+    QVERIFY(runner()->Execute(helperLine({"hold", "print", "late"})));
     QVERIFY(!form()->close());
     QVERIFY(!form()->isVisible());
     QVERIFY(runner()->Running());
+    QTRY_VERIFY_WITH_TIMEOUT(runner()->Output().startsWith(QStringLiteral("held-pid=")),
+                             StepTimeoutMs);
+    QVERIFY(release(runner()->engine().processId()));
     QVERIFY(waitForEnd());
     QVERIFY(!form()->isVisible()); // the output alone does not show it
-    QCOMPARE(runner()->Output(), QStringLiteral("late"));
+    QVERIFY(runner()->Output().endsWith(QStringLiteral("\nlate")));
     modMain::MainApplication()->form()->mnuFileShowOutput->trigger();
     QVERIFY(form()->isVisible());
     QVERIFY(steady(view()->text()).endsWith("late\n# exit code 0 after T s\n"));

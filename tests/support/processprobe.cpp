@@ -1,9 +1,12 @@
 #include "processprobe.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTest>
 
+#include <csignal>
 #include <unistd.h>
 
 namespace ProcessProbe {
@@ -61,6 +64,20 @@ QList<qint64> pidsAfter(const QByteArray &output, const QString &label)
     for (auto it = re.globalMatch(QString::fromLatin1(output)); it.hasNext();)
         pids << it.next().captured(1).toLongLong();
     return pids;
+}
+
+int settledDescriptorCount()
+{
+    const bool gone = QTest::qWaitFor([] { return ownChildren().isEmpty(); }, 30000);
+    Q_UNUSED(gone); // a child that stays shows in the count
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    return openDescriptorCount();
+}
+
+bool release(qint64 pid)
+{
+    return pid > 0 && ::kill(pid_t(pid), SIGUSR1) == 0;
 }
 
 } // namespace ProcessProbe

@@ -19,4 +19,11 @@ QStringList ownChildren();
 // The numbers written as "label=N" in output, in order.
 QList<qint64> pidsAfter(const QByteArray &output, const QString &label);
 
+// The number of open descriptors once the children of earlier tests are gone
+// and the objects that watched them are deleted: a baseline that later
+// counts can be compared with.
+int settledDescriptorCount();
+// Lets a helper child that is at its "hold" command go on (SIGUSR1).
+bool release(qint64 pid);
+
 } // namespace ProcessProbe

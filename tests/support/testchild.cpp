@@ -27,6 +27,14 @@
 //   cwd               write the current directory and "\n"
 //   append FILE TEXT  append TEXT to FILE, creating it when needed
 //   env NAME          write the value of the environment variable NAME
+//   grandchild-hold TEXT  fork a process that keeps the output, holds (see
+//                     hold), then writes TEXT and ends; this process goes on
+//   block             block SIGUSR1 (a release sent from now on waits)
+//   await             wait until SIGUSR1 arrives; silent, for output that
+//                     must not change (use block first)
+//   hold              write "held-pid=P\n" and wait until SIGUSR1 arrives
+//                     (the test releases it with kill(P, SIGUSR1)); no
+//                     sleeping, so a test waits exactly as long as it needs
 // Only plain system calls are used, so that the forks stay safe under
 // AddressSanitizer too.
 
@@ -236,6 +244,46 @@ void endBySignal(int sig)
     ::_exit(127); // a signal that does not end a process
 }
 
+sigset_t releaseSignal()
+{
+    sigset_t set;
+    ::sigemptyset(&set);
+    ::sigaddset(&set, SIGUSR1);
+    return set;
+}
+
+void blockRelease()
+{
+    const sigset_t set = releaseSignal();
+    ::sigprocmask(SIG_BLOCK, &set, nullptr);
+}
+
+void awaitRelease()
+{
+    const sigset_t set = releaseSignal();
+    int received = 0;
+    while (::sigwait(&set, &received) != 0) {
+    }
+}
+
+// SIGUSR1 is blocked before the pid is written, so a release sent as soon as
+// the test has read it cannot be lost.
+void hold()
+{
+    blockRelease();
+    writeText(STDOUT_FILENO, "held-pid=" + std::to_string(::getpid()) + "\n");
+    awaitRelease();
+}
+
+void forkHoldingGrandchild(const char *text)
+{
+    if (::fork() == 0) {
+        hold();
+        writeText(STDOUT_FILENO, text);
+        ::_exit(0);
+    }
+}
+
 // Carries out the command at argv[i]; returns the index of the next one.
 int runCommand(char **argv, int i, int argc)
 {
@@ -315,6 +363,22 @@ int runCommand(char **argv, int i, int argc)
         endBySignal(std::atoi(arg(1)));
     if (command == "sigstate") {
         writeSignalState();
+        return i + 1;
+    }
+    if (command == "grandchild-hold") {
+        forkHoldingGrandchild(arg(1));
+        return i + 2;
+    }
+    if (command == "block") {
+        blockRelease();
+        return i + 1;
+    }
+    if (command == "await") {
+        awaitRelease();
+        return i + 1;
+    }
+    if (command == "hold") {
+        hold();
         return i + 1;
     }
     if (command == "pgid") {

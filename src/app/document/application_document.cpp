@@ -193,5 +193,6 @@ void Application::enableProjectControls()
 void Application::setCaptionFromTitle()
 {
     if (pobjForm)
-        pobjForm->setWindowTitle(FileTitle() + QStringLiteral(" - ") + modMain::ApplicationTitle());
+        pobjForm->setWindowTitle(FileTitle() + QStringLiteral(" - ") + modMain::ApplicationTitle() +
+                                 runCaptionNote());
 }

@@ -1,15 +1,18 @@
-// The compile run: build every command line, then carry them out in order.
+// The compile run: build the command lines, then let the run engine carry
+// them out while the output window shows them.
 #include "application.h"
 
 #include "argumentlist.h"
-#include "directorychange.h"
+#include "banner.h"
+#include "contenttree.h"
 #include "execution.h"
 #include "frmmain.h"
 #include "messagesink.h"
 #include "modmain.h"
+#include "nodekey.h"
+#include "runengine.h"
 #include "runlist.h"
-#include "runsequence.h"
-#include "runstep.h"
+#include "runsettings.h"
 #include "titles.h"
 
 #include <QAction>
@@ -17,99 +20,134 @@
 #include <QPointer>
 #include <QTimer>
 
+namespace {
+
+QString substitute(const QString &Text)
+{
+    return modMain::SubstituteVariables(Text);
+}
+
+} // namespace
+
+void Application::setUpRun()
+{
+    pobjExecution = std::make_unique<class Execution>([this] { return FileTitle(); });
+    pobjExecution->setStopAction(pobjForm->mnuFileStop);
+    connect(pobjExecution.get(), &Execution::busyChanged, this, &Application::onRunBusyChanged);
+    frmMain *f = pobjForm;
+    pobjFormMnuFileRunSelected = f->mnuFileRunSelected;
+    connect(f->mnuFileRunSelected, &QAction::triggered, this,
+            &Application::pobjFormMnuFileRunSelected_Click);
+    // Run selected is there whenever Run is.
+    connect(f->mnuFileRun, &QAction::enabledChanged, f->mnuFileRunSelected, &QAction::setEnabled);
+    f->mnuFileRunSelected->setEnabled(f->mnuFileRun->isEnabled());
+    pobjFormMnuFileStopAtFailure = f->mnuFileStopAtFailure;
+    f->mnuFileStopAtFailure->setChecked(RunSettings::stopAtFirstFailure());
+    connect(f->mnuFileStopAtFailure, &QAction::toggled, this,
+            &Application::pobjFormMnuFileStopAtFailure_Toggled);
+}
+
 void Application::Run()
 {
-    // After Quit the roots are gone and the program is ending.
+    runEntries([this] { return RunList::build(pobjCompilers.get(), substitute); });
+}
+
+void Application::RunSelected()
+{
     if (m_quitAccepted || !pobjExecution)
         return;
-    beginRun();
-    carryOutRun();
-    endRun();
+    const QList<int> positions = selectedCompilerPositions();
+    if (positions.isEmpty()) {
+        Messages::show(QStringLiteral("Select a compiler, or one of its parameters or values, "
+                                      "to run it alone."),
+                       MsgButtons::Ok, MsgIcon::Exclamation, modMain::ApplicationTitle());
+        return;
+    }
+    runEntries([this, positions] {
+        return RunList::buildOnly(pobjCompilers.get(), positions, substitute);
+    });
 }
 
 void Application::Stop()
 {
-    if (m_runDepth == 0)
-        return;
-    m_stopRequested = true;
     if (pobjExecution)
         pobjExecution->Stop();
 }
 
+bool Application::IsBusy() const
+{
+    return m_runDepth > 0 || (pobjExecution && pobjExecution->IsBusy());
+}
+
 // The run keeps the application alive until it returns, also after a Quit
-// accepted while it waited; the teardown follows the outermost run.
-void Application::beginRun()
+// accepted while it waited; the teardown follows it.
+void Application::runEntries(const std::function<QList<ArgumentList>()> &build)
 {
-    if (m_runDepth++ == 0) {
-        m_stopRequested = false;
-        m_stopEchoed = false;
-        setStopEnabled(true);
-    }
-}
-
-void Application::endRun()
-{
-    if (--m_runDepth > 0)
+    // After Quit the roots are gone and the program is ending.
+    if (m_quitAccepted || !pobjExecution || !makeRoomForRun())
         return;
-    setStopEnabled(false);
-    if (m_quitAccepted)
-        QTimer::singleShot(0, [] { modMain::ReleaseApplication(); });
-}
-
-void Application::carryOutRun()
-{
+    ++m_runDepth;
     // Every command line is built before the first one is carried out, so
     // edits made while a step runs change nothing of this run.
-    const QList<ArgumentList> entries =
-        RunList::build(pobjCompilers.get(),
-                       [](const QString &Text) { return modMain::SubstituteVariables(Text); });
+    const QList<ArgumentList> entries = build();
     class Execution *runner = pobjExecution.get();
     runner->Show();
     if (entries.isEmpty()) {
-        runner->Echo(RunSequence::noCompilersIssue(), RunSequence::noCompilersStatus());
-        Messages::show(RunSequence::noCompilersIssue() + QLatin1Char('\n') +
-                           RunSequence::noCompilersStatus(),
+        runner->Echo(RunEngine::noCompilersIssue(), RunEngine::noCompilersStatus());
+        Messages::show(RunEngine::noCompilersIssue() + QLatin1Char('\n') +
+                           RunEngine::noCompilersStatus(),
                        MsgButtons::Ok, MsgIcon::Critical, modMain::ApplicationTitle());
-        return;
+    } else {
+        runner->Clear();
+        const bool stopAtFailure =
+            pobjFormMnuFileStopAtFailure && pobjFormMnuFileStopAtFailure->isChecked();
+        if (runner->CarryOut(entries, stopAtFailure))
+            waitForRunEnd();
     }
-    runner->Clear();
-    for (const ArgumentList &entry : entries) {
-        if (m_stopRequested)
-            break;
-        carryOut(entry);
-    }
-    if (m_stopRequested && !m_stopEchoed && pobjExecution) {
-        m_stopEchoed = true;
-        pobjExecution->Echo(RunSequence::stoppedIssue(), RunSequence::stoppedByUser());
-    }
+    if (--m_runDepth == 0 && m_quitAccepted)
+        QTimer::singleShot(0, [] { modMain::ReleaseApplication(); });
 }
 
-void Application::carryOut(const ArgumentList &entry)
+// A run in progress and its log stay as they are unless the user asks to
+// stop it and start again; keeping it is the default.
+bool Application::makeRoomForRun()
 {
-    if (!pobjExecution)
-        return;
-    if (RunStep::isDirectoryChange(entry)) {
-        const QString status = DirectoryChange::change(RunStep::directoryOf(entry));
-        pobjExecution->Echo(RunStep::directoryIssue(entry), status);
-        return;
-    }
-    // The result is not looked at: a failed start is echoed and the run
-    // goes on with the next entry.
-    pobjExecution->Execute(entry.JoinedText());
-    waitWhileRunning();
+    if (!pobjExecution->IsBusy())
+        return true;
+    const QString question =
+        Banner::stillRunning() + QStringLiteral("\nStop the current run and start again?");
+    if (Messages::show(question, MsgButtons::YesNo, MsgIcon::Exclamation,
+                       modMain::ApplicationTitle()) != MsgAnswer::Yes)
+        return false;
+    pobjExecution->Stop();
+    waitForRunEnd();
+    return !m_quitAccepted && pobjExecution && !pobjExecution->IsBusy();
+}
+
+// Asked after the unsaved-changes question: the program never goes on
+// running a step without its main window.
+bool Application::confirmStopBeforeQuit()
+{
+    if (!pobjExecution || !pobjExecution->IsBusy() || pobjExecution->IsStopping())
+        return true;
+    if (Messages::show(QStringLiteral("A run is in progress.\nStop it and exit?"),
+                       MsgButtons::YesNo, MsgIcon::Exclamation,
+                       modMain::ApplicationTitle()) != MsgAnswer::Yes)
+        return false;
+    pobjExecution->Stop();
+    return true;
 }
 
 // A nested event loop rather than a polling one: no time is spent while the
 // compiler runs, and the user's commands, repaints and a second Run are
-// served meanwhile. A second Run waits for the same child in a loop of its
-// own; both loops end when the child's output has ended.
-void Application::waitWhileRunning()
+// served meanwhile.
+void Application::waitForRunEnd()
 {
     const QPointer<class Execution> runner = pobjExecution.get();
-    while (runner && runner->Running()) {
+    while (runner && runner->IsBusy()) {
         QEventLoop loop;
-        connect(runner, &Execution::runningChanged, &loop, [&loop](bool running) {
-            if (!running)
+        connect(runner, &Execution::busyChanged, &loop, [&loop](bool busy) {
+            if (!busy)
                 loop.quit();
         });
         connect(runner, &QObject::destroyed, &loop, &QEventLoop::quit);
@@ -117,8 +155,36 @@ void Application::waitWhileRunning()
     }
 }
 
-void Application::setStopEnabled(bool enabled)
+void Application::onRunBusyChanged(bool busy)
 {
     if (pobjForm && pobjForm->mnuFileStop)
-        pobjForm->mnuFileStop->setEnabled(enabled);
+        pobjForm->mnuFileStop->setEnabled(busy);
+    setCaptionFromTitle();
+    if (!busy && m_quitAccepted && m_runDepth == 0)
+        QTimer::singleShot(0, [] { modMain::ReleaseApplication(); });
+}
+
+QString Application::runCaptionNote() const
+{
+    return pobjExecution && pobjExecution->IsBusy() ? QStringLiteral(" [running]") : QString();
+}
+
+QList<int> Application::selectedCompilerPositions() const
+{
+    if (plngContentActive != 1 || !pobjFormTvwContent)
+        return {};
+    const int compiler = modMain::KeyIndexC(ContentTree::keyOf(pobjFormTvwContent->selectedNode()));
+    if (compiler <= 0)
+        return {};
+    return {compiler};
+}
+
+void Application::pobjFormMnuFileRunSelected_Click()
+{
+    RunSelected();
+}
+
+void Application::pobjFormMnuFileStopAtFailure_Toggled(bool checked)
+{
+    RunSettings::setStopAtFirstFailure(checked);
 }

@@ -1,13 +1,10 @@
 #include "execution.h"
 
-#include "application.h"
-#include "argumentlist.h"
 #include "banner.h"
-#include "childprocess.h"
 #include "frmexec.h"
 #include "messagesink.h"
-#include "modmain.h"
 #include "outputview.h"
+#include "runtranscript.h"
 #include "titles.h"
 
 #include <QAction>
@@ -21,8 +18,8 @@ constexpr int TickIntervalMs = 100;
 constexpr int MinimumOutputHeight = 32;
 } // namespace
 
-Execution::Execution()
-    : pobjProcess(new ChildProcess(this))
+Execution::Execution(TitleSource documentTitle)
+    : m_documentTitle(std::move(documentTitle))
 {
     pobjForm = new frmExec();
     connect(pobjForm, &frmExec::queryUnload, this, &Execution::pobjForm_QueryUnload);
@@ -35,16 +32,14 @@ Execution::Execution()
     pobjFormTxtOutput = pobjForm->txtOutput;
     connect(pobjFormTxtOutput, &OutputView::contextMenuAboutToShow, this,
             &Execution::pobjFormTxtOutput_ContextMenu);
-    connect(pobjProcess, &ChildProcess::outputReady, this, &Execution::pobjProcess_OutputReady);
-    connect(pobjProcess, &ChildProcess::finished, this, &Execution::pobjProcess_Finished);
+    connectEngine();
 }
 
 Execution::~Execution()
 {
     // Every step is attempted; a running child is neither waited for nor
     // stopped (it is still reaped when it ends).
-    delete pobjProcess;
-    pobjProcess = nullptr;
+    m_engine.disconnect(this);
     if (pobjForm)
         pobjForm->hide();
     pobjFormTxtOutput = nullptr;
@@ -58,6 +53,23 @@ Execution::~Execution()
         delete pobjForm;
         pobjForm = nullptr;
     }
+}
+
+void Execution::connectEngine()
+{
+    connect(&m_engine, &RunEngine::started, this, &Execution::onStarted);
+    connect(&m_engine, &RunEngine::echoed, this,
+            [this](const QString &Issue, const QString &Success) { Echo(Issue, Success); });
+    connect(&m_engine, &RunEngine::processStarted, this, &Execution::onProcessStarted);
+    connect(&m_engine, &RunEngine::processNotStarted, this, &Execution::onProcessNotStarted);
+    connect(&m_engine, &RunEngine::problem, this,
+            [](const QString &message) { Messages::show(message, MsgButtons::Ok, MsgIcon::None); });
+    connect(&m_engine, &RunEngine::outputReady, this, &Execution::onOutput);
+    connect(&m_engine, &RunEngine::stepEnded, this, &Execution::onStepEnded);
+    connect(&m_engine, &RunEngine::summarized, this, [this](const QString &line) {
+        appendToView(RunTranscript::ownLine(line, m_viewAtLineStart));
+    });
+    connect(&m_engine, &RunEngine::finished, this, &Execution::onFinished);
 }
 
 void Execution::Clear()
@@ -80,20 +92,33 @@ void Execution::Echo(const QString &Issue, const QString &Success)
 
 bool Execution::Execute(const QString &CommandLine)
 {
-    int error = 0;
-    if (StartProcess(CommandLine, error)) {
-        Echo(CommandLine, Banner::startSucceeded());
-        return true;
+    if (m_engine.isRunning()) {
+        refuseWhileRunning();
+        Echo(CommandLine, Banner::startFailed(EBUSY));
+        return false;
     }
-    Echo(CommandLine, Banner::startFailed(error));
-    return false;
+    // The joined text holds the items quoted; parsing it gives them back
+    // exactly, and they become the child's argv. The banner shows the text
+    // as it was given.
+    ArgumentList items;
+    items.Parse(CommandLine);
+    m_engine.startStep(items, CommandLine);
+    return m_engine.isStepRunning();
+}
+
+bool Execution::CarryOut(const QList<ArgumentList> &entries, bool stopAtFailure)
+{
+    if (m_engine.isRunning())
+        return false;
+    m_engine.setStopAtFailure(stopAtFailure);
+    return m_engine.start(entries);
 }
 
 QString Execution::Output() const
 {
     Utf8StreamDecoder decoder;
     QString text = decoder.decode(pstrOutput);
-    if (!pblnRunning)
+    if (!Running())
         text += decoder.finish();
     return text;
 }
@@ -102,18 +127,26 @@ void Execution::Show()
 {
     if (!pobjForm)
         return;
-    if (const Application *application = modMain::MainApplication()) {
-        pobjForm->setWindowTitle(application->FileTitle() + QStringLiteral(" - [Output] - ") +
-                                 modMain::ApplicationTitle());
-    }
+    if (m_documentTitle)
+        m_shownTitle = m_documentTitle();
+    setCaption();
     pobjForm->show();
     pobjForm->bringToFront();
 }
 
+void Execution::setCaption()
+{
+    if (!pobjForm || m_shownTitle.isNull())
+        return;
+    QString caption = m_shownTitle + QStringLiteral(" - [Output] - ") + modMain::ApplicationTitle();
+    if (!m_runNote.isEmpty())
+        caption += QStringLiteral(" [") + m_runNote + u']';
+    pobjForm->setWindowTitle(caption);
+}
+
 void Execution::Stop()
 {
-    if (pblnRunning && pobjProcess)
-        pobjProcess->stop();
+    m_engine.stop();
 }
 
 void Execution::setStopAction(QAction *action)
@@ -152,51 +185,50 @@ void Execution::pobjFormTxtOutput_ContextMenu(QMenu *menu)
     menu->addAction(m_stopAction);
 }
 
-void Execution::pobjProcess_OutputReady(const QByteArray &bytes)
+void Execution::onStarted()
+{
+    m_runMode = m_engine.mode() == RunEngine::Mode::Run;
+    if (m_runMode) {
+        m_runNote = QStringLiteral("running");
+        setCaption();
+    }
+    Q_EMIT busyChanged(true);
+}
+
+void Execution::onFinished(const RunEngine::Summary &summary)
+{
+    if (m_runMode) {
+        m_runNote = RunEngine::outcomeCaption(summary);
+        setCaption();
+    }
+    Q_EMIT busyChanged(false);
+}
+
+void Execution::onProcessStarted()
+{
+    pstrOutput.clear();
+    Q_EMIT runningChanged(true);
+}
+
+void Execution::onProcessNotStarted(int, bool pipes)
+{
+    // Without pipes no child came near: the last child's output stays.
+    if (!pipes)
+        pstrOutput.clear();
+}
+
+void Execution::onOutput(const QByteArray &bytes)
 {
     pstrOutput += bytes;
     appendToView(m_viewDecoder.wholeBytes(bytes));
 }
 
-void Execution::pobjProcess_Finished(const ChildOutcome &outcome)
+void Execution::onStepEnded(const ChildOutcome &outcome)
 {
     // A character left incomplete at the very end shows as U+FFFD.
     appendToView(m_viewDecoder.finishBytes());
     appendToView(Banner::stepEnded(outcome, m_viewAtLineStart));
-    pblnRunning = false;
     Q_EMIT runningChanged(false);
-}
-
-bool Execution::StartProcess(const QString &CommandLine, int &ErrorCode)
-{
-    if (pblnRunning) {
-        ErrorCode = EBUSY;
-        refuseWhileRunning();
-        return false;
-    }
-    // The joined text holds the items quoted; parsing it gives them back
-    // exactly, and they become the child's argv.
-    ArgumentList items;
-    items.Parse(CommandLine);
-    const ChildProcess::StartResult result = pobjProcess->start(items.Items());
-    ErrorCode = result.error;
-    switch (result.failure) {
-    case ChildProcess::Failure::None:
-        pstrOutput.clear();
-        pblnRunning = true;
-        Q_EMIT runningChanged(true);
-        return true;
-    case ChildProcess::Failure::Spawn:
-        pstrOutput.clear();
-        return false;
-    case ChildProcess::Failure::Pipe:
-        Messages::show(Banner::pipeFailed(ErrorCode), MsgButtons::Ok, MsgIcon::None);
-        return false;
-    case ChildProcess::Failure::Busy:
-        refuseWhileRunning();
-        return false;
-    }
-    return false;
 }
 
 void Execution::refuseWhileRunning()

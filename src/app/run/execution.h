@@ -1,13 +1,17 @@
 #pragma once
 
+#include "argumentlist.h"
+#include "runengine.h"
 #include "utf8streamdecoder.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
-class ChildProcess;
+#include <functional>
+
 class frmExec;
 class OutputView;
 class QAction;
@@ -15,17 +19,19 @@ class QMenu;
 class QTimer;
 struct ChildOutcome;
 
-// Runs one command line at a time as a child process and shows its output,
-// framed by banners, in the output window that it owns. The output is read
-// as soon as the pipe is readable and appended at the end of the view; once
-// it has ended, a status line with the child's exit code (or signal) and the
-// step's duration follows it.
+// The output window's view of the run engine: it owns the output window and
+// the engine, and shows what the engine reports (banners, the children's
+// output, their status lines and the run's summary) in the output view.
+// Execute carries out one command line on its own; CarryOut a whole run.
 class Execution : public QObject
 {
     Q_OBJECT
 
 public:
-    Execution();
+    // The document title that Show puts into the caption.
+    using TitleSource = std::function<QString()>;
+
+    explicit Execution(TitleSource documentTitle = {});
     ~Execution() override;
 
     // Empties the output window's text; Output() is not touched.
@@ -37,8 +43,8 @@ public:
     // Starts the program that CommandLine names, with its items as argv
     // (never through a shell); true when it was started. Echoes the step
     // either way: "success", or "error: CreateProcess failed (N)" with N the
-    // errno of the failed call (EBUSY while another child runs, after the
-    // "Still running!" box).
+    // errno of the failed call (EBUSY while a child or a run is under way,
+    // after the "Still running!" box).
     bool Execute(const QString &CommandLine);
     // Everything the current child wrote since its start, decoded from the
     // bytes as they arrived (kept as bytes, decoded on each call). While the
@@ -46,13 +52,23 @@ public:
     // is left out.
     QString Output() const;
     // True from a successful start until the child's output has ended.
-    bool Running() const { return pblnRunning; }
+    bool Running() const { return m_engine.isStepRunning(); }
     // Sets the caption, shows the window and brings it to the front.
     void Show();
-
-    // Ends the running child's whole process group (SIGTERM, then SIGKILL);
-    // Running() turns false once its output has ended. Nothing when idle.
+    // Ends the running child's whole process group (SIGTERM, then SIGKILL
+    // after the grace time) and the rest of the run; Running() turns false
+    // once its output has ended. Nothing when idle.
     void Stop();
+
+    // Carries out a run of the given entries (the output is not cleared);
+    // false, and nothing happens, while a run or a child is under way.
+    bool CarryOut(const QList<ArgumentList> &entries, bool stopAtFailure);
+    // True from the start of a run (or of Execute's child) until the engine
+    // has finished it; a stopped run also waits for its process group.
+    bool IsBusy() const { return m_engine.isRunning(); }
+    bool IsStopping() const { return m_engine.isStopping(); }
+    RunEngine &engine() { return m_engine; }
+
     // An action that the output view's context menu offers besides its own.
     void setStopAction(QAction *action);
 
@@ -62,27 +78,39 @@ Q_SIGNALS:
     // Emitted when Running() turns true (a child was started) and when it
     // turns false (its output has ended and its status line is shown).
     void runningChanged(bool running);
+    // Emitted when IsBusy() turns true and when it turns false.
+    void busyChanged(bool busy);
 
 private:
     void pobjForm_QueryUnload(bool &Cancel, int UnloadMode);
     void pobjForm_Resize();
     void pobjFormTmrTick_Timer();
     void pobjFormTxtOutput_ContextMenu(QMenu *menu);
-    void pobjProcess_OutputReady(const QByteArray &bytes);
-    void pobjProcess_Finished(const ChildOutcome &outcome);
-    bool StartProcess(const QString &CommandLine, int &ErrorCode);
+    void connectEngine();
+    void onProcessStarted();
+    void onProcessNotStarted(int error, bool pipes);
+    void onOutput(const QByteArray &bytes);
+    void onStepEnded(const ChildOutcome &outcome);
+    void onStarted();
+    void onFinished(const RunEngine::Summary &summary);
     void refuseWhileRunning();
     void ShowIfHidden();
+    void setCaption();
     void appendToView(const QByteArray &bytes);
     void appendToView(const QString &text);
 
     frmExec *pobjForm = nullptr;
     QPointer<QTimer> pobjFormTmrTick;
     QPointer<OutputView> pobjFormTxtOutput;
-    ChildProcess *pobjProcess = nullptr;
+    RunEngine m_engine;
+    TitleSource m_documentTitle;
+    // The document title at the last Show, and how the current or last run
+    // went; the caption shows both.
+    QString m_shownTitle;
+    QString m_runNote;
+    bool m_runMode = false;
     // The bytes the current child wrote; Output() decodes them.
     QByteArray pstrOutput;
-    bool pblnRunning = false;
     // Splits the output at character boundaries for the view, so that a
     // banner never lands between the bytes of one character.
     Utf8StreamDecoder m_viewDecoder;

@@ -28,8 +28,7 @@ Application::Application()
     pobjForm->setWindowTitle(modMain::ApplicationTitle());
     takeControlReferences();
     rebuildTabs(true);
-    pobjExecution = std::make_unique<class Execution>();
-    pobjExecution->setStopAction(pobjForm->mnuFileStop);
+    setUpRun();
     pobjForm->show();
 }
 
@@ -164,6 +163,8 @@ void Application::releaseControlReferences()
     release(pobjFormMnuFileShowOutput);
     release(pobjFormMnuFileSaveAs);
     release(pobjFormMnuFileSave);
+    release(pobjFormMnuFileStopAtFailure);
+    release(pobjFormMnuFileRunSelected);
     release(pobjFormMnuFileRun);
     release(pobjFormMnuFileOpen);
     release(pobjFormMnuFileNew);
@@ -178,7 +179,7 @@ void Application::releaseControlReferences()
 
 bool Application::Quit()
 {
-    if (!ConfirmDiscard())
+    if (!ConfirmDiscard() || !confirmStopBeforeQuit())
         return false;
     disposeRoots();
     m_quitAccepted = true;

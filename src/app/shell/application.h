@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class ArgumentList;
@@ -51,15 +53,19 @@ public:
     bool Quit();
     void Refresh();
     void Run();
+    // Runs only the compiler that the tree's selection is in (a parameter or
+    // value selects its compiler), with the same banners and rules as Run.
+    void RunSelected();
     DataNodes *Variables() const { return pobjVariables.get(); }
 
     // Ends the running step (its whole process group) and the rest of the
-    // run, nested runs included; the run echoes that it was stopped.
+    // run; the run echoes that it was stopped.
     void Stop();
 
     frmMain *form() const { return pobjForm; }
-    // True while a run is in progress; the teardown waits for its end.
-    bool IsBusy() const { return m_runDepth > 0; }
+    // True while a run is in progress (a stopped one until its process group
+    // is gone); the teardown waits for its end.
+    bool IsBusy() const;
 
 private:
     friend struct ApplicationProbe; // tests read and set the private state
@@ -76,12 +82,16 @@ private:
     void setCaptionFromTitle();
 
     // The compile run.
-    void beginRun();
-    void endRun();
-    void carryOutRun();
-    void carryOut(const ArgumentList &entry);
-    void waitWhileRunning();
-    void setStopEnabled(bool enabled);
+    void setUpRun();
+    void runEntries(const std::function<QList<ArgumentList>()> &build);
+    bool makeRoomForRun();
+    bool confirmStopBeforeQuit();
+    void waitForRunEnd();
+    void onRunBusyChanged(bool busy);
+    QList<int> selectedCompilerPositions() const;
+    QString runCaptionNote() const;
+    void pobjFormMnuFileRunSelected_Click();
+    void pobjFormMnuFileStopAtFailure_Toggled(bool checked);
 
     // Event suspension.
     void EnableEvents(bool Enable);
@@ -162,6 +172,8 @@ private:
     QPointer<QAction> pobjFormMnuFileNew;
     QPointer<QAction> pobjFormMnuFileOpen;
     QPointer<QAction> pobjFormMnuFileRun;
+    QPointer<QAction> pobjFormMnuFileRunSelected;
+    QPointer<QAction> pobjFormMnuFileStopAtFailure;
     QPointer<QAction> pobjFormMnuFileSave;
     QPointer<QAction> pobjFormMnuFileSaveAs;
     QPointer<QAction> pobjFormMnuFileShowOutput;
@@ -175,9 +187,6 @@ private:
     // Lifetime: a run in progress keeps the object alive after Quit.
     int m_runDepth = 0;
     bool m_quitAccepted = false;
-    // Set by Stop until the outermost run has returned.
-    bool m_stopRequested = false;
-    bool m_stopEchoed = false;
     int m_compilersSubscription = 0;
     int m_variablesSubscription = 0;
 };

@@ -29,6 +29,18 @@ QMessageBox::Icon qtIcon(MsgIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// A box with a short text is narrow, and the window system then cuts its
+// title ("Ke... .0"): make the text wide enough for the whole title, with
+// room for the title bar's buttons.
+void fitTitle(QMessageBox &box)
+{
+    constexpr int TitleBarButtonsWidth = 120;
+    if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+        const int width = box.fontMetrics().horizontalAdvance(box.windowTitle());
+        label->setMinimumWidth(width + TitleBarButtonsWidth);
+    }
+}
+
 } // namespace
 
 QString qtFilterFromBarFilter(const QString &barFilter)
@@ -45,10 +57,17 @@ MsgAnswer QtToolkit::messageBox(const QString &text, MsgButtons buttons, MsgIcon
 {
     QMessageBox box(qtIcon(icon), title.isEmpty() ? modMain::PlainTitle() : title, text,
                     QMessageBox::NoButton, dialogParent());
+    fitTitle(box);
     if (buttons == MsgButtons::Ok) {
         box.setStandardButtons(QMessageBox::Ok);
         box.exec();
         return MsgAnswer::Ok;
+    }
+    if (buttons == MsgButtons::YesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
     }
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Yes);

@@ -111,6 +111,13 @@ void frmMain::createMenus()
     mnuFileRun = action(mnuFile, "mnuFileRun", tr("&Run"), QKeySequence(Qt::Key_F5), false);
     mnuFileStop =
         action(mnuFile, "mnuFileStop", tr("Sto&p"), QKeySequence(Qt::CTRL | Qt::Key_Pause), false);
+    // A run of one compiler, and whether a failing step ends the run.
+    mnuFileRunSelected = action(mnuFile, "mnuFileRunSelected", tr("Run &selected"),
+                                QKeySequence(Qt::SHIFT | Qt::Key_F5), false);
+    mnuFile->insertAction(mnuFileStop, mnuFileRunSelected);
+    mnuFileStopAtFailure =
+        action(mnuFile, "mnuFileStopAtFailure", tr("Stop at first &failure"), {}, true);
+    mnuFileStopAtFailure->setCheckable(true);
     mnuFileShowOutput = action(mnuFile, "mnuFileShowOutput", tr("Show &output"), {}, true);
     mnuFilePreferences = action(mnuFile, "mnuFilePreferences", tr("Preferences…"), {}, true);
     mnuFileSep1 = mnuFile->addSeparator();

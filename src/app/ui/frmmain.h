@@ -52,6 +52,8 @@ public:
     QAction *mnuFileSep0;
     QAction *mnuFileRun;
     QAction *mnuFileStop;
+    QAction *mnuFileRunSelected;
+    QAction *mnuFileStopAtFailure;
     QAction *mnuFileShowOutput;
     QAction *mnuFilePreferences;
     QAction *mnuFileSep1;

@@ -95,6 +95,10 @@ public:
 
     void line(const QByteArray &bytes, bool last)
     {
+        if (!m_inStep && bytes.startsWith("# run ended after ")) {
+            m_recorder.summarized(QString::fromUtf8(withoutCr(bytes)));
+            return;
+        }
         ChildOutcome outcome;
         if (m_inStep && statusLine(bytes, &outcome)) {
             m_recorder.stepEnded(outcome);

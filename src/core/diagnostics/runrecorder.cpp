@@ -1,6 +1,6 @@
 #include "runrecorder.h"
 
-#include "runsequence.h"
+#include "runengine.h"
 
 bool RunRecorder::Step::failed() const
 {
@@ -21,8 +21,8 @@ bool RunRecorder::Step::failed() const
 
 bool RunRecorder::isRunBanner(const QString &Issue)
 {
-    return Issue == RunSequence::stoppedIssue() || Issue == RunSequence::endedAtFailureIssue() ||
-           Issue == RunSequence::noCompilersIssue();
+    return Issue == RunEngine::stoppedIssue() || Issue == RunEngine::endedAtFailureIssue() ||
+           Issue == RunEngine::noCompilersIssue();
 }
 
 void RunRecorder::echoed(const QString &Issue, const QString &Success, const QString &directory)
@@ -81,6 +81,12 @@ void RunRecorder::stepEnded(const ChildOutcome &outcome)
     }
     closeStep();
     m_scanner.skip(m_transcript.stepEnded(outcome));
+}
+
+void RunRecorder::summarized(const QString &line)
+{
+    closeStep();
+    m_scanner.skip(m_transcript.summary(line));
 }
 
 void RunRecorder::finish()

@@ -48,6 +48,8 @@ public:
     void beginUnframed(const QString &directory);
     void output(QByteArrayView bytes);
     void stepEnded(const ChildOutcome &outcome);
+    // The line that sums up the run, after the last step.
+    void summarized(const QString &line);
     // The run is over: closes what is open.
     void finish();
 

@@ -18,8 +18,17 @@ MessageSink *sink()
 
 MsgAnswer show(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title)
 {
-    if (!g_sink)
-        return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
+    if (!g_sink) {
+        switch (buttons) {
+        case MsgButtons::Ok:
+            return MsgAnswer::Ok;
+        case MsgButtons::YesNo:
+            return MsgAnswer::No;
+        case MsgButtons::YesNoCancel:
+            break;
+        }
+        return MsgAnswer::Cancel;
+    }
     return g_sink->messageBox(text, buttons, icon, title);
 }
 

@@ -5,7 +5,8 @@
 // What the core needs from a message box. The app layer installs the real
 // toolkit; tests install a scripted stand-in. With no sink installed a message
 // is dropped and the default answer is returned, so headless code never blocks.
-enum class MsgButtons { Ok, YesNoCancel };
+// YesNo asks a question whose safe answer, the default and Esc, is No.
+enum class MsgButtons { Ok, YesNoCancel, YesNo };
 enum class MsgIcon { None, Critical, Exclamation };
 enum class MsgAnswer { Ok, Yes, No, Cancel };
 
@@ -21,7 +22,7 @@ public:
 namespace Messages {
 void setSink(MessageSink *sink);
 MessageSink *sink();
-// Shows a message through the installed sink; returns Ok (or Cancel for
-// Yes/No/Cancel) when no sink is installed.
+// Shows a message through the installed sink; returns Ok (Cancel for
+// Yes/No/Cancel, No for Yes/No) when no sink is installed.
 MsgAnswer show(const QString &text, MsgButtons buttons, MsgIcon icon, const QString &title = {});
 } // namespace Messages

@@ -177,10 +177,12 @@ void ChildProcess::stop()
     if (m_state == State::Idle || m_stopped)
         return;
     m_stopped = true;
-    auto *stopper = new GroupStopper(m_pid);
+    auto *stopper = new GroupStopper(m_pid, m_stopGraceMs);
     const quint64 generation = m_generation;
     connect(stopper, &GroupStopper::graceEnded, this,
             [this, generation] { onStopGraceEnded(generation); });
+    connect(stopper, &GroupStopper::groupGone, this,
+            [this](pid_t group) { Q_EMIT stoppedGroupGone(qint64(group)); });
 }
 
 // The group has had its SIGKILL. A process outside it may still hold the

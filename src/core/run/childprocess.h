@@ -62,9 +62,13 @@ public:
     qint64 processId() const { return m_state == State::Idle ? 0 : m_pid; }
 
     // Ends the running step: SIGTERM to the child's whole process group, and
-    // SIGKILL two seconds later to whatever of it is left; the step ends by
-    // then even when a process outside the group still holds the output.
+    // SIGKILL after the grace time to whatever of it is left; the step ends
+    // by then even when a process outside the group still holds the output.
+    // stoppedGroupGone() follows once nothing of the group runs any more,
+    // which may be after finished().
     void stop();
+    // The grace time of stop(); negative: GroupStopper's default.
+    void setStopGraceMs(int graceMs) { m_stopGraceMs = graceMs; }
 
     // Runs a local event loop until finished() (or until the object is
     // destroyed). Returns false at once when no step is running.
@@ -75,6 +79,9 @@ Q_SIGNALS:
     void outputReady(const QByteArray &bytes);
     // The step has ended; isRunning() is already false.
     void finished(const ChildOutcome &outcome);
+    // The process group that stop() ended has gone (the group id is the
+    // stopped child's process id).
+    void stoppedGroupGone(qint64 group);
 
 private:
     enum class State { Idle, Reading, AwaitingExit };
@@ -94,6 +101,7 @@ private:
     pid_t m_pid = 0;
     quint64 m_generation = 0;
     bool m_stopped = false;
+    int m_stopGraceMs = -1;
     UniqueFd m_output;
     QSocketNotifier *m_notifier = nullptr;
     ExitWatcher *m_watcher = nullptr;

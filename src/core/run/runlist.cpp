@@ -60,3 +60,21 @@ QList<ArgumentList> build(const DataNodes *compilers, const Substitute &substitu
 }
 
 } // namespace RunList
+
+namespace RunList {
+
+QList<ArgumentList> buildOnly(const DataNodes *compilers, const QList<int> &positions,
+                              const Substitute &substitute)
+{
+    QList<ArgumentList> runList;
+    if (!compilers)
+        return runList;
+    int position = 0;
+    for (const DataNodePtr &compiler : *compilers) {
+        if (positions.contains(++position))
+            runList.append(commandLineOf(*compiler, substitute));
+    }
+    return runList;
+}
+
+} // namespace RunList

@@ -20,6 +20,13 @@ using Substitute = std::function<QString(const QString &)>;
 // empty text adds an empty item. Values of inactive parameters are not visited.
 QList<ArgumentList> build(const DataNodes *compilers, const Substitute &substitute);
 
+// The command lines of only the compilers at `positions` (1-based among all
+// compilers), in the project's order, each once, built as build() builds
+// them; a named compiler runs even when it is not active. Positions outside
+// the list are left out.
+QList<ArgumentList> buildOnly(const DataNodes *compilers, const QList<int> &positions,
+                              const Substitute &substitute);
+
 // A new list with the separator " " and both quote settings `"`.
 ArgumentList newCommandLine();
 

@@ -20,6 +20,16 @@ QByteArray RunTranscript::stepEnded(const ChildOutcome &outcome)
     return note(Banner::stepEnded(outcome, m_atLineStart).toUtf8());
 }
 
+QByteArray RunTranscript::summary(const QString &line)
+{
+    return note(ownLine(line, m_atLineStart).toUtf8());
+}
+
+QString RunTranscript::ownLine(const QString &line, bool atLineStart)
+{
+    return (atLineStart ? QString() : QStringLiteral("\n")) + line + u'\n';
+}
+
 QByteArray RunTranscript::note(QByteArray bytes)
 {
     noteOutput(bytes);

@@ -20,6 +20,12 @@ public:
     void noteOutput(QByteArrayView bytes);
     // The bytes of the status line after a step (Banner::stepEnded).
     QByteArray stepEnded(const ChildOutcome &outcome);
+    // The bytes of a run's summary line (RunEngine::summaryLine).
+    QByteArray summary(const QString &line);
+
+    // A line of its own: a line break first unless the text so far ends
+    // with one.
+    static QString ownLine(const QString &line, bool atLineStart);
 
     bool isEmpty() const { return m_empty; }
     bool atLineStart() const { return m_atLineStart; }

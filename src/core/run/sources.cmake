@@ -14,6 +14,8 @@ target_sources(kestrune_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/emptyarray.h
     ${CMAKE_CURRENT_LIST_DIR}/exitwatcher.cpp
     ${CMAKE_CURRENT_LIST_DIR}/exitwatcher.h
+    ${CMAKE_CURRENT_LIST_DIR}/groupprobe.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/groupprobe.h
     ${CMAKE_CURRENT_LIST_DIR}/groupstopper.cpp
     ${CMAKE_CURRENT_LIST_DIR}/groupstopper.h
     ${CMAKE_CURRENT_LIST_DIR}/linestarts.cpp
@@ -22,8 +24,8 @@ target_sources(kestrune_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/outputbuffer.h
     ${CMAKE_CURRENT_LIST_DIR}/runlist.cpp
     ${CMAKE_CURRENT_LIST_DIR}/runlist.h
-    ${CMAKE_CURRENT_LIST_DIR}/runsequence.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/runsequence.h
+    ${CMAKE_CURRENT_LIST_DIR}/runengine.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/runengine.h
     ${CMAKE_CURRENT_LIST_DIR}/runstep.cpp
     ${CMAKE_CURRENT_LIST_DIR}/runstep.h
     ${CMAKE_CURRENT_LIST_DIR}/runtranscript.cpp

@@ -1,7 +1,7 @@
 // The run sequence that both front ends drive: the order of its banners,
 // output and status reports, its summary, and stopping.
+#include "runengine.h"
 #include "runlist.h"
-#include "runsequence.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -36,20 +36,20 @@ QString outcomeText(const ChildOutcome &outcome)
 // Everything a sequence reports, in order, with the helper's path shortened.
 struct Recorder
 {
-    explicit Recorder(RunSequence &sequence)
+    explicit Recorder(RunEngine &sequence)
     {
-        QObject::connect(&sequence, &RunSequence::echoed,
+        QObject::connect(&sequence, &RunEngine::echoed,
                          [this](const QString &issue, const QString &status) {
                              log << QStringLiteral("echo ") + shortened(issue) + u'|' + status;
                          });
-        QObject::connect(&sequence, &RunSequence::outputReady,
+        QObject::connect(&sequence, &RunEngine::outputReady,
                          [this](const QByteArray &bytes) { output += bytes; });
-        QObject::connect(&sequence, &RunSequence::stepEnded, [this](const ChildOutcome &o) {
+        QObject::connect(&sequence, &RunEngine::stepEnded, [this](const ChildOutcome &o) {
             log << QStringLiteral("output ") + QString::fromUtf8(output);
             output.clear();
             log << QStringLiteral("ended ") + outcomeText(o) + (o.stopped ? " stopped" : "");
         });
-        QObject::connect(&sequence, &RunSequence::finished, [this](const RunSequence::Summary &s) {
+        QObject::connect(&sequence, &RunEngine::finished, [this](const RunEngine::Summary &s) {
             summary = s;
             ++finishedCount;
         });
@@ -62,13 +62,13 @@ struct Recorder
 
     QStringList log;
     QByteArray output;
-    RunSequence::Summary summary;
+    RunEngine::Summary summary;
     int finishedCount = 0;
 };
 
 } // namespace
 
-class TestRunSequence : public QObject
+class TestRunEngine : public QObject
 {
     Q_OBJECT
 
@@ -81,7 +81,7 @@ private Q_SLOTS:
     void startDuringARunIsIgnored();
 };
 
-void TestRunSequence::reportsInOrder_data()
+void TestRunEngine::reportsInOrder_data()
 {
     QTest::addColumn<QList<QStringList>>("entries");
     QTest::addColumn<bool>("stopAtFailure");
@@ -134,7 +134,7 @@ void TestRunSequence::reportsInOrder_data()
         << 0 << false;
 }
 
-void TestRunSequence::reportsInOrder()
+void TestRunEngine::reportsInOrder()
 {
     QFETCH(QList<QStringList>, entries);
     QFETCH(bool, stopAtFailure);
@@ -145,9 +145,9 @@ void TestRunSequence::reportsInOrder()
     for (const QStringList &items : entries)
         list << entry(items);
 
-    RunSequence sequence;
+    RunEngine sequence;
     Recorder recorder(sequence);
-    QSignalSpy finished(&sequence, &RunSequence::finished);
+    QSignalSpy finished(&sequence, &RunEngine::finished);
     sequence.setStopAtFailure(stopAtFailure);
     sequence.start(list);
     QVERIFY(recorder.finishedCount == 1 || finished.wait(RunTimeoutMs));
@@ -160,9 +160,9 @@ void TestRunSequence::reportsInOrder()
     QCOMPARE(recorder.summary.succeeded(), failedSteps == 0);
 }
 
-void TestRunSequence::stepsWithoutProcessEndBeforeStartReturns()
+void TestRunEngine::stepsWithoutProcessEndBeforeStartReturns()
 {
-    RunSequence sequence;
+    RunEngine sequence;
     Recorder recorder(sequence);
     sequence.start({entry({"cd", "."}), entry({"kestrune-no-such-program"})});
     QCOMPARE(recorder.finishedCount, 1);
@@ -170,27 +170,27 @@ void TestRunSequence::stepsWithoutProcessEndBeforeStartReturns()
     QVERIFY(!sequence.isRunning());
 }
 
-void TestRunSequence::directoryChangeHoldsForLaterSteps()
+void TestRunEngine::directoryChangeHoldsForLaterSteps()
 {
     const QString before = QDir::currentPath();
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString target = QDir(folder.path()).canonicalPath();
-    RunSequence sequence;
+    RunEngine sequence;
     Recorder recorder(sequence);
-    QSignalSpy finished(&sequence, &RunSequence::finished);
+    QSignalSpy finished(&sequence, &RunEngine::finished);
     sequence.start({entry({"cd", target}), entry({"child", "cwd"})});
     QVERIFY(finished.wait(RunTimeoutMs));
     QDir::setCurrent(before);
     QCOMPARE(recorder.log.at(2), QStringLiteral("output ") + target + u'\n');
 }
 
-void TestRunSequence::stopEndsTheStepAndTheRun()
+void TestRunEngine::stopEndsTheStepAndTheRun()
 {
-    RunSequence sequence;
+    RunEngine sequence;
     Recorder recorder(sequence);
-    QSignalSpy finished(&sequence, &RunSequence::finished);
-    QSignalSpy output(&sequence, &RunSequence::outputReady);
+    QSignalSpy finished(&sequence, &RunEngine::finished);
+    QSignalSpy output(&sequence, &RunEngine::outputReady);
     sequence.start(
         {entry({"child", "print", "up", "sleep", "600000"}), entry({"child", "print", "never"})});
     QVERIFY(output.wait(RunTimeoutMs));
@@ -205,11 +205,11 @@ void TestRunSequence::stopEndsTheStepAndTheRun()
     QCOMPARE(sequence.processId(), 0);
 }
 
-void TestRunSequence::startDuringARunIsIgnored()
+void TestRunEngine::startDuringARunIsIgnored()
 {
-    RunSequence sequence;
+    RunEngine sequence;
     Recorder recorder(sequence);
-    QSignalSpy finished(&sequence, &RunSequence::finished);
+    QSignalSpy finished(&sequence, &RunEngine::finished);
     sequence.start({entry({"child", "sleep", "200"})});
     sequence.start({entry({"child", "print", "second"})});
     QVERIFY(finished.wait(RunTimeoutMs));
@@ -218,5 +218,5 @@ void TestRunSequence::startDuringARunIsIgnored()
     QCOMPARE(finished.count(), 1);
 }
 
-QTEST_GUILESS_MAIN(TestRunSequence)
-#include "test_runsequence.moc"
+QTEST_GUILESS_MAIN(TestRunEngine)
+#include "test_runengine.moc"

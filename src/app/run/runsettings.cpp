@@ -1,0 +1,32 @@
+#include "runsettings.h"
+
+#include <QSettings>
+
+namespace RunSettings {
+
+namespace {
+
+const char *const StopAtFirstFailureKey = "run/stopAtFirstFailure";
+
+// The user's own file, ~/.config/Kestrune/Kestrune.conf on Linux.
+struct Store : QSettings
+{
+    Store()
+        : QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kestrune"),
+                    QStringLiteral("Kestrune"))
+    {}
+};
+
+} // namespace
+
+bool stopAtFirstFailure()
+{
+    return Store().value(QLatin1String(StopAtFirstFailureKey), false).toBool();
+}
+
+void setStopAtFirstFailure(bool on)
+{
+    Store().setValue(QLatin1String(StopAtFirstFailureKey), on);
+}
+
+} // namespace RunSettings
