@@ -7,3 +7,14 @@ target_sources(kestrune_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/editorlauncher.h
     ${CMAKE_CURRENT_LIST_DIR}/frmpreferences.cpp
     ${CMAKE_CURRENT_LIST_DIR}/frmpreferences.h)
+target_sources(kestrune_app PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/problemsmodel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/problemsmodel.h
+    ${CMAKE_CURRENT_LIST_DIR}/problemsview.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/problemsview.h)
+target_sources(kestrune_app PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/outputdiagnostics.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/outputdiagnostics.h)
+target_sources(kestrune_app PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/outputproblems.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/outputproblems.h)

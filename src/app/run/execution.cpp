@@ -3,6 +3,8 @@
 #include "banner.h"
 #include "frmexec.h"
 #include "messagesink.h"
+#include "outputproblems.h"
+#include "problemsview.h"
 #include "outputview.h"
 #include "runtranscript.h"
 #include "titles.h"
@@ -33,6 +35,7 @@ Execution::Execution(TitleSource documentTitle)
     connect(pobjFormTxtOutput, &OutputView::contextMenuAboutToShow, this,
             &Execution::pobjFormTxtOutput_ContextMenu);
     connectEngine();
+    m_problems = new OutputProblems(pobjForm, &m_diagnostics, this);
 }
 
 Execution::~Execution()
@@ -77,6 +80,7 @@ void Execution::Clear()
     if (pobjFormTxtOutput)
         pobjFormTxtOutput->clear();
     m_viewAtLineStart = true;
+    m_diagnostics.clear();
 }
 
 void Execution::Echo(const QString &Issue, const QString &Success)
@@ -84,7 +88,10 @@ void Execution::Echo(const QString &Issue, const QString &Success)
     ShowIfHidden();
     if (!pobjFormTxtOutput)
         return;
-    appendToView(Banner::echoText(pobjFormTxtOutput->length() == 0, Issue, Success));
+    const QByteArray banner =
+        Banner::echoText(pobjFormTxtOutput->length() == 0, Issue, Success).toUtf8();
+    m_diagnostics.banner(Issue, Success, banner);
+    appendCounted(banner);
     // Only here: moving the caret drops a selection the user may be making
     // while output arrives.
     pobjFormTxtOutput->moveCaretToEnd();
@@ -167,8 +174,12 @@ void Execution::pobjForm_Resize()
 {
     if (!pobjForm || !pobjFormTxtOutput || pobjForm->isMinimized())
         return;
-    pobjFormTxtOutput->setGeometry(0, 0, pobjForm->width(),
-                                   qMax(MinimumOutputHeight, pobjForm->height()));
+    // The problems list, once there is one, takes the bottom of the window.
+    const int problems = pobjForm->problemsHeight();
+    const int outputHeight = qMax(MinimumOutputHeight, pobjForm->height() - problems);
+    pobjFormTxtOutput->setGeometry(0, 0, pobjForm->width(), outputHeight);
+    if (problems > 0)
+        pobjForm->lstProblems->setGeometry(0, outputHeight, pobjForm->width(), problems);
 }
 
 void Execution::pobjFormTmrTick_Timer()
@@ -220,13 +231,15 @@ void Execution::onProcessNotStarted(int, bool pipes)
 void Execution::onOutput(const QByteArray &bytes)
 {
     pstrOutput += bytes;
-    appendToView(m_viewDecoder.wholeBytes(bytes));
+    m_diagnostics.output(bytes);
+    appendCounted(m_viewDecoder.wholeBytes(bytes));
 }
 
 void Execution::onStepEnded(const ChildOutcome &outcome)
 {
     // A character left incomplete at the very end shows as U+FFFD.
-    appendToView(m_viewDecoder.finishBytes());
+    appendCounted(m_viewDecoder.finishBytes());
+    m_diagnostics.stepEnded();
     appendToView(Banner::stepEnded(outcome, m_viewAtLineStart));
     Q_EMIT runningChanged(false);
 }
@@ -244,6 +257,13 @@ void Execution::ShowIfHidden()
 }
 
 void Execution::appendToView(const QByteArray &bytes)
+{
+    m_diagnostics.shown(bytes);
+    appendCounted(bytes);
+}
+
+// Appends what the diagnostics have been told of already.
+void Execution::appendCounted(const QByteArray &bytes)
 {
     if (bytes.isEmpty() || !pobjFormTxtOutput)
         return;

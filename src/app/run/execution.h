@@ -1,6 +1,7 @@
 #pragma once
 
 #include "argumentlist.h"
+#include "outputdiagnostics.h"
 #include "runengine.h"
 #include "utf8streamdecoder.h"
 
@@ -13,6 +14,7 @@
 #include <functional>
 
 class frmExec;
+class OutputProblems;
 class OutputView;
 class QAction;
 class QMenu;
@@ -73,6 +75,7 @@ public:
     void setStopAction(QAction *action);
 
     frmExec *form() const { return pobjForm; }
+    const OutputDiagnostics &diagnostics() const { return m_diagnostics; }
 
 Q_SIGNALS:
     // Emitted when Running() turns true (a child was started) and when it
@@ -98,6 +101,7 @@ private:
     void setCaption();
     void appendToView(const QByteArray &bytes);
     void appendToView(const QString &text);
+    void appendCounted(const QByteArray &bytes);
 
     frmExec *pobjForm = nullptr;
     QPointer<QTimer> pobjFormTmrTick;
@@ -116,4 +120,7 @@ private:
     Utf8StreamDecoder m_viewDecoder;
     bool m_viewAtLineStart = true;
     QPointer<QAction> m_stopAction;
+    // The diagnostics of the shown text, and the problems list that shows them.
+    OutputDiagnostics m_diagnostics;
+    OutputProblems *m_problems = nullptr;
 };

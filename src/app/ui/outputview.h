@@ -67,6 +67,9 @@ public:
     // Puts the selected text on the clipboard; nothing happens without a
     // selection.
     void copy();
+    // Selects line (0-based) from its end back to its start and scrolls it
+    // into view; a line beyond the text does nothing.
+    void showLine(qsizetype line);
 
     // A new context menu with "Copy" and "Select All"; contextMenuAboutToShow
     // lets the owner add its own actions. The caller owns the menu.
