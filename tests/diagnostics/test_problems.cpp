@@ -1,0 +1,233 @@
+// The problems list of the output window on the real widgets: a run of
+// the real gcc after a "cd" step, the counts, opening a problem with the
+// mouse and the keyboard (the editor is a stand-in that records its
+// arguments), sorting, and a file that was not found.
+#include "application.h"
+#include "argumentlist.h"
+#include "argvrecorder.h"
+#include "datanodes.h"
+#include "editorcommand.h"
+#include "execution.h"
+#include "frmexec.h"
+#include "modmain.h"
+#include "outputview.h"
+#include "problemsmodel.h"
+#include "problemsview.h"
+#include "scriptedtoolkit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSettings>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QByteArray BadC = "void f(void)\n{\n  int unused;\n  y = 1;\n}\n";
+
+QString cell(QTableView *table, int row, int column)
+{
+    return table->model()->index(row, column).data().toString();
+}
+
+} // namespace
+
+class TestProblems : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void listFollowsARunAfterACdStep();
+    void doubleClickOpensTheFileAndShowsTheLine();
+    void enterOpensTheChosenRow();
+    void headerSortsBySeverity();
+    void fileNotFoundIsSaidInstead();
+    void clearedOutputHidesTheList();
+
+private:
+    Application *app() const { return modMain::MainApplication(); }
+    frmExec *output() const { return app()->Execution()->form(); }
+    QTableView *table() const { return output()->lstProblems->table(); }
+    void addCompiler(const QStringList &items);
+    // cd sub, then gcc -Wall -c bad.c; the list is shown and filled.
+    bool runFailingCompile();
+    bool openRow(int row, bool withEnter);
+
+    QTemporaryDir m_settings;
+    QTemporaryDir m_root;
+    ScriptedToolkit *m_toolkit = nullptr;
+    QString m_savedDirectory;
+    std::unique_ptr<ArgvRecorder> m_editor;
+};
+
+void TestProblems::initTestCase()
+{
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+    qputenv("LC_ALL", "C");
+    QVERIFY(QDir().mkpath(m_root.path() + QStringLiteral("/sub")));
+    QFile source(m_root.path() + QStringLiteral("/sub/bad.c"));
+    QVERIFY(source.open(QIODevice::WriteOnly));
+    source.write(BadC);
+}
+
+void TestProblems::init()
+{
+    m_savedDirectory = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_root.path()));
+    m_editor = std::make_unique<ArgvRecorder>(m_root.path());
+    QFile::remove(m_root.path() + QStringLiteral("/argv"));
+    ArgumentList command;
+    command.AddItem(m_editor->program());
+    EditorCommand::store(command.JoinedText() +
+                         QStringLiteral(" --line={line} --col={column} {file}"));
+    m_toolkit = new ScriptedToolkit;
+    modMain::Main({});
+    QVERIFY(app());
+}
+
+void TestProblems::cleanup()
+{
+    modMain::Shutdown();
+    delete m_toolkit;
+    m_toolkit = nullptr;
+    QVERIFY(QDir::setCurrent(m_savedDirectory));
+}
+
+void TestProblems::addCompiler(const QStringList &items)
+{
+    DataNode *compiler = app()->Compilers()->Add(items.value(0));
+    for (const QString &item : items.mid(1))
+        compiler->Childs()->Add(item);
+}
+
+bool TestProblems::runFailingCompile()
+{
+    addCompiler({QStringLiteral("cd"), QStringLiteral("sub")});
+    addCompiler({QStringLiteral("gcc"), QStringLiteral("-Wall"), QStringLiteral("-c"),
+                 QStringLiteral("bad.c")});
+    app()->Run();
+    const bool filled = QTest::qWaitFor([this] { return table()->model()->rowCount() == 3; });
+    if (!filled)
+        qWarning("%s rows=%d diags=%d", qPrintable(output()->txtOutput->text()),
+                 table()->model()->rowCount(),
+                 int(app()->Execution()->diagnostics().diagnostics().size()));
+    return filled && QTest::qWaitForWindowExposed(output());
+}
+
+bool TestProblems::openRow(int row, bool withEnter)
+{
+    const QModelIndex index = table()->model()->index(row, ProblemsModel::MessageColumn);
+    const QPoint centre = table()->visualRect(index).center();
+    if (withEnter) {
+        table()->setFocus();
+        QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, centre);
+        QTest::keyClick(table(), Qt::Key_Return);
+    } else {
+        // The first click of a double-click is a click of its own.
+        QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(table()->viewport(), Qt::LeftButton, {}, centre);
+    }
+    return QTest::qWaitFor([this] { return m_editor->wasStarted(); });
+}
+
+void TestProblems::listFollowsARunAfterACdStep()
+{
+    QVERIFY(runFailingCompile());
+    QVERIFY(output()->lstProblems->isVisible());
+    QCOMPARE(output()->lstProblems->countsLabel()->text(), QStringLiteral("1 error, 1 warning"));
+    QCOMPARE(cell(table(), 0, ProblemsModel::SeverityColumn), QStringLiteral("error"));
+    QCOMPARE(cell(table(), 0, ProblemsModel::LocationColumn), QStringLiteral("bad.c:4:3"));
+    QCOMPARE(cell(table(), 0, ProblemsModel::MessageColumn),
+             QStringLiteral("'y' undeclared (first use in this function)"));
+    QCOMPARE(cell(table(), 0, ProblemsModel::StepColumn), QStringLiteral("2"));
+    QCOMPARE(cell(table(), 1, ProblemsModel::SeverityColumn), QStringLiteral("note"));
+    QCOMPARE(cell(table(), 2, ProblemsModel::SeverityColumn), QStringLiteral("warning"));
+    // The "cd" step's folder: the path resolves in sub.
+    const QString path =
+        table()->model()->index(0, ProblemsModel::LocationColumn).data(Qt::ToolTipRole).toString();
+    QCOMPARE(path, m_root.path() + QStringLiteral("/sub/bad.c:4:3"));
+    // The output keeps the window's top; the list sits under it.
+    QVERIFY(output()->txtOutput->geometry().bottom() < output()->lstProblems->geometry().top());
+}
+
+void TestProblems::doubleClickOpensTheFileAndShowsTheLine()
+{
+    QVERIFY(runFailingCompile());
+    QVERIFY(openRow(0, false));
+    QCOMPARE(m_editor->arguments(),
+             (QStringList{QStringLiteral("--line=4"), QStringLiteral("--col=3"),
+                          m_root.path() + QStringLiteral("/sub/bad.c")}));
+    QCOMPARE(output()->txtOutput->selectedText(),
+             QStringLiteral("bad.c:4:3: error: 'y' undeclared (first use in this function)"));
+    QVERIFY(m_toolkit->calls().isEmpty());
+}
+
+void TestProblems::enterOpensTheChosenRow()
+{
+    QVERIFY(runFailingCompile());
+    QVERIFY(openRow(2, true));
+    QCOMPARE(m_editor->arguments(),
+             (QStringList{QStringLiteral("--line=3"), QStringLiteral("--col=7"),
+                          m_root.path() + QStringLiteral("/sub/bad.c")}));
+    QVERIFY(output()->txtOutput->selectedText().startsWith(
+        QStringLiteral("bad.c:3:7: warning: unused variable 'unused'")));
+}
+
+void TestProblems::headerSortsBySeverity()
+{
+    QVERIFY(runFailingCompile());
+    QHeaderView *header = table()->horizontalHeader();
+    const int x = header->sectionViewportPosition(ProblemsModel::SeverityColumn) + 10;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    QCOMPARE(cell(table(), 0, ProblemsModel::SeverityColumn), QStringLiteral("error"));
+    QCOMPARE(cell(table(), 1, ProblemsModel::SeverityColumn), QStringLiteral("warning"));
+    QCOMPARE(cell(table(), 2, ProblemsModel::SeverityColumn), QStringLiteral("note"));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+    QCOMPARE(cell(table(), 0, ProblemsModel::SeverityColumn), QStringLiteral("note"));
+    // A sorted row still opens its own diagnostic.
+    QVERIFY(openRow(1, false));
+    QCOMPARE(m_editor->arguments().constFirst(), QStringLiteral("--line=3"));
+}
+
+void TestProblems::fileNotFoundIsSaidInstead()
+{
+    addCompiler({QStringLiteral(KESTRUNE_TEST_CHILD), QStringLiteral("print"),
+                 QStringLiteral("gone.c:3:1: error: vanished\n"), QStringLiteral("exit"),
+                 QStringLiteral("1")});
+    app()->Run();
+    QTRY_COMPARE(table()->model()->rowCount(), 1);
+    QVERIFY(QTest::qWaitForWindowExposed(output()));
+    m_toolkit->answerMessage(MsgAnswer::Ok);
+    const QModelIndex index = table()->model()->index(0, ProblemsModel::MessageColumn);
+    const QPoint centre = table()->visualRect(index).center();
+    QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(table()->viewport(), Qt::LeftButton, {}, centre);
+    QTRY_COMPARE(m_toolkit->messages().size(), 1);
+    QCOMPARE(m_toolkit->messages().constFirst().text, QStringLiteral("The file ") + m_root.path() +
+                                                          QStringLiteral("/gone.c was not found."));
+    QVERIFY(!m_editor->wasStarted());
+    QCOMPARE(output()->txtOutput->selectedText(), QStringLiteral("gone.c:3:1: error: vanished"));
+}
+
+void TestProblems::clearedOutputHidesTheList()
+{
+    QVERIFY(runFailingCompile());
+    app()->Compilers()->Remove(2);
+    app()->Compilers()->Remove(1);
+    addCompiler(
+        {QStringLiteral(KESTRUNE_TEST_CHILD), QStringLiteral("print"), QStringLiteral("fine\n")});
+    app()->Run();
+    QTRY_VERIFY(!output()->lstProblems->isVisible());
+    QCOMPARE(table()->model()->rowCount(), 0);
+    QCOMPARE(output()->lstProblems->countsLabel()->text(), QStringLiteral("0 errors, 0 warnings"));
+    QCOMPARE(output()->txtOutput->geometry().height(), output()->height());
+}
+
+QTEST_MAIN(TestProblems)
+#include "test_problems.moc"
