@@ -190,7 +190,7 @@ void TestRecognisers::realToolOutput()
                                               QString::fromUtf8(output.bytes)));
     for (const Diagnostic &d : found) {
         if (d.hasFile() && !d.fileText.endsWith(QLatin1String(".o")))
-            QVERIFY2(d.fileFound, qPrintable(d.path));
+            QVERIFY2(d.fileFound(), qPrintable(d.path));
     }
 }
 

@@ -141,8 +141,8 @@ void TestScanner::missingFileIsListedAsNotFound()
     const auto found =
         ToolRun::diagnose("here.c:1:1: warning: a\ngone.c:2:3: error: b\n", folder.path());
     QCOMPARE(found.size(), size_t(2));
-    QVERIFY(found[0].fileFound);
-    QVERIFY(!found[1].fileFound);
+    QVERIFY(found[0].fileFound());
+    QVERIFY(!found[1].fileFound());
     QCOMPARE(found[1].path, folder.path() + QStringLiteral("/gone.c"));
     QCOMPARE(found[1].line, 2);
     QCOMPARE(found[1].column, 3);
@@ -198,7 +198,7 @@ void TestScanner::recursiveMakeTracksItsFolders()
     QCOMPARE(errors, (QStringList{"sub/deep/bad.c:1", "sub/deep/Makefile:2", "sub/bad.c:3",
                                   "sub/Makefile:3", "Makefile:2"}));
     for (const Diagnostic &d : found)
-        QVERIFY2(d.fileFound, qPrintable(d.path));
+        QVERIFY2(d.fileFound(), qPrintable(d.path));
 }
 
 QTEST_GUILESS_MAIN(TestScanner)

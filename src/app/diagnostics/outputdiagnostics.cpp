@@ -39,6 +39,10 @@ void OutputDiagnostics::banner(const QString &Issue, const QString &Success, QBy
 
 void OutputDiagnostics::output(QByteArrayView bytes)
 {
+    if (!m_recognition) {
+        m_scanner.skip(bytes);
+        return;
+    }
     const size_t before = m_scanner.diagnostics().size();
     m_scanner.feed(bytes);
     noteGrowth(before);
@@ -52,6 +56,7 @@ void OutputDiagnostics::stepEnded()
     const size_t before = m_scanner.diagnostics().size();
     m_scanner.endStep();
     noteGrowth(before);
+    Q_EMIT settled();
 }
 
 void OutputDiagnostics::shown(QByteArrayView bytes)

@@ -20,6 +20,9 @@ public:
 
     // The view was emptied.
     void clear();
+    // Off: the output is only counted, no diagnostics are looked for (what
+    // the cost of recognition is measured against). On by default.
+    void setRecognition(bool on) { m_recognition = on; }
     // A banner is shown (its bytes as appended). A banner of a started
     // program starts a step in the current directory, where a "cd" step
     // already went; other entries count as steps without output.
@@ -39,6 +42,8 @@ Q_SIGNALS:
     void grew();
     // diagnostics() was emptied.
     void cleared();
+    // A step's output has ended: what it had is all there.
+    void settled();
 
 private:
     void noteGrowth(size_t before);
@@ -46,4 +51,5 @@ private:
     DiagnosticScanner m_scanner;
     int m_step = -1;
     bool m_inStep = false;
+    bool m_recognition = true;
 };

@@ -16,6 +16,7 @@ OutputProblems::OutputProblems(frmExec *form, const OutputDiagnostics *diagnosti
     form->lstProblems->setSource(&diagnostics->diagnostics());
     connect(diagnostics, &OutputDiagnostics::grew, this, &OutputProblems::onGrew);
     connect(diagnostics, &OutputDiagnostics::cleared, this, &OutputProblems::onCleared);
+    connect(diagnostics, &OutputDiagnostics::settled, form->lstProblems, &ProblemsView::catchUpNow);
     connect(form->lstProblems, &ProblemsView::problemActivated, this, &OutputProblems::open);
 }
 
@@ -27,7 +28,7 @@ void OutputProblems::open(qsizetype index)
     m_form->txtOutput->showLine(d.outputLine);
     if (!d.hasFile())
         return;
-    if (!d.fileFound) {
+    if (!d.fileFound()) {
         Messages::show(QStringLiteral("The file ") + d.path + QStringLiteral(" was not found."),
                        MsgButtons::Ok, MsgIcon::Exclamation, modMain::ApplicationTitle());
         return;

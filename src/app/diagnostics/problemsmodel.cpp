@@ -137,10 +137,10 @@ QVariant ProblemsModel::data(const QModelIndex &index, int role) const
     case Qt::ToolTipRole:
         if (index.column() == LocationColumn && d.hasFile())
             return QString(d.location() +
-                           (d.fileFound ? QString() : QStringLiteral(" (not found)")));
+                           (d.fileFound() ? QString() : QStringLiteral(" (not found)")));
         return index.column() == MessageColumn ? QVariant(d.message) : QVariant();
     case Qt::FontRole:
-        if (index.column() == LocationColumn && d.hasFile() && !d.fileFound) {
+        if (index.column() == LocationColumn && d.hasFile() && !d.fileFound()) {
             QFont font;
             font.setItalic(true);
             return font;

@@ -72,8 +72,16 @@ void ProblemsView::setSource(const std::vector<Diagnostic> *source)
 
 void ProblemsView::noteGrowth()
 {
-    if (!m_catchUp.isActive())
-        m_catchUp.start(CoalesceMs);
+    if (m_catchUp.isActive())
+        return;
+    const qint64 since = m_sinceCatchUp.isValid() ? m_sinceCatchUp.elapsed() : CoalesceMs;
+    m_catchUp.start(int(qMax<qint64>(0, CoalesceMs - since)));
+}
+
+void ProblemsView::catchUpNow()
+{
+    m_catchUp.stop();
+    catchUp();
 }
 
 void ProblemsView::reset()
@@ -85,6 +93,7 @@ void ProblemsView::reset()
 void ProblemsView::catchUp()
 {
     // One batch per turn of the event loop; the rest follows at once.
+    m_sinceCatchUp.start();
     if (m_model->catchUp())
         m_catchUp.start(0);
 }

@@ -2,6 +2,7 @@
 
 #include "diagnostic.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 
@@ -27,8 +28,11 @@ public:
 
     // Follows source (not owned); its rows appear after noteGrowth().
     void setSource(const std::vector<Diagnostic> *source);
-    // The source gained diagnostics; they are shown shortly.
+    // The source gained diagnostics; they are shown shortly (rows are added
+    // at most every few tens of milliseconds while diagnostics pour in).
     void noteGrowth();
+    // Shows what the source gained now (the run or step has ended).
+    void catchUpNow();
     // The source was emptied.
     void reset();
     // True while rows wait to be added.
@@ -53,4 +57,5 @@ private:
     QTableView *m_table;
     QLabel *m_counts;
     QTimer m_catchUp;
+    QElapsedTimer m_sinceCatchUp;
 };

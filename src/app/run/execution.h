@@ -76,6 +76,7 @@ public:
 
     frmExec *form() const { return pobjForm; }
     const OutputDiagnostics &diagnostics() const { return m_diagnostics; }
+    OutputDiagnostics &diagnostics() { return m_diagnostics; }
 
 Q_SIGNALS:
     // Emitted when Running() turns true (a child was started) and when it

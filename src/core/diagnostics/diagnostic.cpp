@@ -1,5 +1,14 @@
 #include "diagnostic.h"
 
+#include <QFileInfo>
+
+bool Diagnostic::fileFound() const
+{
+    if (fileState < 0)
+        fileState = !path.isEmpty() && QFileInfo(path).isFile() ? 1 : 0;
+    return fileState == 1;
+}
+
 QString Diagnostic::summary() const
 {
     const qsizetype end = message.indexOf(u'\n');

@@ -13,8 +13,12 @@ struct Diagnostic
     // (empty both when the message names no file, as "collect2: error" does).
     QString fileText;
     QString path;
-    // False when path names no existing file; the diagnostic is kept anyway.
-    bool fileFound = false;
+    // Whether path names an existing file (a diagnostic is kept either way).
+    // Looked up on first use unless the scan had to look already: a scan
+    // does not ask the disk about every file a build names.
+    bool fileFound() const;
+    // What is known of it: -1 not looked up yet, 0 missing, 1 there.
+    mutable signed char fileState = -1;
     // 1-based; 0 when the tool gave none.
     int line = 0;
     int column = 0;

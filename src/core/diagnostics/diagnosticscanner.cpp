@@ -32,8 +32,11 @@ bool worthALook(QByteArrayView line)
 
 DiagnosticScanner::DiagnosticScanner()
 {
-    // The more specific forms first: several of these also have the shape
-    // "file:line:" that gcc's rows would take.
+    // gcc's forms first: they are most of what builds print, and no other
+    // family's line has their shape (a place, then a severity word). The
+    // others take the lines with shapes of their own before the generic
+    // Pascal "Error:" row.
+    m_recognisers.push_back(std::make_unique<GccRecogniser>());
     m_recognisers.push_back(std::make_unique<MakeRecogniser>());
     m_recognisers.push_back(std::make_unique<NinjaRecogniser>());
     m_recognisers.push_back(std::make_unique<CMakeRecogniser>());
@@ -43,7 +46,6 @@ DiagnosticScanner::DiagnosticScanner()
     m_recognisers.push_back(std::make_unique<JavaRecogniser>());
     m_recognisers.push_back(std::make_unique<GoRecogniser>());
     m_recognisers.push_back(std::make_unique<LinkerRecogniser>());
-    m_recognisers.push_back(std::make_unique<GccRecogniser>());
     m_recognisers.push_back(std::make_unique<FortranRecogniser>());
     m_recognisers.push_back(std::make_unique<PascalRecogniser>());
     m_state.beginStep(-1, QDir::currentPath());
@@ -53,8 +55,7 @@ DiagnosticScanner::~DiagnosticScanner() = default;
 
 void DiagnosticScanner::clear()
 {
-    for (const auto &recogniser : m_recognisers)
-        recogniser->finish(m_state);
+    finishRecognisers();
     m_state.clear();
     m_state.beginStep(-1, QDir::currentPath());
     m_partial.clear();
@@ -139,20 +140,27 @@ void DiagnosticScanner::scanLine(QByteArrayView line)
 {
     if (line.endsWith('\r'))
         line.chop(1);
-    bool pending = false;
-    for (const auto &recogniser : m_recognisers)
-        pending = pending || recogniser->isPending();
+    // Only a recogniser that was offered a line can have changed its state.
+    const bool pending = m_anyPending;
+    // Escapes hold no colon, so the test holds before they are removed.
+    if (!pending && !worthALook(line))
+        return;
     QByteArray stripped;
     if (TerminalEscapes::present(line)) {
         stripped = TerminalEscapes::strip(line);
         line = stripped;
     }
-    if (!pending && !worthALook(line))
-        return;
     const QString text = QString::fromUtf8(line);
-    if (pending && offer(text, true, line))
-        return;
-    offer(text, false, line);
+    if (!pending || !offer(text, true, line))
+        offer(text, false, line);
+    updatePending();
+}
+
+void DiagnosticScanner::updatePending()
+{
+    m_anyPending = false;
+    for (const auto &recogniser : m_recognisers)
+        m_anyPending = m_anyPending || recogniser->isPending();
 }
 
 // Offers the line to the recognisers with an open message (pendingOnly), or
@@ -174,4 +182,5 @@ void DiagnosticScanner::finishRecognisers()
 {
     for (const auto &recogniser : m_recognisers)
         recogniser->finish(m_state);
+    m_anyPending = false;
 }

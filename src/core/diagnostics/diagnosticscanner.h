@@ -48,6 +48,7 @@ private:
     void scanLine(QByteArrayView line);
     bool offer(const QString &line, bool pendingOnly, QByteArrayView bytes);
     void finishRecognisers();
+    void updatePending();
 
     std::vector<std::unique_ptr<ToolRecogniser>> m_recognisers;
     ScanState m_state;
@@ -55,4 +56,5 @@ private:
     bool m_partialRecognised = false;
     qsizetype m_line = 0;
     bool m_inStep = false;
+    bool m_anyPending = false;
 };

@@ -22,12 +22,13 @@ void DirectoryTracker::reset(const QString &directory)
 {
     m_step = QDir::cleanPath(directory);
     m_entered.clear();
-    m_exists.clear();
+    m_resolved.clear();
 }
 
 void DirectoryTracker::enter(int level, const QString &directory)
 {
     m_entered.append({level, absolute(directory)});
+    m_resolved.clear();
 }
 
 void DirectoryTracker::leave(int level, const QString &directory)
@@ -36,6 +37,7 @@ void DirectoryTracker::leave(int level, const QString &directory)
     for (qsizetype i = m_entered.size() - 1; i >= 0; --i) {
         if (m_entered.at(i).level == level && m_entered.at(i).directory == folder) {
             m_entered.removeAt(i);
+            m_resolved.clear();
             return;
         }
     }
@@ -59,33 +61,39 @@ DirectoryTracker::Resolved DirectoryTracker::resolve(const QString &file, int ma
 {
     if (namesNoFile(file))
         return {};
-    if (QDir::isAbsolutePath(file)) {
-        const QString path = QDir::cleanPath(file);
-        return {path, exists(path)};
-    }
     if (makeLevel >= 0) {
-        const QString path = joined(makeDirectory(makeLevel), file);
-        return {path, exists(path)};
+        const QString path = QDir::isAbsolutePath(file) ? QDir::cleanPath(file)
+                                                        : joined(makeDirectory(makeLevel), file);
+        return {path, -1};
     }
+    const auto known = m_resolved.constFind(file);
+    if (known != m_resolved.constEnd())
+        return known.value();
+    const Resolved resolved = resolveRelative(file);
+    m_resolved.insert(file, resolved);
+    return resolved;
+}
+
+DirectoryTracker::Resolved DirectoryTracker::resolveRelative(const QString &file)
+{
+    if (QDir::isAbsolutePath(file))
+        return {QDir::cleanPath(file), -1};
+    const QString inStep = joined(m_step, file);
+    if (m_entered.isEmpty())
+        return {inStep, -1};
     for (qsizetype i = m_entered.size() - 1; i >= 0; --i) {
         const QString path = joined(m_entered.at(i).directory, file);
         if (exists(path))
-            return {path, true};
+            return {path, 1};
     }
-    const QString inStep = joined(m_step, file);
-    if (exists(inStep) || m_entered.isEmpty())
-        return {inStep, exists(inStep)};
-    return {joined(m_entered.constLast().directory, file), false};
+    if (exists(inStep))
+        return {inStep, 1};
+    return {joined(m_entered.constLast().directory, file), 0};
 }
 
-bool DirectoryTracker::exists(const QString &path)
+bool DirectoryTracker::exists(const QString &path) const
 {
-    const auto known = m_exists.constFind(path);
-    if (known != m_exists.constEnd())
-        return known.value();
-    const bool found = QFileInfo(path).isFile();
-    m_exists.insert(path, found);
-    return found;
+    return QFileInfo(path).isFile();
 }
 
 QString DirectoryTracker::absolute(const QString &directory) const

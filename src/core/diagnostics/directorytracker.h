@@ -15,11 +15,13 @@ public:
     struct Resolved
     {
         QString path; // absolute and clean; empty for names like "<stdin>"
-        bool found = false;
+        // Diagnostic::fileState: -1 not looked up (nothing had to be
+        // chosen), 0 missing, 1 there.
+        signed char state = -1;
     };
 
     // Starts a step that runs in `directory` (absolute); forgets every
-    // entered folder and what was found on disk, since steps make files.
+    // entered folder and what was found on disk.
     void reset(const QString &directory);
     const QString &stepDirectory() const { return m_step; }
 
@@ -34,10 +36,12 @@ public:
 
     // The absolute path of `file` as a tool wrote it. A make level >= 0 means
     // the line came from make itself and resolves against that make's folder.
+    // The disk is asked only where folders make entered give a choice.
     Resolved resolve(const QString &file, int makeLevel = -2);
 
 private:
-    bool exists(const QString &path);
+    Resolved resolveRelative(const QString &file);
+    bool exists(const QString &path) const;
     QString absolute(const QString &directory) const;
 
     struct Entered
@@ -48,5 +52,8 @@ private:
 
     QString m_step;
     QList<Entered> m_entered; // in the order entered
-    QHash<QString, bool> m_exists;
+    // What names resolved to (and whether the file was there) while the
+    // entered folders stay as they are; a build names the same files over
+    // and over. Dropped at each step, since steps make files.
+    QHash<QString, Resolved> m_resolved;
 };

@@ -11,18 +11,19 @@ GccRecogniser::GccRecogniser()
 {
     m_rules = {
         {R"(^(?<file>[^\s:][^:]*):(?<line>\d+):(?:(?<col>\d+):)?\s+(?<sev>fatal error|error|warning|note|remark):\s*(?<msg>.*)$)",
-         Kind::Report},
+         Kind::Report, Severity::Error, "", "error:|warning:|note:|remark:"},
         {R"(^In file included from (?<file>[^\s:][^:]*):(?<line>\d+)(?::(?<col>\d+))?[:,]?$)",
-         Kind::ChainNote, Severity::Note, "In file included from here"},
+         Kind::ChainNote, Severity::Note, "In file included from here", "In file included from "},
         {R"(^\s+from (?<file>[^\s:][^:]*):(?<line>\d+)(?::(?<col>\d+))?[:,]?$)", Kind::ChainNote,
-         Severity::Note, "included from here"},
+         Severity::Note, "included from here", " from "},
         {R"(^(?<file>[^\s:][^:]*):(?<line>\d+):(?:(?<col>\d+):)?\s+(?<msg>(?:recursively )?required (?:from|by) .*|in (?:constexpr expansion|requirements) .*)$)",
-         Kind::ChainNote},
+         Kind::ChainNote, Severity::Note, "", "required |in constexpr|in requirements"},
         {R"(^(?<file>[^\s:][^:]*): (?<msg>In (?:instantiation|substitution) of .*):$)",
-         Kind::ChainNote},
-        {R"(^(?<file>[^\s:][^:]*): (?<msg>(?:In|At) [^:].*):$)", Kind::Scope},
+         Kind::ChainNote, Severity::Note, "", ": In instantiation|: In substitution"},
+        {R"(^(?<file>[^\s:][^:]*): (?<msg>(?:In|At) [^:].*):$)", Kind::Scope, Severity::Note, "",
+         ": In |: At "},
         {R"(^(?:\S*/)?(?:gcc|g\+\+|cc|c\+\+|cpp|clang|clang\+\+|cc1\w*|f951|gfortran)(?:-[\d.]+)?: (?<sev>fatal error|error|warning|note): (?<msg>.*)$)",
-         Kind::Report},
+         Kind::Report, Severity::Error, "", "error: |warning: |note: "},
     };
 }
 

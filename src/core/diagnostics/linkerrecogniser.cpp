@@ -8,7 +8,10 @@ using Kind = PatternRule::Kind;
 using Severity = Diagnostic::Severity;
 
 // "/usr/bin/ld: ", "ld.bfd: ", "x86_64-linux-gnu-ld: " and the like.
-#define LD_PREFIX R"((?:(?:\S*/)?(?:[\w.-]+-)?ld(?:\.bfd|\.gold)?: )?)"
+#define LD_NAME R"((?:\S*/)?(?:[\w.-]+-)?ld(?:\.bfd|\.gold)?: )"
+#define LD_PREFIX "(?:" LD_NAME ")?"
+constexpr const char *Problems =
+    "undefined reference|multiple definition|first defined|relocation ";
 #define LD_PROBLEM                                                                                 \
     R"((?<msg>(?:undefined reference to|multiple definition of|first defined here|relocation ).*))"
 
@@ -24,15 +27,21 @@ LinkerRecogniser::LinkerRecogniser()
 {
     m_rules = {
         {"^" LD_PREFIX R"((?:[^\s:]+\.o:)?(?<file>[^\s:(][^:(]*):(?<line>\d+): )" LD_PROBLEM "$",
-         Kind::Report},
-        {"^" LD_PREFIX R"((?<file>[^\s:(][^:(]*):\([^)]*\): )" LD_PROBLEM "$", Kind::Report},
-        {"^" LD_PREFIX R"((?<file>[^\s:(][^:(]*): )" LD_PROBLEM "$", Kind::Report},
-        {"^" LD_PREFIX R"((?<file>[^\s:(][^:(]*): (?<msg>[Ii]n function .*):$)", Kind::Scope},
+         Kind::Report, Severity::Error, "", Problems},
+        {"^" LD_PREFIX R"((?<file>[^\s:(][^:(]*):\([^)]*\): )" LD_PROBLEM "$", Kind::Report,
+         Severity::Error, "", Problems},
+        {"^" LD_PREFIX R"((?<file>[^\s:(][^:(]*): )" LD_PROBLEM "$", Kind::Report, Severity::Error,
+         "", Problems},
+        // "ld: a.o: in function", or older: "a.o: In function" without the name.
+        {"^(?:" LD_NAME
+         R"((?<file>[^\s:(][^:(]*)|(?<object>[^\s:(][^:(]*\.o)): (?<msg>[Ii]n function .*):$)",
+         Kind::Scope, Severity::Note, "", "n function "},
         {R"(^(?:\S*/)?(?:[\w.-]+-)?ld(?:\.bfd|\.gold)?: (?<sev>warning|error): (?<msg>.*)$)",
-         Kind::Report},
+         Kind::Report, Severity::Error, "", "warning: |error: "},
         {R"(^(?:\S*/)?(?:[\w.-]+-)?ld(?:\.bfd|\.gold)?: (?<msg>cannot find .*|cannot open .*|final link failed.*)$)",
-         Kind::Report},
-        {R"(^collect2: (?<sev>fatal error|error): (?<msg>.*)$)", Kind::Report},
+         Kind::Report, Severity::Error, "", "cannot |final link"},
+        {R"(^collect2: (?<sev>fatal error|error): (?<msg>.*)$)", Kind::Report, Severity::Error, "",
+         "collect2: "},
     };
 }
 
@@ -73,7 +82,7 @@ bool LinkerRecogniser::continueLld(const QString &line, ScanState &state)
         Diagnostic d = *m_lld;
         d.fileText = at.fileText;
         d.path = at.path;
-        d.fileFound = at.fileFound;
+        d.fileState = at.fileState;
         d.line = at.line;
         d.outputLine = at.outputLine;
         d.linkStart = at.linkStart;

@@ -52,7 +52,7 @@ bool MakeRecogniser::recognise(const QString &line, ScanState &state)
             const DirectoryTracker::Resolved own =
                 state.directories().resolve(d.fileText, levelOf(m));
             d.path = own.path;
-            d.fileFound = own.found;
+            d.fileState = own.state;
         }
         state.report(std::move(d));
         return true;

@@ -19,12 +19,14 @@ int numberOf(const QRegularExpressionMatch &match, int group)
 } // namespace
 
 PatternRule::PatternRule(const char *pattern, Kind kind, Diagnostic::Severity severity,
-                         const char *message)
+                         const char *message, const char *needleList)
     : expression(QString::fromUtf8(pattern))
     , kind(kind)
     , severity(severity)
     , message(QString::fromUtf8(message))
 {
+    if (*needleList)
+        needles = QString::fromUtf8(needleList).split(u'|');
     Q_ASSERT_X(expression.isValid(), pattern, qPrintable(expression.errorString()));
     expression.optimize();
     fileGroup = groupIndex(expression, u"file");
@@ -32,6 +34,17 @@ PatternRule::PatternRule(const char *pattern, Kind kind, Diagnostic::Severity se
     columnGroup = groupIndex(expression, u"col");
     severityGroup = groupIndex(expression, u"sev");
     messageGroup = groupIndex(expression, u"msg");
+}
+
+bool PatternRule::mayMatch(QStringView line) const
+{
+    if (needles.isEmpty())
+        return true;
+    for (const QString &needle : needles) {
+        if (line.contains(needle))
+            return true;
+    }
+    return false;
 }
 
 namespace PatternRules {
@@ -75,9 +88,18 @@ Diagnostic diagnosticOf(const PatternRule &rule, const QRegularExpressionMatch &
 bool apply(const RuleTable &rules, const QString &line, ScanState &state)
 {
     for (const PatternRule &rule : rules) {
+        if (!rule.mayMatch(line))
+            continue;
         const QRegularExpressionMatch match = rule.expression.match(line);
         if (!match.hasMatch())
             continue;
+        if (rule.kind == PatternRule::Kind::Scope) {
+            // Only the name matters: nothing to resolve.
+            state.setScope(rule.fileGroup > 0 ? match.captured(rule.fileGroup) : QString(),
+                           rule.messageGroup > 0 ? match.captured(rule.messageGroup)
+                                                 : rule.message);
+            return true;
+        }
         Diagnostic d = diagnosticOf(rule, match, state);
         switch (rule.kind) {
         case PatternRule::Kind::Report:

@@ -12,7 +12,9 @@ class ScanState;
 // One row of a recogniser's table: a regular expression over a whole line
 // with named groups file, line, col, sev (severity text) and msg, and what a
 // match means. Rows without a sev group take `severity`; rows without a msg
-// group take `message`.
+// group take `message`. `needles` ("error:|warning:") are texts of which a
+// matching line holds at least one: a cheap test that spares most lines the
+// expression.
 struct PatternRule
 {
     enum class Kind {
@@ -23,12 +25,16 @@ struct PatternRule
 
     PatternRule(const char *pattern, Kind kind,
                 Diagnostic::Severity severity = Diagnostic::Severity::Error,
-                const char *message = "");
+                const char *message = "", const char *needles = "");
+
+    // True when the line holds one of the needles (or there are none).
+    bool mayMatch(QStringView line) const;
 
     QRegularExpression expression;
     Kind kind;
     Diagnostic::Severity severity;
     QString message;
+    QList<QString> needles;
     int fileGroup = -1;
     int lineGroup = -1;
     int columnGroup = -1;

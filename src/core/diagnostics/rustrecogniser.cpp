@@ -28,7 +28,7 @@ bool RustRecogniser::recognise(const QString &line, ScanState &state)
             Diagnostic d = *std::exchange(m_open, std::nullopt);
             d.fileText = at.fileText;
             d.path = at.path;
-            d.fileFound = at.fileFound;
+            d.fileState = at.fileState;
             d.line = at.line;
             d.column = at.column;
             d.linkStart = at.linkStart;

@@ -14,7 +14,7 @@ Diagnostic ScanState::located(const QString &file, int line, int column,
     d.fileText = file;
     const DirectoryTracker::Resolved resolved = m_directories.resolve(file, makeLevel);
     d.path = resolved.path;
-    d.fileFound = resolved.found;
+    d.fileState = resolved.state;
     d.line = line;
     d.column = column;
     d.severity = severity;
