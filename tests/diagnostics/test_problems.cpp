@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -49,6 +50,7 @@ private Q_SLOTS:
     void headerSortsBySeverity();
     void fileNotFoundIsSaidInstead();
     void clearedOutputHidesTheList();
+    void f8GoesThroughTheProblemsInOutputOrder();
 
 private:
     Application *app() const { return modMain::MainApplication(); }
@@ -227,6 +229,39 @@ void TestProblems::clearedOutputHidesTheList()
     QCOMPARE(table()->model()->rowCount(), 0);
     QCOMPARE(output()->lstProblems->countsLabel()->text(), QStringLiteral("0 errors, 0 warnings"));
     QCOMPARE(output()->txtOutput->geometry().height(), output()->height());
+}
+
+void TestProblems::f8GoesThroughTheProblemsInOutputOrder()
+{
+    QVERIFY(runFailingCompile());
+    OutputView *view = output()->txtOutput;
+    view->setFocus();
+    const QString error =
+        QStringLiteral("bad.c:4:3: error: 'y' undeclared (first use in this function)");
+    QTest::keyClick(view, Qt::Key_F8);
+    QCOMPARE(view->selectedText(), error);
+    QCOMPARE(table()->currentIndex().row(), 0);
+    QTest::keyClick(view, Qt::Key_F8);
+    QVERIFY(view->selectedText().startsWith(QStringLiteral("bad.c:4:3: note: each undeclared")));
+    QTest::keyClick(view, Qt::Key_F8);
+    const QString warning = view->selectedText();
+    QVERIFY(warning.startsWith(QStringLiteral("bad.c:3:7: warning: unused variable")));
+    QCOMPARE(table()->currentIndex().row(), 2);
+    // At the last one F8 stays; Shift+F8 goes back, also from the list.
+    QTest::keyClick(view, Qt::Key_F8);
+    QCOMPARE(view->selectedText(), warning);
+    table()->setFocus();
+    QTest::keyClick(table(), Qt::Key_F8, Qt::ShiftModifier);
+    QTest::keyClick(table(), Qt::Key_F8, Qt::ShiftModifier);
+    QCOMPARE(view->selectedText(), error);
+    QVERIFY(!m_editor->wasStarted());
+    // The output's context menu offers the same.
+    const auto menu = view->createContextMenu();
+    QStringList names;
+    for (QAction *action : menu->actions())
+        names.append(action->objectName());
+    QVERIFY(names.contains(QStringLiteral("mnuOutputNextProblem")));
+    QVERIFY(names.contains(QStringLiteral("mnuOutputPreviousProblem")));
 }
 
 QTEST_MAIN(TestProblems)

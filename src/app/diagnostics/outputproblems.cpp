@@ -8,11 +8,30 @@
 #include "problemsview.h"
 #include "titles.h"
 
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+
 OutputProblems::OutputProblems(frmExec *form, const OutputDiagnostics *diagnostics, QObject *parent)
     : QObject(parent)
     , m_form(form)
     , m_diagnostics(diagnostics)
+    , m_next(new QAction(tr("&Next problem"), this))
+    , m_previous(new QAction(tr("P&revious problem"), this))
 {
+    m_next->setObjectName(QStringLiteral("mnuOutputNextProblem"));
+    m_next->setShortcut(QKeySequence(Qt::Key_F8));
+    m_previous->setObjectName(QStringLiteral("mnuOutputPreviousProblem"));
+    m_previous->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8));
+    for (QAction *action : {m_next, m_previous}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        form->addAction(action);
+    }
+    connect(m_next, &QAction::triggered, this, &OutputProblems::goToNext);
+    connect(m_previous, &QAction::triggered, this, &OutputProblems::goToPrevious);
+    connect(form->txtOutput, &OutputView::contextMenuAboutToShow, this, &OutputProblems::addToMenu);
     form->lstProblems->setSource(&diagnostics->diagnostics());
     connect(diagnostics, &OutputDiagnostics::grew, this, &OutputProblems::onGrew);
     connect(diagnostics, &OutputDiagnostics::cleared, this, &OutputProblems::onCleared);
@@ -25,6 +44,7 @@ void OutputProblems::open(qsizetype index)
     if (!m_form || index < 0 || size_t(index) >= m_diagnostics->diagnostics().size())
         return;
     const Diagnostic &d = m_diagnostics->diagnostics()[size_t(index)];
+    m_currentLine = d.outputLine;
     m_form->txtOutput->showLine(d.outputLine);
     if (!d.hasFile())
         return;
@@ -34,6 +54,53 @@ void OutputProblems::open(qsizetype index)
         return;
     }
     EditorLauncher::open(d.path, d.line, d.column);
+}
+
+bool OutputProblems::goToNext()
+{
+    // The nearest line after the current one; the list is in output order
+    // but for the chain notes held for their error.
+    const auto &all = m_diagnostics->diagnostics();
+    qsizetype best = -1;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const qsizetype line = all[i].outputLine;
+        if (line > m_currentLine && (best < 0 || line < all[size_t(best)].outputLine))
+            best = qsizetype(i);
+    }
+    return goTo(best);
+}
+
+bool OutputProblems::goToPrevious()
+{
+    const auto &all = m_diagnostics->diagnostics();
+    qsizetype best = -1;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const qsizetype line = all[i].outputLine;
+        if (line < m_currentLine && (best < 0 || line > all[size_t(best)].outputLine))
+            best = qsizetype(i);
+    }
+    return goTo(best);
+}
+
+bool OutputProblems::goTo(qsizetype index)
+{
+    if (!m_form || index < 0)
+        return false;
+    const Diagnostic &d = m_diagnostics->diagnostics()[size_t(index)];
+    m_currentLine = d.outputLine;
+    m_form->txtOutput->showLine(d.outputLine);
+    m_form->lstProblems->selectProblem(index);
+    return true;
+}
+
+void OutputProblems::addToMenu(QMenu *menu)
+{
+    const bool any = !m_diagnostics->diagnostics().empty();
+    m_next->setEnabled(any);
+    m_previous->setEnabled(any);
+    menu->addSeparator();
+    menu->addAction(m_next);
+    menu->addAction(m_previous);
 }
 
 void OutputProblems::onGrew()
@@ -46,6 +113,7 @@ void OutputProblems::onGrew()
 
 void OutputProblems::onCleared()
 {
+    m_currentLine = -1;
     if (!m_form)
         return;
     m_form->lstProblems->reset();

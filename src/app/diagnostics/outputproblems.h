@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QPointer>
 
+class QAction;
+class QMenu;
 class frmExec;
 class OutputDiagnostics;
 struct Diagnostic;
@@ -21,11 +23,25 @@ public:
     // Shows diagnostic index's line in the output and opens its file in the
     // editor.
     void open(qsizetype index);
+    // F8 and Shift+F8: selects the output line of the next (previous)
+    // diagnostic after (before) the one last gone to, scrolls it into view
+    // and selects its row in the list. False when there is none.
+    bool goToNext();
+    bool goToPrevious();
+
+    QAction *nextAction() const { return m_next; }
+    QAction *previousAction() const { return m_previous; }
 
 private:
     void onGrew();
     void onCleared();
+    void addToMenu(QMenu *menu);
+    bool goTo(qsizetype index);
 
     QPointer<frmExec> m_form;
     const OutputDiagnostics *m_diagnostics;
+    QAction *m_next;
+    QAction *m_previous;
+    // The output line last gone to; -1 before the first.
+    qsizetype m_currentLine = -1;
 };

@@ -3,6 +3,7 @@
 #include "problemsmodel.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QSortFilterProxyModel>
 #include <QTableView>
@@ -88,6 +89,16 @@ void ProblemsView::reset()
 {
     m_catchUp.stop();
     m_model->reset();
+}
+
+void ProblemsView::selectProblem(qsizetype index)
+{
+    if (index < 0 || index >= m_model->rowCount())
+        return;
+    const QModelIndex row = m_sorted->mapFromSource(m_model->index(int(index), 0));
+    m_table->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect |
+                                                        QItemSelectionModel::Rows);
+    m_table->scrollTo(row);
 }
 
 void ProblemsView::catchUp()

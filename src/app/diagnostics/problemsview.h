@@ -35,6 +35,9 @@ public:
     void catchUpNow();
     // The source was emptied.
     void reset();
+    // Selects and shows the row of the source's diagnostic index (once it is
+    // shown at all).
+    void selectProblem(qsizetype index);
     // True while rows wait to be added.
     bool isCatchingUp() const { return m_catchUp.isActive(); }
 
