@@ -15,6 +15,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace {
+
+// The file the program keeps its preferences in, under the test's folder.
+QSettings settings()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kestrune"),
+                     QStringLiteral("Kestrune"));
+}
+
+} // namespace
+
 class TestEditorCommand : public MainWindowTestCase
 {
     Q_OBJECT
@@ -48,7 +59,7 @@ void TestEditorCommand::initTestCase()
 
 void TestEditorCommand::init()
 {
-    QSettings().remove(EditorCommand::settingsKey());
+    EditorCommand::store(QString());
     m_fixture = std::make_unique<MainWindowFixture>();
 }
 
@@ -124,7 +135,7 @@ void TestEditorCommand::preferencesStoreTheCommand()
     dialog->txtEditorCommand->selectAll();
     QTest::keyClicks(dialog->txtEditorCommand, QStringLiteral("myed +{line} {file}"));
     QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
-    QCOMPARE(QSettings().value(EditorCommand::settingsKey()).toString(),
+    QCOMPARE(settings().value(EditorCommand::settingsKey()).toString(),
              QStringLiteral("myed +{line} {file}"));
     QCOMPARE(EditorCommand::current(), QStringLiteral("myed +{line} {file}"));
     // Shown again the next time; Default brings back the default, and Ok
@@ -134,7 +145,7 @@ void TestEditorCommand::preferencesStoreTheCommand()
     QCOMPARE(dialog->txtEditorCommand->text(), QStringLiteral("myed +{line} {file}"));
     QTest::mouseClick(dialog->cmdDefault, Qt::LeftButton);
     QTest::mouseClick(dialog->cmdOK, Qt::LeftButton);
-    QVERIFY(!QSettings().contains(EditorCommand::settingsKey()));
+    QVERIFY(!settings().contains(EditorCommand::settingsKey()));
 }
 
 void TestEditorCommand::cancelKeepsTheStoredCommand()

@@ -24,6 +24,16 @@ const KnownEditor KnownEditors[] = {
     {"emacs", "emacs +{line}:{column} {file}"},
 };
 
+// The user's own file, ~/.config/Kestrune/Kestrune.conf on Linux, which the
+// other preferences share.
+struct Store : QSettings
+{
+    Store()
+        : QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kestrune"),
+                    QStringLiteral("Kestrune"))
+    {}
+};
+
 } // namespace
 
 QString settingsKey()
@@ -42,13 +52,13 @@ QString defaultCommand()
 
 QString current()
 {
-    const QString stored = QSettings().value(settingsKey()).toString();
+    const QString stored = Store().value(settingsKey()).toString();
     return stored.trimmed().isEmpty() ? defaultCommand() : stored;
 }
 
 void store(const QString &command)
 {
-    QSettings settings;
+    Store settings;
     if (command.trimmed().isEmpty())
         settings.remove(settingsKey());
     else

@@ -23,6 +23,7 @@ ProblemsView::ProblemsView(QWidget *parent)
 {
     setObjectName(QStringLiteral("problemsView"));
     m_counts->setObjectName(QStringLiteral("lblProblemCounts"));
+    m_counts->setContentsMargins(4, 2, 4, 2);
     m_table->setObjectName(QStringLiteral("tblProblems"));
     m_sorted->setSourceModel(m_model);
     m_sorted->setSortRole(ProblemsModel::SortRole);
