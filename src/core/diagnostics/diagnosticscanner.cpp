@@ -151,8 +151,10 @@ void DiagnosticScanner::scanLine(QByteArrayView line)
         line = stripped;
     }
     const QString text = QString::fromUtf8(line);
+    m_state.setLineBytes(line);
     if (!pending || !offer(text, true, line))
         offer(text, false, line);
+    m_state.setLineBytes({});
     updatePending();
 }
 

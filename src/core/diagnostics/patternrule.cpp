@@ -26,7 +26,7 @@ PatternRule::PatternRule(const char *pattern, Kind kind, Diagnostic::Severity se
     , message(QString::fromUtf8(message))
 {
     if (*needleList)
-        needles = QString::fromUtf8(needleList).split(u'|');
+        needles = QByteArray(needleList).split('|');
     Q_ASSERT_X(expression.isValid(), pattern, qPrintable(expression.errorString()));
     expression.optimize();
     fileGroup = groupIndex(expression, u"file");
@@ -36,11 +36,11 @@ PatternRule::PatternRule(const char *pattern, Kind kind, Diagnostic::Severity se
     messageGroup = groupIndex(expression, u"msg");
 }
 
-bool PatternRule::mayMatch(QStringView line) const
+bool PatternRule::mayMatch(QByteArrayView line) const
 {
     if (needles.isEmpty())
         return true;
-    for (const QString &needle : needles) {
+    for (const QByteArray &needle : needles) {
         if (line.contains(needle))
             return true;
     }
@@ -88,7 +88,7 @@ Diagnostic diagnosticOf(const PatternRule &rule, const QRegularExpressionMatch &
 bool apply(const RuleTable &rules, const QString &line, ScanState &state)
 {
     for (const PatternRule &rule : rules) {
-        if (!rule.mayMatch(line))
+        if (!rule.mayMatch(state.lineBytes()))
             continue;
         const QRegularExpressionMatch match = rule.expression.match(line);
         if (!match.hasMatch())

@@ -2,6 +2,8 @@
 
 #include "diagnostic.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QRegularExpression>
 #include <QString>
 
@@ -27,14 +29,15 @@ struct PatternRule
                 Diagnostic::Severity severity = Diagnostic::Severity::Error,
                 const char *message = "", const char *needles = "");
 
-    // True when the line holds one of the needles (or there are none).
-    bool mayMatch(QStringView line) const;
+    // True when the line's UTF-8 bytes hold one of the needles (or there
+    // are none).
+    bool mayMatch(QByteArrayView line) const;
 
     QRegularExpression expression;
     Kind kind;
     Diagnostic::Severity severity;
     QString message;
-    QList<QString> needles;
+    QList<QByteArray> needles;
     int fileGroup = -1;
     int lineGroup = -1;
     int columnGroup = -1;

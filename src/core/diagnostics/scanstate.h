@@ -3,6 +3,7 @@
 #include "diagnostic.h"
 #include "directorytracker.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -22,6 +23,10 @@ public:
     // The output line being read (0-based), set by the scanner.
     void setOutputLine(qsizetype line) { m_outputLine = line; }
     qsizetype outputLine() const { return m_outputLine; }
+    // The UTF-8 bytes of the line being read (escapes removed), for the
+    // recognisers' cheap tests; valid while it is read.
+    void setLineBytes(QByteArrayView bytes) { m_lineBytes = bytes; }
+    QByteArrayView lineBytes() const { return m_lineBytes; }
 
     // A diagnostic of the current line and step with file resolved (against
     // make's own folder when makeLevel >= 0).
@@ -53,6 +58,7 @@ private:
     QString m_scope;
     qsizetype m_lastPrimary = -1;
     qsizetype m_outputLine = 0;
+    QByteArrayView m_lineBytes;
     qsizetype m_counts[3] = {0, 0, 0};
     int m_step = -1;
 };
