@@ -15,19 +15,33 @@
 #include "problemsview.h"
 #include "scriptedtoolkit.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtMath>
 
 namespace {
 
 const QByteArray BadC = "void f(void)\n{\n  int unused;\n  y = 1;\n}\n";
+
+// A move of the mouse without a button, as the window system sends it
+// (QTest::mouseMove only moves the cursor on some platforms).
+void moveMouse(QWidget *widget, const QPoint &at)
+{
+    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
 
 QString cell(QTableView *table, int row, int column)
 {
@@ -51,6 +65,7 @@ private Q_SLOTS:
     void fileNotFoundIsSaidInstead();
     void clearedOutputHidesTheList();
     void f8GoesThroughTheProblemsInOutputOrder();
+    void outputLinkShowsAHandAndOpensTheFile();
 
 private:
     Application *app() const { return modMain::MainApplication(); }
@@ -262,6 +277,49 @@ void TestProblems::f8GoesThroughTheProblemsInOutputOrder()
         names.append(action->objectName());
     QVERIFY(names.contains(QStringLiteral("mnuOutputNextProblem")));
     QVERIFY(names.contains(QStringLiteral("mnuOutputPreviousProblem")));
+}
+
+// The mouse is moved along the error's line until the view says it is over
+// its link, wherever the text starts.
+void TestProblems::outputLinkShowsAHandAndOpensTheFile()
+{
+    QVERIFY(runFailingCompile());
+    OutputView *view = output()->txtOutput;
+    const auto &found = app()->Execution()->diagnostics().diagnostics();
+    const qsizetype errorLine = found[0].outputLine;
+    view->showLine(errorLine);
+    const int lineHeight = qCeil(QFontMetricsF(view->font()).height());
+    const int y = int(errorLine - view->verticalScrollBar()->value()) * lineHeight + lineHeight / 2;
+    int linkX = -1;
+    for (int x = 0; x < view->viewport()->width() && linkX < 0; x += 2) {
+        moveMouse(view->viewport(), QPoint(x, y));
+        if (view->hoveredLinkLine() == errorLine)
+            linkX = x;
+    }
+    QVERIFY(linkX >= 0);
+    QCOMPARE(view->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    // The message after "bad.c:4:3" is no link.
+    const int cell = qCeil(QFontMetricsF(view->font()).horizontalAdvance(u'M'));
+    moveMouse(view->viewport(), QPoint(linkX + 20 * cell, y));
+    QCOMPARE(view->hoveredLinkLine(), -1);
+    QCOMPARE(view->viewport()->cursor().shape(), Qt::IBeamCursor);
+    moveMouse(view->viewport(), QPoint(linkX + cell, y));
+    QCOMPARE(view->hoveredLinkLine(), errorLine);
+
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(linkX + cell, y));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, QPoint(linkX + cell, y));
+    QTRY_VERIFY(m_editor->wasStarted());
+    QCOMPARE(m_editor->arguments(),
+             (QStringList{QStringLiteral("--line=4"), QStringLiteral("--col=3"),
+                          m_root.path() + QStringLiteral("/sub/bad.c")}));
+
+    // Enter anywhere on the warning's line opens the warning.
+    QFile::remove(m_root.path() + QStringLiteral("/argv"));
+    view->showLine(found[2].outputLine);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Return);
+    QTRY_VERIFY(m_editor->wasStarted());
+    QCOMPARE(m_editor->arguments().constFirst(), QStringLiteral("--line=3"));
 }
 
 QTEST_MAIN(TestProblems)

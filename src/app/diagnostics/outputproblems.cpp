@@ -32,6 +32,17 @@ OutputProblems::OutputProblems(frmExec *form, const OutputDiagnostics *diagnosti
     connect(m_next, &QAction::triggered, this, &OutputProblems::goToNext);
     connect(m_previous, &QAction::triggered, this, &OutputProblems::goToPrevious);
     connect(form->txtOutput, &OutputView::contextMenuAboutToShow, this, &OutputProblems::addToMenu);
+    // The file:line part of a line with a diagnostic is a link; a
+    // double-click on it, or Enter anywhere on the line, opens it.
+    form->txtOutput->setLinkTest(
+        [this](qsizetype line, qsizetype column) { return linkAt(line, column) >= 0; });
+    form->txtOutput->setLineActivator([this](qsizetype line, qsizetype column) {
+        const qsizetype index = linkAt(line, column);
+        if (index < 0)
+            return false;
+        open(index);
+        return true;
+    });
     form->lstProblems->setSource(&diagnostics->diagnostics());
     connect(diagnostics, &OutputDiagnostics::grew, this, &OutputProblems::onGrew);
     connect(diagnostics, &OutputDiagnostics::cleared, this, &OutputProblems::onCleared);
@@ -93,6 +104,19 @@ bool OutputProblems::goTo(qsizetype index)
     return true;
 }
 
+qsizetype OutputProblems::linkAt(qsizetype line, qsizetype column) const
+{
+    const qsizetype index = m_lines.at(line);
+    if (index < 0)
+        return -1;
+    const Diagnostic &d = m_diagnostics->diagnostics()[size_t(index)];
+    if (column < 0)
+        return index;
+    const bool onLink = d.hasFile() && d.linkLength > 0 && column >= d.linkStart &&
+                        column < d.linkStart + d.linkLength;
+    return onLink ? index : -1;
+}
+
 void OutputProblems::addToMenu(QMenu *menu)
 {
     const bool any = !m_diagnostics->diagnostics().empty();
@@ -105,6 +129,7 @@ void OutputProblems::addToMenu(QMenu *menu)
 
 void OutputProblems::onGrew()
 {
+    m_lines.catchUp(m_diagnostics->diagnostics());
     if (!m_form)
         return;
     m_form->lstProblems->noteGrowth();
@@ -114,6 +139,7 @@ void OutputProblems::onGrew()
 void OutputProblems::onCleared()
 {
     m_currentLine = -1;
+    m_lines.reset();
     if (!m_form)
         return;
     m_form->lstProblems->reset();

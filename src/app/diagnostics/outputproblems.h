@@ -1,5 +1,7 @@
 #pragma once
 
+#include "problemlines.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -36,6 +38,9 @@ private:
     void onGrew();
     void onCleared();
     void addToMenu(QMenu *menu);
+    // The diagnostic whose link is at line and column (-1: anywhere on the
+    // line); -1 for none.
+    qsizetype linkAt(qsizetype line, qsizetype column) const;
     bool goTo(qsizetype index);
 
     QPointer<frmExec> m_form;
@@ -44,4 +49,5 @@ private:
     QAction *m_previous;
     // The output line last gone to; -1 before the first.
     qsizetype m_currentLine = -1;
+    ProblemLines m_lines;
 };

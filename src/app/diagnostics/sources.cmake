@@ -18,3 +18,6 @@ target_sources(kestrune_app PRIVATE
 target_sources(kestrune_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/outputproblems.cpp
     ${CMAKE_CURRENT_LIST_DIR}/outputproblems.h)
+target_sources(kestrune_app PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/problemlines.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/problemlines.h)

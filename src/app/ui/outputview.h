@@ -7,6 +7,7 @@
 #include <QBasicTimer>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class QMenu;
@@ -71,12 +72,28 @@ public:
     // into view; a line beyond the text does nothing.
     void showLine(qsizetype line);
 
+    // Links (outputview_links.cpp), given by the owner. linkTest tells
+    // whether a place (line, column of the shown text) is a link: the
+    // pointer becomes a hand over it and linkHovered() names its line.
+    // activator is asked first when a line is double-clicked (with the
+    // column under the pointer), or Enter is pressed on the caret's line
+    // (with column -1); it returns true when it acted, and then no word is
+    // selected.
+    using LinkTest = std::function<bool(qsizetype line, qsizetype column)>;
+    using LineActivator = std::function<bool(qsizetype line, qsizetype column)>;
+    void setLinkTest(LinkTest linkTest);
+    void setLineActivator(LineActivator activator);
+    // The line whose link is under the pointer; -1 for none.
+    qsizetype hoveredLinkLine() const { return m_hoveredLink; }
+
     // A new context menu with "Copy" and "Select All"; contextMenuAboutToShow
     // lets the owner add its own actions. The caller owns the menu.
     std::unique_ptr<QMenu> createContextMenu();
 
 Q_SIGNALS:
     void contextMenuAboutToShow(QMenu *menu);
+    // The link under the pointer changed; line is -1 when there is none.
+    void linkHovered(qsizetype line);
 
 protected:
     bool event(QEvent *event) override;
@@ -135,6 +152,11 @@ private:
     OutputPosition selectionStart() const;
     OutputPosition selectionEnd() const;
 
+    // Links (outputview_links.cpp)
+    void hoverAt(const QPoint &viewportPos);
+    bool activateAt(OutputPosition position);
+    bool handleActivationKey(QKeyEvent *event);
+
     // Keys and mouse (outputview_input.cpp)
     bool handleMotionKey(QKeyEvent *event);
     void dragTo(const QPoint &viewportPos);
@@ -152,4 +174,7 @@ private:
     bool m_follow = true;
     bool m_adjustingScroll = false;
     bool m_dragging = false;
+    LinkTest m_linkTest;
+    LineActivator m_activator;
+    qsizetype m_hoveredLink = -1;
 };

@@ -72,7 +72,7 @@ void OutputView::keyPressEvent(QKeyEvent *event)
         copy();
     } else if (event->matches(QKeySequence::SelectAll)) {
         selectAll();
-    } else if (!handleMotionKey(event)) {
+    } else if (!handleActivationKey(event) && !handleMotionKey(event)) {
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
@@ -94,6 +94,7 @@ void OutputView::mousePressEvent(QMouseEvent *event)
 void OutputView::mouseMoveEvent(QMouseEvent *event)
 {
     if (!m_dragging || !(event->buttons() & Qt::LeftButton)) {
+        hoverAt(event->position().toPoint());
         QAbstractScrollArea::mouseMoveEvent(event);
         return;
     }
@@ -139,7 +140,9 @@ void OutputView::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     }
     m_desiredX = -1;
-    selectWordAt(positionAt(event->position().toPoint()));
+    const OutputPosition position = positionAt(event->position().toPoint());
+    if (!activateAt(position))
+        selectWordAt(position);
 }
 
 std::unique_ptr<QMenu> OutputView::createContextMenu()

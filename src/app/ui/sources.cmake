@@ -18,6 +18,7 @@ target_sources(kestrune_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/outputview.cpp
     ${CMAKE_CURRENT_LIST_DIR}/outputview.h
     ${CMAKE_CURRENT_LIST_DIR}/outputview_input.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/outputview_links.cpp
     ${CMAKE_CURRENT_LIST_DIR}/outputview_select.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tabstrip.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tabstrip.h
