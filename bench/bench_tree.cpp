@@ -1,9 +1,10 @@
-// The main window's tree on a project of 10,000 nodes: a full Refresh, and an
-// Ok edit (select a node, type, click Ok, which rebuilds the tree), each
+// The main window's tree at 10,000 and 100,000 nodes: a full Refresh, and an
+// Ok edit (click a node, type, click Ok, which rebuilds the tree), each
 // against rebuilding a plain QTreeWidget of the same shape the fast way
 // (items built detached, added in one call, expanded afterwards) in a shown
-// window of the same size. Every figure includes the layout and the paint
-// that follow; the medians of several runs are compared.
+// window of the same size. Every clock stops when the view has painted the
+// result. Also: how the cost grows from 10,000 to 100,000 nodes, and how much
+// of opening a 100,000-node project the tree takes beside reading the file.
 #include "application.h"
 #include "benchsupport.h"
 #include "benchwindow.h"
@@ -11,27 +12,36 @@
 #include "datanodes.h"
 #include "frmmain.h"
 #include "modmain.h"
+#include "projectfile.h"
+#include "toolkit.h"
 #include "valuebox.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
 namespace {
 
-constexpr int Compilers = 1000; // each with 3 parameters of 2 values: 10 nodes
+// Each compiler has 3 parameters of 2 values: 10 nodes.
 constexpr int Parameters = 3;
 constexpr int Values = 2;
-constexpr int Runs = 15;
+constexpr int SmallCompilers = 1000;  // 10,000 nodes
+constexpr int LargeCompilers = 10000; // 100,000 nodes
+constexpr int SmallRuns = 15;
+constexpr int LargeRuns = 7;
 
-void fillProject(DataNodes *root)
+void fillProject(DataNodes *root, int compilers)
 {
     root->Clear();
-    for (int c = 1; c <= Compilers; ++c) {
+    for (int c = 1; c <= compilers; ++c) {
         DataNode *compiler = root->Add(QStringLiteral("compiler-%1").arg(c));
         // Some collapsed branches, as a user leaves them.
         compiler->SetExpanded(c % 7 != 0);
@@ -43,20 +53,47 @@ void fillProject(DataNodes *root)
     }
 }
 
-// Lets the view lay itself out and paint, as it does before the user sees it.
-void settle()
+// Counts the paints of a widget, so that a clock can stop when the result
+// has been painted.
+class PaintCounter : public QObject
 {
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints() const { return m_paints; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++m_paints;
+        return false;
+    }
+
+private:
+    int m_paints = 0;
+};
+
+// Milliseconds of the work up to the end of the first paint of `painted`
+// after it: the layout and the paint that follow are part of the figure.
+double timeUntilPainted(QWidget *painted, const std::function<void()> &work)
+{
+    PaintCounter counter(painted);
+    painted->update(); // a paint is due even when the work changed nothing on screen
+    QElapsedTimer clock;
+    clock.start();
+    work();
+    const int before = 0;
+    while (counter.paints() == before && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    // The paint event handed out; whatever it posted is done as well.
     QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+    return BenchSupport::millisecondsSince(clock);
 }
 
-// Milliseconds of the work with the layout and paint that follow it.
-double timeMs(const std::function<void()> &work)
+void settle()
 {
-    return BenchSupport::timeMs([&] {
-        work();
-        settle();
-    });
+    for (int n = 0; n < 3; ++n)
+        QCoreApplication::processEvents();
 }
 
 // The baseline: the same shape in a plain tree widget, rebuilt the fast way.
@@ -91,58 +128,150 @@ void rebuildPlain(QTreeWidget &tree, const DataNodes &root)
         item->setExpanded(true);
 }
 
-void report(const char *name, double measured, double baseline)
+// Answers the save question with No, so that opening and New go on
+// whatever the edits before.
+class NoToolkit : public Toolkit
+{
+public:
+    MsgAnswer messageBox(const QString &, MsgButtons, MsgIcon, const QString &) override
+    {
+        return MsgAnswer::No;
+    }
+    FileDialogAnswer fileDialog(FileDialogKind, const FileDialogSettings &) override { return {}; }
+    void aboutBox(const QString &, const QIcon &, const QString &, const QStringList &) override {}
+};
+
+struct Figures
+{
+    double baseline = 0;
+    double refresh = 0;
+    double edit = 0;
+};
+
+class TreeBench
+{
+public:
+    TreeBench()
+    {
+        modMain::Main({});
+        m_app = modMain::MainApplication();
+        m_form = m_app->form();
+        m_tree = m_form->tvwContent;
+        m_plainWindow.resize(m_form->size());
+        m_plain = new QTreeWidget(&m_plainWindow);
+        m_plain->setHeaderHidden(true);
+        m_plain->setUniformRowHeights(true);
+        m_plain->setGeometry(m_tree->geometry());
+        m_plainWindow.show();
+        BenchWindow::waitUntilExposed(*m_form);
+        BenchWindow::waitUntilExposed(m_plainWindow);
+    }
+    ~TreeBench() { modMain::Shutdown(); }
+
+    Application *app() const { return m_app; }
+
+    Figures measure(int compilers, int runs)
+    {
+        m_app->FileNew();
+        fillProject(m_app->Compilers(), compilers);
+        m_app->Refresh();
+        rebuildPlain(*m_plain, *m_app->Compilers());
+        settle();
+        std::printf("  project: %d nodes in the tree\n", m_tree->nodeCount());
+        QList<double> baseline, refresh, edit;
+        for (int run = 0; run < runs; ++run) {
+            baseline << timeUntilPainted(m_plain->viewport(),
+                                         [&] { rebuildPlain(*m_plain, *m_app->Compilers()); });
+            refresh << timeUntilPainted(m_tree->viewport(), [&] { m_app->Refresh(); });
+            edit << timeUntilPainted(m_tree->viewport(), [&] { editMiddleRow(); });
+        }
+        return {BenchSupport::median(baseline), BenchSupport::median(refresh),
+                BenchSupport::median(edit)};
+    }
+
+private:
+    // Click the row at the middle of the view, type, press Ok.
+    void editMiddleRow()
+    {
+        QTreeWidgetItem *item = m_tree->itemAt(m_tree->viewport()->rect().center());
+        QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, {},
+                          m_tree->visualItemRect(item).center());
+        QTest::keyClick(m_form->txtValue, Qt::Key_X);
+        QTest::mouseClick(m_form->cmdOK, Qt::LeftButton);
+    }
+
+    Application *m_app = nullptr;
+    frmMain *m_form = nullptr;
+    ContentTree *m_tree = nullptr;
+    QWidget m_plainWindow;
+    QTreeWidget *m_plain = nullptr;
+};
+
+void reportRatio(const char *name, double measured, double baseline, double goal)
 {
     const double ratio = baseline > 0 ? measured / baseline : 0.0;
-    std::printf("BENCH %s ratio=%.2f goal=2\n", name, ratio);
+    std::printf("BENCH %s ratio=%.2f goal=%g\n", name, ratio, goal);
     std::printf("  %s median %.2f ms, plain QTreeWidget rebuild median %.2f ms\n", name, measured,
                 baseline);
 }
 
-} // namespace
+// Opening a saved 100,000-node project through FileOpen, against reading
+// the same file into detached roots.
+void measureOpen(Application *app, int runs)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.kst"));
+    QString error;
+    if (!ProjectFile::save(path, *app->Compilers(), *app->Variables(), &error)) {
+        std::fprintf(stderr, "bench_tree: cannot save %s\n", qPrintable(error));
+        return;
+    }
+    QList<double> open, read;
+    ContentTree *tree = app->form()->tvwContent;
+    for (int run = 0; run < runs; ++run) {
+        read << BenchSupport::timeMs([&] {
+            DataNodes compilers, variables;
+            compilers.SetDataNodesType(dnsCompilers);
+            variables.SetDataNodesType(dnsVariables);
+            ProjectFile::load(path, compilers, variables);
+        });
+        open << timeUntilPainted(tree->viewport(), [&] { app->FileOpen(path); });
+    }
+    // Reading dominates when the whole open takes less than twice the read.
+    const double openMs = BenchSupport::median(open);
+    const double readMs = BenchSupport::median(read);
+    std::printf("BENCH tree-open-100k ratio=%.2f goal=2\n", openMs / readMs);
+    std::printf("  FileOpen median %.2f ms, reading alone %.2f ms, the rest (tree) %.2f ms\n",
+                openMs, readMs, openMs - readMs);
+}
 
-using BenchSupport::median;
+} // namespace
 
 int main(int argc, char *argv[])
 {
     BenchWindow::useOffscreenUnlessSet();
     QApplication qapp(argc, argv);
-    modMain::Main({});
-    Application *app = modMain::MainApplication();
-    app->FileNew();
-    fillProject(app->Compilers());
-    app->Refresh();
-    frmMain *form = app->form();
-    ContentTree *tree = form->tvwContent;
-    settle();
-    std::printf("  project: %d nodes in the tree\n", tree->nodeCount());
-
-    QWidget plainWindow;
-    plainWindow.resize(form->size());
-    QTreeWidget plain(&plainWindow);
-    plain.setHeaderHidden(true);
-    plain.setUniformRowHeights(true);
-    plain.setGeometry(tree->geometry());
-    plainWindow.show();
-    rebuildPlain(plain, *app->Compilers());
-    settle();
-
-    QList<double> baseline, refresh, edit;
-    for (int run = 0; run < Runs; ++run) {
-        baseline << timeMs([&] { rebuildPlain(plain, *app->Compilers()); });
-        refresh << timeMs([&] { app->Refresh(); });
-        edit << timeMs([&] {
-            // Click the row at the middle of the view, type, press Ok.
-            QTreeWidgetItem *item = tree->itemAt(tree->viewport()->rect().center());
-            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
-                              tree->visualItemRect(item).center());
-            QTest::keyClick(form->txtValue, Qt::Key_X);
-            QTest::mouseClick(form->cmdOK, Qt::LeftButton);
-        });
-    }
-    report("tree-refresh", median(refresh), median(baseline));
-    report("tree-edit", median(edit), median(baseline));
-
-    modMain::Shutdown();
+    // The projects opened and saved here are no business of the user's
+    // recent list.
+    QTemporaryDir preferences;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, preferences.path());
+    NoToolkit toolkit;
+    Toolkit::setInstance(&toolkit);
+    TreeBench bench;
+    const Figures small = bench.measure(SmallCompilers, SmallRuns);
+    reportRatio("tree-refresh", small.refresh, small.baseline, 2);
+    reportRatio("tree-edit", small.edit, small.baseline, 2);
+    const Figures large = bench.measure(LargeCompilers, LargeRuns);
+    reportRatio("tree-refresh-100k", large.refresh, large.baseline, 2);
+    reportRatio("tree-edit-100k", large.edit, large.baseline, 2);
+    // Linear cost: ten times the nodes take ten times the time.
+    const double refreshGrowth = large.refresh / small.refresh / 10;
+    const double editGrowth = large.edit / small.edit / 10;
+    std::printf("BENCH tree-growth ratio=%.2f goal=1.2\n", std::max(refreshGrowth, editGrowth));
+    std::printf("  Refresh %.2f, Ok edit %.2f (100,000 against 10,000 nodes, per node); plain "
+                "rebuild %.2f\n",
+                refreshGrowth, editGrowth, large.baseline / small.baseline / 10);
+    measureOpen(bench.app(), 5);
+    Toolkit::setInstance(nullptr);
     return 0;
 }

@@ -39,7 +39,6 @@ private Q_SLOTS:
     void saveAsFailureKeepsNameAndFlag();
     void saveOverLongerFileLeavesNewLength();
     void dialogSettings();
-    void onlyFirstDialogStartsInProgramFolder();
     void confirmDiscardNoKeepsChangedFlag();
     void quitYesSavesOrStays_data();
     void quitYesSavesOrStays();
@@ -386,17 +385,6 @@ void TestDocument::dialogSettings()
     }
     QVERIFY(open.fileMustExist && open.pathMustExist && !open.overwritePrompt);
     QVERIFY(!save.fileMustExist && !save.pathMustExist && save.overwritePrompt);
-}
-
-void TestDocument::onlyFirstDialogStartsInProgramFolder()
-{
-    m_toolkit->cancelDialog();
-    app()->FileOpen();
-    m_toolkit->cancelDialog();
-    app()->FileOpen();
-    QCOMPARE(m_toolkit->calls().at(0).settings.initialFolder,
-             QCoreApplication::applicationDirPath());
-    QVERIFY(m_toolkit->calls().at(1).settings.initialFolder.isEmpty());
 }
 
 void TestDocument::confirmDiscardNoKeepsChangedFlag()

@@ -9,6 +9,8 @@
 #include "valuebox.h"
 
 #include <QAbstractButton>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTest>
 
@@ -116,6 +118,37 @@ void MainWindowFixture::clickNode(QTreeWidgetItem *item)
 void MainWindowFixture::clickNode(const QString &key)
 {
     clickNode(tree()->nodeByKey(key));
+}
+
+namespace {
+// Gives the delegate's option of an index, which the style lays out.
+struct OptionDelegate : QStyledItemDelegate
+{
+    using QStyledItemDelegate::initStyleOption;
+};
+} // namespace
+
+QPoint MainWindowFixture::checkBoxCenter(QTreeWidgetItem *item) const
+{
+    ContentTree *t = tree();
+    t->scrollToItem(item);
+    QStyleOptionViewItem option;
+    option.initFrom(t->viewport());
+    option.rect = t->visualItemRect(item);
+    option.widget = t;
+    OptionDelegate delegate;
+    delegate.initStyleOption(&option, t->indexFromItem(item));
+    return t->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, t).center();
+}
+
+void MainWindowFixture::clickCheckBox(const QString &key)
+{
+    QTreeWidgetItem *item = tree()->nodeByKey(key);
+    if (!item) {
+        qWarning("clickCheckBox: no node");
+        return;
+    }
+    QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, checkBoxCenter(item));
 }
 
 void MainWindowFixture::clickTab(int index)

@@ -45,6 +45,9 @@ public:
     // User actions on the real widgets.
     void clickNode(QTreeWidgetItem *item);
     void clickNode(const QString &key);
+    // The middle of a node's check box, as the tree's style lays it out.
+    QPoint checkBoxCenter(QTreeWidgetItem *item) const;
+    void clickCheckBox(const QString &key);
     void clickTab(int index); // 1-based
     void click(QAbstractButton *button);
     void typeInValue(const QString &text);

@@ -26,6 +26,10 @@ private Q_SLOTS:
     void siblingsAtTheEnds();
     void firstShownFollowsScrolling();
     void lastExpandedIndex();
+    void updateNodesKeepsItemsAndSetsWhatDiffers();
+    void shapeIsForgottenBySingleChanges_data();
+    void shapeIsForgottenBySingleChanges();
+    void copyTextsFromGivesCoverTheTexts();
 
 private:
     // gcc (-O: 2, 0), ld (-L: lib), cd: ten-odd nodes in depth-first order.
@@ -47,14 +51,14 @@ ContentTree::NodeRows TestContentTree::sample()
         return s;
     };
     return {
-        row("c1p0v0", "gcc", -1, true, true),    // 1
-        row("c1p1v0", "-O", 0, true, true),      // 2
-        row("c1p1v1", "2", 1, false, true),      // 3 (a leaf: expanded means nothing)
-        row("c1p1v2", "0", 1, true, false),      // 4
-        row("c2p0v0", "ld", -1, false, false),   // 5 collapsed
-        row("c2p1v0", "-L", 4, true, true),      // 6
-        row("c2p1v1", "lib", 5, true, false),    // 7
-        row("c3p0v0", "cd", -1, true, true),     // 8 no children
+        row("c1p0v0", "gcc", -1, true, true),  // 1
+        row("c1p1v0", "-O", 0, true, true),    // 2
+        row("c1p1v1", "2", 1, false, true),    // 3 (a leaf: expanded means nothing)
+        row("c1p1v2", "0", 1, true, false),    // 4
+        row("c2p0v0", "ld", -1, false, false), // 5 collapsed
+        row("c2p1v0", "-L", 4, true, true),    // 6
+        row("c2p1v1", "lib", 5, true, false),  // 7
+        row("c3p0v0", "cd", -1, true, true),   // 8 no children
     };
 }
 
@@ -173,17 +177,13 @@ void TestContentTree::removeKeepsKeysAndIndicesConsistent_data()
 {
     QTest::addColumn<QString>("removed");
     QTest::addColumn<QStringList>("left");
-    QTest::newRow("leaf") << "c1p1v1"
-                          << QStringList{"c1p0v0", "c1p1v0", "c1p1v2", "c2p0v0", "c2p1v0",
-                                         "c2p1v1", "c3p0v0"};
-    QTest::newRow("subtree") << "c1p0v0"
-                             << QStringList{"c2p0v0", "c2p1v0", "c2p1v1", "c3p0v0"};
-    QTest::newRow("last root") << "c3p0v0"
-                               << QStringList{"c1p0v0", "c1p1v0", "c1p1v1", "c1p1v2", "c2p0v0",
-                                              "c2p1v0", "c2p1v1"};
-    QTest::newRow("unknown key") << "c7p0v0"
-                                 << QStringList{"c1p0v0", "c1p1v0", "c1p1v1", "c1p1v2", "c2p0v0",
-                                                "c2p1v0", "c2p1v1", "c3p0v0"};
+    QTest::newRow("leaf") << "c1p1v1" << QStringList{"c1p0v0", "c1p1v0", "c1p1v2", "c2p0v0",
+                                                     "c2p1v0", "c2p1v1", "c3p0v0"};
+    QTest::newRow("subtree") << "c1p0v0" << QStringList{"c2p0v0", "c2p1v0", "c2p1v1", "c3p0v0"};
+    QTest::newRow("last root") << "c3p0v0" << QStringList{"c1p0v0", "c1p1v0", "c1p1v1", "c1p1v2",
+                                                          "c2p0v0", "c2p1v0", "c2p1v1"};
+    QTest::newRow("unknown key") << "c7p0v0" << QStringList{"c1p0v0", "c1p1v0", "c1p1v1", "c1p1v2",
+                                                            "c2p0v0", "c2p1v0", "c2p1v1", "c3p0v0"};
 }
 
 void TestContentTree::removeKeepsKeysAndIndicesConsistent()
@@ -246,13 +246,13 @@ void TestContentTree::removedItemsLeaveViewBeforeNextUse()
 void TestContentTree::addAfterBuildAppendsToIndexOrder()
 {
     m_tree->setNodes(sample());
-    QTreeWidgetItem *added =
-        m_tree->addNodeAfter(QStringLiteral("c1p1v0"), QStringLiteral("c1p2v0"), QStringLiteral("-g"));
+    QTreeWidgetItem *added = m_tree->addNodeAfter(QStringLiteral("c1p1v0"),
+                                                  QStringLiteral("c1p2v0"), QStringLiteral("-g"));
     QCOMPARE(m_tree->indexOf(added), 9);
     QCOMPARE(added->parent(), m_tree->nodeAt(1));
     QCOMPARE(m_tree->nodeAt(1)->indexOfChild(added), 1);
-    QTreeWidgetItem *child = m_tree->addNode(QStringLiteral("c1p2v1"), QStringLiteral("x"),
-                                             QStringLiteral("c1p2v0"));
+    QTreeWidgetItem *child =
+        m_tree->addNode(QStringLiteral("c1p2v1"), QStringLiteral("x"), QStringLiteral("c1p2v0"));
     QCOMPARE(child->parent(), added);
     QCOMPARE(m_tree->indexOf(child), 10);
     QCOMPARE(m_tree->nodeByKey(QStringLiteral("c1p2v1")), child);
@@ -342,6 +342,90 @@ void TestContentTree::lastExpandedIndex()
     QCOMPARE(m_tree->lastExpandedIndex(), 2);
     m_tree->collapseAll();
     QCOMPARE(m_tree->lastExpandedIndex(), 0);
+}
+
+void TestContentTree::updateNodesKeepsItemsAndSetsWhatDiffers()
+{
+    m_tree->setNodes(sample());
+    QList<QTreeWidgetItem *> items;
+    for (int i = 1; i <= m_tree->nodeCount(); ++i)
+        items << m_tree->nodeAt(i);
+    ContentTree::NodeRows rows = sample();
+    for (ContentTree::NodeRow &row : rows)
+        row.key.clear();                // not needed: the shape gives the keys
+    rows[2].text = QStringLiteral("3"); // c1p1v1
+    rows[3].checked = false;            // c1p1v2
+    rows[4].expanded = true;            // ld opens
+    rows[0].expanded = false;           // gcc closes
+    QVERIFY(m_tree->hasShapeOf(rows));
+    QSignalSpy checks(m_tree, &ContentTree::nodeCheck);
+    QSignalSpy clicks(m_tree, &ContentTree::nodeClick);
+    m_tree->updateNodes(rows);
+    QCOMPARE(checks.count(), 0);
+    QCOMPARE(clicks.count(), 0);
+    for (int i = 1; i <= m_tree->nodeCount(); ++i) {
+        QTreeWidgetItem *item = m_tree->nodeAt(i);
+        QCOMPARE(item, items.at(i - 1));
+        QCOMPARE(m_tree->indexOf(item), i);
+        QCOMPARE(ContentTree::keyOf(item), sample().at(i - 1).key);
+        QCOMPARE(item->text(0), rows.at(i - 1).text);
+        QCOMPARE(m_tree->isNodeChecked(item), rows.at(i - 1).checked);
+        QCOMPARE(item->isExpanded(), rows.at(i - 1).expanded && item->childCount() > 0);
+    }
+    // The kept states are those of a fresh build of the same list.
+    QCOMPARE(m_tree->lastExpandedIndex(), 6);
+    m_tree->setNodes(rows);
+    QCOMPARE(m_tree->lastExpandedIndex(), 6);
+    // A tick by the user after the update is seen by the next one.
+    m_tree->nodeAt(4)->setCheckState(0, Qt::Checked);
+    rows[3].checked = false;
+    m_tree->updateNodes(rows);
+    QVERIFY(!m_tree->isNodeChecked(m_tree->nodeAt(4)));
+}
+
+void TestContentTree::shapeIsForgottenBySingleChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("add") << "add";
+    QTest::newRow("add after") << "after";
+    QTest::newRow("remove") << "remove";
+    QTest::newRow("clear") << "clear";
+}
+
+void TestContentTree::shapeIsForgottenBySingleChanges()
+{
+    QFETCH(QString, change);
+    m_tree->setNodes(sample());
+    QVERIFY(m_tree->hasShapeOf(sample()));
+    if (change == QLatin1String("add"))
+        m_tree->addNode(QStringLiteral("c4p0v0"), QStringLiteral("make"));
+    else if (change == QLatin1String("after"))
+        m_tree->addNodeAfter(QStringLiteral("c1p1v2"), QStringLiteral("c1p1v3"),
+                             QStringLiteral("1"));
+    else if (change == QLatin1String("remove"))
+        m_tree->removeNode(QStringLiteral("c1p1v2"));
+    else
+        m_tree->clearNodes();
+    QVERIFY(!m_tree->hasShapeOf(sample()));
+    // Indices stay right all the same.
+    for (int i = 1; i <= m_tree->nodeCount(); ++i)
+        QCOMPARE(m_tree->indexOf(m_tree->nodeAt(i)), i);
+}
+
+void TestContentTree::copyTextsFromGivesCoverTheTexts()
+{
+    ContentTree cover(m_window);
+    cover.setCheckBoxes(false);
+    cover.setNodes(sample());
+    ContentTree::NodeRows rows = sample();
+    rows[6].text = QStringLiteral("lib64");
+    m_tree->setNodes(rows);
+    QVERIFY(cover.hasShapeOf(*m_tree));
+    cover.copyTextsFrom(*m_tree);
+    QCOMPARE(cover.nodeAt(7)->text(0), QStringLiteral("lib64"));
+    QVERIFY(!cover.nodeAt(7)->data(0, Qt::CheckStateRole).isValid());
+    m_tree->addNode(QStringLiteral("c4p0v0"), QStringLiteral("make"));
+    QVERIFY(!cover.hasShapeOf(*m_tree));
 }
 
 QTEST_MAIN(TestContentTree)

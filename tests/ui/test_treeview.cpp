@@ -27,6 +27,7 @@ private Q_SLOTS:
     void treeAfterFileOpen();
     void variablesTabShowsOnlyVariables();
     void refreshShowsModelMarksAndExpansion();
+    void repeatedRefreshFollowsModel();
     void madeVisibleKeepsModelCollapsed_data();
     void madeVisibleKeepsModelCollapsed();
     void refreshKeepsEventsSuspendedBehindCover();
@@ -179,6 +180,74 @@ void TestTreeView::refreshShowsModelMarksAndExpansion()
         QCOMPARE(tree()->isNodeChecked(item), node->Active());
         QCOMPARE(item->text(0), node->Text());
     }
+}
+
+// Rebuilds of the same shape keep the tree's nodes; each one still shows
+// exactly what the model holds, changed behind the tree's back or not, and
+// the cover holds the texts shown before.
+void TestTreeView::repeatedRefreshFollowsModel()
+{
+    m_fixture->newProject(Gcc, QString());
+    DataNodes *c = app()->Compilers();
+    ContentTree *cover = form()->tvwContentFake;
+    QStringList shownBefore;
+    auto verifyMirrorsModel = [&] {
+        for (int i = 1; i <= tree()->nodeCount(); ++i) {
+            QTreeWidgetItem *item = tree()->nodeAt(i);
+            DataNode *node = modMain::DataNodeFromKey(ContentTree::keyOf(item));
+            QVERIFY(node);
+            QCOMPARE(item->text(0), node->Text());
+            QCOMPARE(tree()->isNodeChecked(item), node->Active());
+            QCOMPARE(ContentTree::keyOf(cover->nodeAt(i)), node->Key());
+            QCOMPARE(cover->nodeAt(i)->text(0), shownBefore.at(i - 1));
+        }
+    };
+    auto refresh = [&] {
+        shownBefore.clear();
+        for (int i = 1; i <= tree()->nodeCount(); ++i)
+            shownBefore << tree()->nodeAt(i)->text(0);
+        app()->Refresh();
+    };
+    for (int round = 0; round < 4; ++round) {
+        switch (round) {
+        case 0:
+            break;
+        case 1:
+            c->Item(2)->SetValue(QStringLiteral("ld.gold"));
+            c->Item(1)->Childs()->Item(2)->SetActive(false);
+            break;
+        case 2:
+            c->Item(1)->Childs()->Item(1)->Childs()->Item(1)->SetActive(true);
+            c->Item(3)->Childs()->Item(1)->SetValue(QString());
+            break;
+        default:
+            c->Item(2)->SetValue(QStringLiteral("ld"));
+            break;
+        }
+        refresh();
+        verifyMirrorsModel();
+    }
+    QCOMPARE(m_fixture->describeTree(), (QStringList{
+                                            "c1p0v0 gcc [x] +",
+                                            "  c1p1v0 -O [x] +",
+                                            "    c1p1v1 2 [x]",
+                                            "    c1p1v2 0",
+                                            "  c1p2v0 -o +",
+                                            "    c1p2v1 out [x]",
+                                            "c2p0v0 ld [x] +",
+                                            "  c2p1v0 -L [x] +",
+                                            "    c2p1v1 lib [x]",
+                                            "c3p0v0 cd [x] +",
+                                            "  c3p1v0  [x]",
+                                        }));
+    // A node collapsed in the model is shown collapsed by the next rebuild,
+    // and one opened again is shown open.
+    c->Item(2)->SetExpanded(false);
+    refresh();
+    QVERIFY(!tree()->nodeByKey(QStringLiteral("c2p0v0"))->isExpanded());
+    c->Item(2)->SetExpanded(true);
+    refresh();
+    QVERIFY(tree()->nodeByKey(QStringLiteral("c2p0v0"))->isExpanded());
 }
 
 void TestTreeView::madeVisibleKeepsModelCollapsed_data()

@@ -108,6 +108,7 @@ bool Application::FileOpen(QString FileName)
     pobjFormTvwContentFake->setVisible(false);
     Refresh();
     enableProjectControls();
+    rememberRecent(pstrFileName);
     return true;
 }
 
@@ -124,6 +125,7 @@ bool Application::FileSave()
         return false;
     }
     pblnChanged = false;
+    rememberRecent(pstrFileName);
     return true;
 }
 
@@ -167,12 +169,11 @@ void Application::setDialogSettings(FileDialogKind kind, const QString &title)
     s.pathMustExist = open;
     s.overwritePrompt = !open;
     s.hideReadOnly = true;
+    s.initialFolder = dialogFolder();
 }
 
 bool Application::takeDialogResult()
 {
-    // Only the first dialog of a run starts in the program's folder.
-    pobjFileDialog->settings().initialFolder.clear();
     if (pobjFileDialog->Cancelled())
         return false;
     pstrFileName = pobjFileDialog->FileName();

@@ -13,6 +13,7 @@
 #include "valuebox.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QMimeData>
 #include <QPushButton>
 
@@ -29,6 +30,7 @@ Application::Application()
     takeControlReferences();
     rebuildTabs(true);
     setUpRun();
+    fillRecentMenu();
     pobjForm->show();
 }
 
@@ -50,8 +52,11 @@ Application::~Application()
 
 void Application::applyInitialDialogSettings()
 {
+    // Dialogs start in the project's folder, else here (see dialogFolder),
+    // never in the program's own folder.
+    m_startFolder = QDir::currentPath();
     setDialogSettings(FileDialogKind::Open, modMain::ApplicationTitle());
-    pobjFileDialog->settings().initialFolder = QCoreApplication::applicationDirPath();
+    pobjFileDialog->settings().initialFolder = m_startFolder;
 }
 
 void Application::disposeRoots()

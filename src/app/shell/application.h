@@ -17,6 +17,8 @@ class FileDialog;
 enum class FileDialogKind;
 class frmMain;
 class QAction;
+class QMenu;
+class QTimer;
 class QMimeData;
 class QPushButton;
 class QTreeWidgetItem;
@@ -189,4 +191,20 @@ private:
     bool m_quitAccepted = false;
     int m_compilersSubscription = 0;
     int m_variablesSubscription = 0;
+
+    // Recent projects, dialog folders and the command-line preview.
+    void rememberRecent(const QString &path);
+    void fillRecentMenu();
+    void openRecent(const QString &path);
+    QString dialogFolder() const;
+    void schedulePreview();
+    void updatePreview();
+    QString previewText() const;
+    DataNode *previewCompiler() const;
+    // The folder the program was started in, before any "cd" of a run.
+    QString m_startFolder;
+    // The key of the node the value box was last loaded from.
+    QString m_loadedKey;
+    QPointer<QMenu> pobjFormMnuFileRecent;
+    QTimer *m_previewTimer = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "commandline.h"
+#include "displaycheck.h"
 #include "modmain.h"
 #include "qttoolkit.h"
 
@@ -10,9 +11,12 @@ int main(int argc, char *argv[])
 {
     // Answered before any window system is touched: a QApplication aborts
     // without a display.
-    if (const auto answer = guiCommandLineAnswer(argc, argv)) {
-        std::fputs(answer->text.constData(), answer->toStderr ? stderr : stdout);
-        return answer->exitCode;
+    for (const auto &answer :
+         {guiCommandLineAnswer(argc, argv), missingDisplayAnswer(argc, argv)}) {
+        if (answer) {
+            std::fputs(answer->text.constData(), answer->toStderr ? stderr : stdout);
+            return answer->exitCode;
+        }
     }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrune"));

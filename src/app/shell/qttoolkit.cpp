@@ -57,6 +57,8 @@ MsgAnswer QtToolkit::messageBox(const QString &text, MsgButtons buttons, MsgIcon
 {
     QMessageBox box(qtIcon(icon), title.isEmpty() ? modMain::PlainTitle() : title, text,
                     QMessageBox::NoButton, dialogParent());
+    // Texts name files and quote their contents: never read as markup.
+    box.setTextFormat(Qt::PlainText);
     fitTitle(box);
     if (buttons == MsgButtons::Ok) {
         box.setStandardButtons(QMessageBox::Ok);
@@ -122,8 +124,10 @@ void QtToolkit::aboutBox(const QString &title, const QIcon &picture, const QStri
     auto *heading = new QLabel(QStringLiteral("<b>%1</b>").arg(title.toHtmlEscaped()), &dialog);
     layout->addWidget(heading, 0, 1);
     auto *text = new QLabel(lines.join(QLatin1Char('\n')), &dialog);
+    text->setTextFormat(Qt::PlainText);
     layout->addWidget(text, 1, 1);
     auto *noticeLabel = new QLabel(notice, &dialog);
+    noticeLabel->setTextFormat(Qt::PlainText);
     noticeLabel->setWordWrap(true);
     layout->addWidget(noticeLabel, 2, 1);
     auto *ok = new QPushButton(QStringLiteral("OK"), &dialog);

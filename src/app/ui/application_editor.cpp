@@ -20,6 +20,7 @@ void Application::pobjFormTvwContent_NodeClick(QTreeWidgetItem *Node)
     // visible raises Expand: neither is the user's doing.
     EnableEvents(false);
     plngSelectedIndex[plngContentActive] = tree->indexOf(Node);
+    m_loadedKey = ContentTree::keyOf(Node);
     DataNode *DN = modMain::DataNodeFromKey(ContentTree::keyOf(Node));
     tree->makeVisible(Node);
     if (DN) {
@@ -34,6 +35,7 @@ void Application::pobjFormTvwContent_NodeClick(QTreeWidgetItem *Node)
     pobjFormCmdCancel->setEnabled(false);
     pblnEditPending = false;
     EnableEvents(true);
+    schedulePreview();
 }
 
 void Application::selectAndLoad(QTreeWidgetItem *Node)
@@ -62,6 +64,13 @@ void Application::pobjFormCmdOk_Click()
     QTreeWidgetItem *selected = pobjFormTvwContent ? pobjFormTvwContent->selectedNode() : nullptr;
     if (!selected)
         return;
+    // The text belongs to the entry it was loaded from: should the selection
+    // ever have moved without a load, the selected entry is loaded instead
+    // of being overwritten.
+    if (ContentTree::keyOf(selected) != m_loadedKey) {
+        pobjFormTvwContent_NodeClick(selected);
+        return;
+    }
     DataNode *DN = modMain::DataNodeFromKey(ContentTree::keyOf(selected));
     if (!DN)
         return;

@@ -8,26 +8,38 @@
 
 namespace {
 
+// Where a node stands: the positions of the compiler (or variable),
+// parameter and value that make its key, 0 where there is none.
+struct NodePosition
+{
+    int i = 0;
+    int j = 0;
+    int k = 0;
+};
+
+struct RowsOfRoot
+{
+    ContentTree::NodeRows rows;
+    QList<NodePosition> positions; // one per row
+};
+
 // Appends the rows of one collection and, depth first, of its descendants.
 // `i` and `j` are the positions of the compiler (or variable) and parameter
 // above the collection, 0 where there is none.
-void appendRows(const DataNodes &collection, int parent, int i, int j, ContentTree::NodeRows &into)
+void appendRows(const DataNodes &collection, int parent, int i, int j, RowsOfRoot &into)
 {
     for (const DataNodePtr &node : collection) {
         const int n = node->Index();
-        // The key is the node's own Key, built from the positions the walk
-        // already knows instead of climbing the back references each time.
-        const QString key = i == 0   ? modMain::BuildNodeKey(n, 0, 0)
-                            : j == 0 ? modMain::BuildNodeKey(i, n, 0)
-                                     : modMain::BuildNodeKey(i, j, n);
         ContentTree::NodeRow row;
-        row.key = key;
         row.text = node->Text();
         row.parent = parent;
         row.checked = node->Active();
         row.expanded = node->Expanded();
-        const int self = int(into.size());
-        into.append(std::move(row));
+        const int self = int(into.rows.size());
+        into.rows.append(std::move(row));
+        into.positions.append(i == 0   ? NodePosition{n, 0, 0}
+                              : j == 0 ? NodePosition{i, n, 0}
+                                       : NodePosition{i, j, n});
         if (const DataNodes *childs = node->Childs()) {
             if (i == 0)
                 appendRows(*childs, self, n, 0, into);
@@ -37,13 +49,28 @@ void appendRows(const DataNodes &collection, int parent, int i, int j, ContentTr
     }
 }
 
-// The nodes of a root in the tree's order: every node followed by its subtree.
-ContentTree::NodeRows specsOf(const DataNodes *root)
+// The nodes of a root in the tree's order: every node followed by its
+// subtree, without keys: a tree of the same shape has them already.
+RowsOfRoot rowsOf(const DataNodes *root)
 {
-    ContentTree::NodeRows rows;
-    if (root)
-        appendRows(*root, -1, 0, 0, rows);
-    return rows;
+    RowsOfRoot result;
+    if (root) {
+        const int count = root->Count();
+        result.rows.reserve(count);
+        result.positions.reserve(count);
+        appendRows(*root, -1, 0, 0, result);
+    }
+    return result;
+}
+
+// The keys for a tree built anew: each node's own Key, made from the
+// positions the walk knew instead of climbing the back references.
+void addKeys(RowsOfRoot &nodes)
+{
+    for (qsizetype n = 0; n < nodes.rows.size(); ++n) {
+        const NodePosition &p = nodes.positions.at(n);
+        nodes.rows[n].key = modMain::BuildNodeKey(p.i, p.j, p.k);
+    }
 }
 
 } // namespace
@@ -62,15 +89,26 @@ void Application::Refresh()
     EnableEvents(false);
     setCaptionFromTitle();
 
-    // The cover shows the tree's nodes while the tree is rebuilt behind it.
-    // It takes them over instead of copying them, which also empties the tree.
     int first = tree->nodeCount();
     const int shown = tree->firstShownIndex();
     if (shown > 0 && shown < first)
         first = shown;
-    cover->takeNodesFrom(*tree);
-    cover->raise();
-    tree->setNodes(specsOf(shownRoot()));
+    // The cover shows the tree's nodes while the tree is rebuilt behind it.
+    // When the model has the tree's shape, both keep their nodes: the cover
+    // takes the tree's texts and the tree the model's. Otherwise the cover
+    // takes the tree's nodes over, which also empties the tree, and the
+    // tree is built anew.
+    RowsOfRoot nodes = rowsOf(shownRoot());
+    if (tree->hasShapeOf(nodes.rows) && cover->hasShapeOf(*tree)) {
+        cover->copyTextsFrom(*tree);
+        cover->raise();
+        tree->updateNodes(nodes.rows);
+    } else {
+        addKeys(nodes);
+        cover->takeNodesFrom(*tree);
+        cover->raise();
+        tree->setNodes(nodes.rows);
+    }
 
     // Scroll to the last expanded node first, so that making the old top row
     // visible afterwards brings it back to the top edge.
@@ -87,6 +125,7 @@ void Application::Refresh()
     tree->raise();
     cover->setVisible(true);
     EnableEvents(true);
+    schedulePreview();
 }
 
 void Application::NodeMove(bool Down)
@@ -201,6 +240,7 @@ void Application::pobjFormTvwContent_NodeCheck(QTreeWidgetItem *Node)
         for (const DataNodePtr &S : *siblings)
             tree->setNodeChecked(tree->nodeByKey(S->Key()), S->Active());
     }
+    schedulePreview();
 }
 
 void Application::pobjFormUdnMove_DownClick()

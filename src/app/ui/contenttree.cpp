@@ -1,6 +1,7 @@
 #include "contenttree.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QScopeGuard>
 #include <QSet>
 
@@ -34,7 +35,20 @@ public:
             tree->onCheckToggled(this);
     }
 
+    QVariant data(int column, int role) const override
+    {
+        // Items taken over by a tree without check boxes keep their marks
+        // unseen, which spares touching each of them.
+        if (role == Qt::CheckStateRole && column == 0) {
+            const auto *tree = static_cast<const ContentTree *>(treeWidget());
+            if (tree && !tree->hasCheckBoxes())
+                return QVariant();
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
     const QString key;
+    int position = -1; // in the tree's index order, 0-based
 };
 
 ContentTree::ContentTree(QWidget *parent)
@@ -46,14 +60,16 @@ ContentTree::ContentTree(QWidget *parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *current) { onCurrentItemChanged(current); });
-    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
-        if (m_quiet == 0 && item)
-            Q_EMIT nodeClick(item);
+    connect(this, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem *item) { onItemClicked(item); });
+    connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *item) {
+        onExpandedChanged(item, false);
+        Q_EMIT nodeCollapse(item);
     });
-    connect(this, &QTreeWidget::itemCollapsed, this,
-            [this](QTreeWidgetItem *item) { Q_EMIT nodeCollapse(item); });
-    connect(this, &QTreeWidget::itemExpanded, this,
-            [this](QTreeWidgetItem *item) { Q_EMIT nodeExpand(item); });
+    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *item) {
+        onExpandedChanged(item, true);
+        Q_EMIT nodeExpand(item);
+    });
 }
 
 ContentTree::Item *ContentTree::makeItem(const QString &key, const QString &text,
@@ -83,6 +99,11 @@ void ContentTree::setNodes(const NodeRows &nodes)
     rows.reserve(nodes.size());
     m_order.reserve(nodes.size());
     m_byKey.reserve(nodes.size());
+    m_parents.reserve(nodes.size());
+    m_hasChildren.fill(false, nodes.size());
+    m_texts.reserve(nodes.size());
+    m_checked.reserve(nodes.size());
+    m_expanded.fill(false, nodes.size());
     for (const NodeRow &row : nodes) {
         Q_ASSERT(row.parent < items.size());
         QTreeWidgetItem *item = makeItem(row.key, row.text, row.checked);
@@ -96,7 +117,14 @@ void ContentTree::setNodes(const NodeRows &nodes)
         }
         items.append(item);
         registerItem(item, row.key);
+        const bool hasParent = row.parent >= 0 && row.parent < m_parents.size();
+        m_parents.append(hasParent ? row.parent : -1);
+        if (hasParent)
+            m_hasChildren[row.parent] = true;
+        m_texts.append(row.text);
+        m_checked.append(m_checkBoxes && row.checked);
     }
+    m_shapeKnown = true;
     addTopLevelItems(roots);
     expandBuilt(nodes, items, rows);
 }
@@ -136,15 +164,22 @@ void ContentTree::takeNodesFrom(ContentTree &other)
     const QList<QTreeWidgetItem *> roots = other.invisibleRootItem()->takeChildren();
     m_order = std::move(other.m_order);
     m_byKey = std::move(other.m_byKey);
-    other.m_order.clear();
-    other.m_byKey.clear();
+    m_positionsStale = other.m_positionsStale;
+    m_shapeKnown = other.m_shapeKnown;
+    m_parents = std::move(other.m_parents);
+    m_hasChildren = std::move(other.m_hasChildren);
+    m_texts = std::move(other.m_texts);
+    other.clearNodes();
+    // Nothing taken over is expanded or ticked here.
+    m_expanded.fill(false, m_order.size());
+    m_checked.fill(false, m_order.size());
     for (QTreeWidgetItem *item : std::as_const(m_order)) {
         if (m_checkBoxes) {
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
             item->setCheckState(0, Qt::Unchecked);
         } else {
+            // The marks stay in the items, unseen (see Item::data).
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-            item->setData(0, Qt::CheckStateRole, QVariant());
         }
     }
     addTopLevelItems(roots);
@@ -171,6 +206,7 @@ ContentTree::NodeRows ContentTree::nodeRows() const
 
 void ContentTree::registerItem(QTreeWidgetItem *item, const QString &key)
 {
+    static_cast<Item *>(item)->position = int(m_order.size());
     m_order.append(item);
     m_byKey.insert(key, item);
 }
@@ -181,6 +217,7 @@ QTreeWidgetItem *ContentTree::addNode(const QString &key, const QString &text,
     flushRemovals();
     ++m_quiet;
     const auto restore = qScopeGuard([this] { --m_quiet; });
+    forgetShape();
     QTreeWidgetItem *item = makeItem(key, text);
     QTreeWidgetItem *parentItem = parentKey.isEmpty() ? nullptr : nodeByKey(parentKey);
     if (parentItem)
@@ -200,6 +237,7 @@ QTreeWidgetItem *ContentTree::addNodeAfter(const QString &siblingKey, const QStr
         return addNode(key, text);
     ++m_quiet;
     const auto restore = qScopeGuard([this] { --m_quiet; });
+    forgetShape();
     QTreeWidgetItem *item = makeItem(key, text);
     if (QTreeWidgetItem *parentItem = sibling->parent())
         parentItem->insertChild(parentItem->indexOfChild(sibling) + 1, item);
@@ -221,6 +259,22 @@ void ContentTree::collectSubtree(QTreeWidgetItem *item, QSet<const QTreeWidgetIt
 
 void ContentTree::forgetSubtree(QTreeWidgetItem *item)
 {
+    forgetShape();
+    m_positionsStale = true;
+    bool liveChildren = false;
+    for (int c = 0; c < item->childCount() && !liveChildren; ++c)
+        liveChildren = !m_removedSet.contains(item->child(c));
+    if (!liveChildren) {
+        // The usual case: the model removes children before their parent,
+        // last first, so the node is found at once from the end.
+        const QString key = keyOf(item);
+        if (m_byKey.value(key) == item)
+            m_byKey.remove(key);
+        const qsizetype at = m_order.lastIndexOf(item);
+        if (at >= 0)
+            m_order.removeAt(at);
+        return;
+    }
     QSet<const QTreeWidgetItem *> subtree;
     collectSubtree(item, subtree);
     for (const QTreeWidgetItem *gone : std::as_const(subtree)) {
@@ -263,6 +317,16 @@ void ContentTree::flushRemovals() const
 
 void ContentTree::takeOutRemoved()
 {
+    if (m_order.isEmpty()) {
+        // Every node went (a cleared root): one reset of the view, which is
+        // far cheaper than taking out the rows.
+        m_removed.clear();
+        m_removedSet.clear();
+        ++m_quiet;
+        clear();
+        --m_quiet;
+        return;
+    }
     const QList<QTreeWidgetItem *> removed = std::exchange(m_removed, {});
     const QSet<const QTreeWidgetItem *> removedSet = std::exchange(m_removedSet, {});
     // Only the topmost removed items matter: each takes its subtree along.
@@ -303,6 +367,8 @@ void ContentTree::flushTreeOf(const QTreeWidgetItem *item)
 void ContentTree::clearNodes()
 {
     ++m_quiet;
+    forgetShape();
+    m_positionsStale = false;
     m_order.clear();
     m_byKey.clear();
     m_removed.clear();
@@ -332,7 +398,21 @@ QTreeWidgetItem *ContentTree::nodeAt(int index) const
 
 int ContentTree::indexOf(const QTreeWidgetItem *item) const
 {
-    return int(m_order.indexOf(const_cast<QTreeWidgetItem *>(item))) + 1;
+    if (!item || item->type() != Item::ItemType)
+        return 0;
+    if (m_positionsStale)
+        renumber();
+    const int position = static_cast<const Item *>(item)->position;
+    if (position >= 0 && position < m_order.size() && m_order.at(position) == item)
+        return position + 1;
+    return 0;
+}
+
+void ContentTree::renumber() const
+{
+    for (qsizetype n = 0; n < m_order.size(); ++n)
+        static_cast<Item *>(m_order.at(n))->position = int(n);
+    m_positionsStale = false;
 }
 
 QString ContentTree::keyOf(const QTreeWidgetItem *item)
@@ -418,6 +498,10 @@ int ContentTree::firstShownIndex() const
 int ContentTree::lastExpandedIndex() const
 {
     flushRemovals();
+    if (m_shapeKnown) {
+        const qsizetype last = m_expanded.lastIndexOf(true);
+        return last >= 0 ? int(last) + 1 : 0;
+    }
     // One walk with model indexes built top-down (see expandBuilt).
     QSet<const QTreeWidgetItem *> expanded;
     QList<QModelIndex> pending{QModelIndex()};
@@ -469,6 +553,12 @@ QTreeWidgetItem *ContentTree::selectedNode() const
 
 void ContentTree::onCheckToggled(QTreeWidgetItem *item)
 {
+    if (m_inGesture)
+        m_tickedDuringGesture = true;
+    if (m_shapeKnown) {
+        if (const int index = indexOf(item))
+            m_checked[index - 1] = isNodeChecked(item);
+    }
     if (m_quiet == 0)
         Q_EMIT nodeCheck(item);
 }
@@ -478,4 +568,37 @@ void ContentTree::onCurrentItemChanged(QTreeWidgetItem *current)
     // Keyboard moves select a node without a click.
     if (m_quiet == 0 && current && !(QApplication::mouseButtons() & Qt::LeftButton))
         Q_EMIT nodeClick(current);
+}
+
+void ContentTree::onItemClicked(QTreeWidgetItem *item)
+{
+    // A click on a check box ticks the node without selecting it: the node
+    // the editor shows stays the selected one, so nothing is loaded.
+    if (m_quiet != 0 || !item || item != selectedNode() || m_tickedDuringGesture)
+        return;
+    m_clickedDuringGesture = true;
+    Q_EMIT nodeClick(item);
+}
+
+void ContentTree::mousePressEvent(QMouseEvent *event)
+{
+    m_inGesture = true;
+    m_selectedAtPress = selectedNode();
+    m_clickedDuringGesture = false;
+    m_tickedDuringGesture = false;
+    QTreeWidget::mousePressEvent(event);
+}
+
+void ContentTree::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTreeWidget::mouseReleaseEvent(event);
+    // A press dragged to another row, or out of the view, selects without a
+    // click; the node it leaves selected is loaded all the same.
+    QTreeWidgetItem *selected = selectedNode();
+    if (m_quiet == 0 && selected && selected != m_selectedAtPress && !m_clickedDuringGesture)
+        Q_EMIT nodeClick(selected);
+    m_inGesture = false;
+    m_selectedAtPress = nullptr;
+    m_clickedDuringGesture = false;
+    m_tickedDuringGesture = false;
 }

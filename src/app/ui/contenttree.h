@@ -8,6 +8,12 @@
 // A tree view whose nodes carry a key and a 1-based index in the order they
 // were added, with check boxes. A check mark set from code raises no
 // nodeCheck; a selection made from code raises no nodeClick.
+//
+// nodeClick always names the selected node: a click on a node raises it
+// once the node is selected, a press dragged to another row or out of the
+// view raises it on release for whatever the gesture left selected, and a
+// click on a check box raises none (a tick is no selection, not even on the
+// selected node).
 class ContentTree : public QTreeWidget
 {
     Q_OBJECT
@@ -59,6 +65,20 @@ public:
     // expanded states are left at false.
     NodeRows nodeRows() const;
 
+    // Whether the nodes have exactly the parents that `nodes` gives (same
+    // count, same parent for each index), so that updateNodes can take
+    // them. Keys follow from the positions, so they agree as well. False
+    // when nodes were added or removed one by one since the last bulk build.
+    bool hasShapeOf(const NodeRows &nodes) const;
+    bool hasShapeOf(const ContentTree &other) const;
+    // Sets texts, check marks and expanded states of the nodes in place,
+    // touching only what differs; keys in `nodes` are not looked at. Only
+    // for a list that hasShapeOf accepts. Quiet like setNodes.
+    void updateNodes(const NodeRows &nodes);
+    // Gives every node the text of the node at the same index of `other`,
+    // which hasShapeOf accepts.
+    void copyTextsFrom(const ContentTree &other);
+
     int nodeCount() const { return int(m_order.size()); }
     QTreeWidgetItem *nodeByKey(const QString &key) const { return m_byKey.value(key); }
     // 1-based, in the order of adding; null when out of range.
@@ -87,6 +107,8 @@ public:
 protected:
     bool event(QEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 Q_SIGNALS:
     void nodeClick(QTreeWidgetItem *node);
@@ -109,11 +131,33 @@ private:
     static void flushTreeOf(const QTreeWidgetItem *item);
     void onCheckToggled(QTreeWidgetItem *item);
     void onCurrentItemChanged(QTreeWidgetItem *current);
+    void onItemClicked(QTreeWidgetItem *item);
+    void onExpandedChanged(QTreeWidgetItem *item, bool expanded);
+    void forgetShape();
+    void renumber() const;
+    void setItemExpanded(QTreeWidgetItem *item, bool expanded);
 
     QList<QTreeWidgetItem *> m_order;
+    // Each node's own position in m_order; renumbered after removals.
+    mutable bool m_positionsStale = false;
+    // What a bulk build laid down, kept in step with every change of text,
+    // mark or expansion, so that a rebuild of the same shape compares lists
+    // instead of visiting items. Valid while m_shapeKnown.
+    bool m_shapeKnown = false;
+    QList<int> m_parents;
+    QList<bool> m_hasChildren;
+    QStringList m_texts;
+    QList<bool> m_checked;
+    QList<bool> m_expanded;
     QHash<QString, QTreeWidgetItem *> m_byKey;
     QList<QTreeWidgetItem *> m_removed; // still in the view, no longer nodes
     QSet<const QTreeWidgetItem *> m_removedSet;
     int m_quiet = 0; // > 0 while code changes checks or the selection
     bool m_checkBoxes = true;
+    // The mouse gesture in progress: the node selected when it began, and
+    // whether a nodeClick was raised during it.
+    bool m_inGesture = false;
+    const QTreeWidgetItem *m_selectedAtPress = nullptr;
+    bool m_clickedDuringGesture = false;
+    bool m_tickedDuringGesture = false;
 };

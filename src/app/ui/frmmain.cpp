@@ -9,8 +9,11 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 
 namespace {
 
@@ -50,7 +53,10 @@ frmMain::frmMain(QWidget *parent)
     setCentralWidget(client);
     createControls(client);
     createMenus();
-    resize(ClientSize.width(), ClientSize.height() + menuBar()->sizeHint().height());
+    createRecentMenu();
+    createPreviewLine();
+    resize(ClientSize.width(),
+           ClientSize.height() + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
 }
 
 void frmMain::createControls(QWidget *client)
@@ -110,7 +116,7 @@ void frmMain::createMenus()
     mnuFileSep0->setObjectName(QStringLiteral("mnuFileSep0"));
     mnuFileRun = action(mnuFile, "mnuFileRun", tr("&Run"), QKeySequence(Qt::Key_F5), false);
     mnuFileStop =
-        action(mnuFile, "mnuFileStop", tr("Sto&p"), QKeySequence(Qt::CTRL | Qt::Key_Pause), false);
+        action(mnuFile, "mnuFileStop", tr("S&top"), QKeySequence(Qt::CTRL | Qt::Key_Pause), false);
     // A run of one compiler, and whether a failing step ends the run.
     mnuFileRunSelected = action(mnuFile, "mnuFileRunSelected", tr("Run &selected"),
                                 QKeySequence(Qt::SHIFT | Qt::Key_F5), false);
@@ -127,6 +133,25 @@ void frmMain::createMenus()
     mnuHelp = menuBar()->addMenu(tr("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
     mnuHelpInfo = action(mnuHelp, "mnuHelpInfo", tr("&Info"), QKeySequence(Qt::Key_F1), true);
+}
+
+void frmMain::createRecentMenu()
+{
+    // Right after Open, for the same kind of command.
+    mnuFileRecent = new QMenu(tr("Open &recent"), mnuFile);
+    mnuFileRecent->setObjectName(QStringLiteral("mnuFileRecent"));
+    mnuFile->insertMenu(mnuFileSave, mnuFileRecent);
+}
+
+void frmMain::createPreviewLine()
+{
+    // Below the fixed client area, so that no control moves.
+    lblPreview = new QLabel(this);
+    lblPreview->setObjectName(QStringLiteral("lblPreview"));
+    lblPreview->setTextFormat(Qt::PlainText);
+    lblPreview->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->addWidget(lblPreview, 1);
 }
 
 void frmMain::unload()

@@ -6,6 +6,7 @@
 
 class ContentTree;
 class QAction;
+class QLabel;
 class QMenu;
 class QPushButton;
 class TabStrip;
@@ -61,6 +62,13 @@ public:
     QMenu *mnuHelp;
     QAction *mnuHelpInfo;
 
+    // File > Open recent: one item per recent project, filled by the owner.
+    QMenu *mnuFileRecent;
+
+    // The line under the editor that shows the selected compiler's command
+    // line as a run would build it.
+    QLabel *lblPreview;
+
 Q_SIGNALS:
     void queryUnload(bool &Cancel, int UnloadMode);
     void resized();
@@ -73,6 +81,8 @@ protected:
 private:
     void createControls(QWidget *client);
     void createMenus();
+    void createRecentMenu();
+    void createPreviewLine();
 
     WindowUnload m_unload;
     QPushButton *m_defaultButton = nullptr;

@@ -38,6 +38,11 @@ ArgumentList commandLineOf(const DataNode &compiler, const Substitute &substitut
 
 } // namespace
 
+ArgumentList commandLine(const DataNode &compiler, const Substitute &substitute)
+{
+    return commandLineOf(compiler, substitute);
+}
+
 ArgumentList newCommandLine()
 {
     ArgumentList line;

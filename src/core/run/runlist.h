@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class DataNode;
 class DataNodes;
 
 // Builds every command line of a run before the first one is carried out.
@@ -19,6 +20,10 @@ using Substitute = std::function<QString(const QString &)>;
 // that is empty before substitution adds no item; one that substitutes to the
 // empty text adds an empty item. Values of inactive parameters are not visited.
 QList<ArgumentList> build(const DataNodes *compilers, const Substitute &substitute);
+
+// The argument list of one compiler, as build() makes it for each active
+// one (whether or not this one is active).
+ArgumentList commandLine(const DataNode &compiler, const Substitute &substitute);
 
 // The command lines of only the compilers at `positions` (1-based among all
 // compilers), in the project's order, each once, built as build() builds

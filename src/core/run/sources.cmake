@@ -22,6 +22,8 @@ target_sources(kestrune_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/linestarts.h
     ${CMAKE_CURRENT_LIST_DIR}/outputbuffer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/outputbuffer.h
+    ${CMAKE_CURRENT_LIST_DIR}/referencereport.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/referencereport.h
     ${CMAKE_CURRENT_LIST_DIR}/runlist.cpp
     ${CMAKE_CURRENT_LIST_DIR}/runlist.h
     ${CMAKE_CURRENT_LIST_DIR}/runengine.cpp
