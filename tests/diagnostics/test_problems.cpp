@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -66,6 +67,7 @@ private Q_SLOTS:
     void clearedOutputHidesTheList();
     void f8GoesThroughTheProblemsInOutputOrder();
     void outputLinkShowsAHandAndOpensTheFile();
+    void errorAndWarningLinesStandOut();
 
 private:
     Application *app() const { return modMain::MainApplication(); }
@@ -320,6 +322,38 @@ void TestProblems::outputLinkShowsAHandAndOpensTheFile()
     QTest::keyClick(view, Qt::Key_Return);
     QTRY_VERIFY(m_editor->wasStarted());
     QCOMPARE(m_editor->arguments().constFirst(), QStringLiteral("--line=3"));
+}
+
+// On the painted view: a marker in the margin in the severity's colour, and
+// the line's text in a colour of its own; plain lines have neither.
+void TestProblems::errorAndWarningLinesStandOut()
+{
+    QVERIFY(runFailingCompile());
+    OutputView *view = output()->txtOutput;
+    const auto &found = app()->Execution()->diagnostics().diagnostics();
+    const int lineHeight = qCeil(QFontMetricsF(view->font()).height());
+    output()->resize(800, 900);
+    QTRY_VERIFY(view->height() > 22 * lineHeight);
+    QTRY_COMPARE(view->verticalScrollBar()->value(), 0); // the whole run is in sight
+    const QImage image = view->viewport()->grab().toImage();
+    auto rowCentre = [&](qsizetype line) { return int(line) * lineHeight + lineHeight / 2; };
+    auto reddish = [&](qsizetype line) {
+        for (int x = 4; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, rowCentre(line));
+            if (c.red() > 120 && c.green() < 90 && c.blue() < 90)
+                return true;
+        }
+        return false;
+    };
+    const qsizetype errorLine = found[0].outputLine;
+    const qsizetype warningLine = found[2].outputLine;
+    QCOMPARE(image.pixelColor(1, rowCentre(errorLine)), QColor(0xd0, 0x20, 0x20));
+    QCOMPARE(image.pixelColor(1, rowCentre(warningLine)), QColor(0xe0, 0x9a, 0x00));
+    const QColor background = view->palette().color(QPalette::Button);
+    QCOMPARE(image.pixelColor(1, rowCentre(1)), background);                   // the banner
+    QCOMPARE(image.pixelColor(1, rowCentre(found[1].outputLine)), background); // a note
+    QVERIFY(reddish(errorLine));
+    QVERIFY(!reddish(1));
 }
 
 QTEST_MAIN(TestProblems)

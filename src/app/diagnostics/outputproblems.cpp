@@ -20,6 +20,7 @@ OutputProblems::OutputProblems(frmExec *form, const OutputDiagnostics *diagnosti
     , m_diagnostics(diagnostics)
     , m_next(new QAction(tr("&Next problem"), this))
     , m_previous(new QAction(tr("P&revious problem"), this))
+    , m_marks(*this)
 {
     m_next->setObjectName(QStringLiteral("mnuOutputNextProblem"));
     m_next->setShortcut(QKeySequence(Qt::Key_F8));
@@ -34,6 +35,9 @@ OutputProblems::OutputProblems(frmExec *form, const OutputDiagnostics *diagnosti
     connect(form->txtOutput, &OutputView::contextMenuAboutToShow, this, &OutputProblems::addToMenu);
     // The file:line part of a line with a diagnostic is a link; a
     // double-click on it, or Enter anywhere on the line, opens it.
+    form->txtOutput->setLineDecorator(&m_marks);
+    connect(form->txtOutput, &OutputView::linkHovered, this,
+            [this](qsizetype line) { m_marks.setHoveredLine(line); });
     form->txtOutput->setLinkTest(
         [this](qsizetype line, qsizetype column) { return linkAt(line, column) >= 0; });
     form->txtOutput->setLineActivator([this](qsizetype line, qsizetype column) {
@@ -102,6 +106,12 @@ bool OutputProblems::goTo(qsizetype index)
     m_form->txtOutput->showLine(d.outputLine);
     m_form->lstProblems->selectProblem(index);
     return true;
+}
+
+const Diagnostic *OutputProblems::diagnosticOnLine(qsizetype line) const
+{
+    const qsizetype index = m_lines.at(line);
+    return index < 0 ? nullptr : &m_diagnostics->diagnostics()[size_t(index)];
 }
 
 qsizetype OutputProblems::linkAt(qsizetype line, qsizetype column) const

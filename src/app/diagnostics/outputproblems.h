@@ -1,6 +1,7 @@
 #pragma once
 
 #include "problemlines.h"
+#include "problemmarks.h"
 
 #include <QObject>
 #include <QPointer>
@@ -31,6 +32,9 @@ public:
     bool goToNext();
     bool goToPrevious();
 
+    // The diagnostic shown on output line, or nullptr.
+    const Diagnostic *diagnosticOnLine(qsizetype line) const;
+
     QAction *nextAction() const { return m_next; }
     QAction *previousAction() const { return m_previous; }
 
@@ -50,4 +54,5 @@ private:
     // The output line last gone to; -1 before the first.
     qsizetype m_currentLine = -1;
     ProblemLines m_lines;
+    ProblemMarks m_marks;
 };

@@ -21,3 +21,6 @@ target_sources(kestrune_app PRIVATE
 target_sources(kestrune_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/problemlines.cpp
     ${CMAKE_CURRENT_LIST_DIR}/problemlines.h)
+target_sources(kestrune_app PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/problemmarks.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/problemmarks.h)

@@ -1,5 +1,7 @@
 #include "outputview.h"
 
+#include "outputlinedecorator.h"
+
 #include <QFontDatabase>
 #include <QPaintEvent>
 #include <QPainter>
@@ -240,6 +242,7 @@ void OutputView::paintLine(QPainter &painter, qsizetype line, int y, const QRect
     control.setForeground(background);
     for (const qsizetype column : laid.controls)
         formats.append({int(column), 1, control});
+    addDecoration(line, laid, formats);
 
     const bool selected = selStart != selEnd && line >= selStart.line && line <= selEnd.line;
     if (selected) {
@@ -255,6 +258,12 @@ void OutputView::paintLine(QPainter &painter, qsizetype line, int y, const QRect
     }
 
     const QTextLine textLine = laid.layout.lineAt(0);
+    if (m_decorator) {
+        // The marker fills the margin before the text.
+        const QColor marker = m_decorator->marker(line);
+        if (marker.isValid())
+            painter.fillRect(QRect(0, y, LeftMargin, m_layouts.lineHeight()), marker);
+    }
     const qreal x = LeftMargin - scrollX + laid.x;
     laid.layout.draw(&painter, QPointF(x, y), formats, clip);
     const qreal width = textLine.naturalTextWidth();

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class OutputLineDecorator;
 class QMenu;
 
 // A read-only text box for console logs of any size. The text is kept as the
@@ -79,6 +80,9 @@ public:
     // column under the pointer), or Enter is pressed on the caret's line
     // (with column -1); it returns true when it acted, and then no word is
     // selected.
+    // Owner's marks on lines (not owned; it must outlive the view or be
+    // unset); nullptr for none.
+    void setLineDecorator(const OutputLineDecorator *decorator);
     using LinkTest = std::function<bool(qsizetype line, qsizetype column)>;
     using LineActivator = std::function<bool(qsizetype line, qsizetype column)>;
     void setLinkTest(LinkTest linkTest);
@@ -156,6 +160,8 @@ private:
     void hoverAt(const QPoint &viewportPos);
     bool activateAt(OutputPosition position);
     bool handleActivationKey(QKeyEvent *event);
+    void addDecoration(qsizetype line, const OutputLineLayouts::Line &laid,
+                       QList<QTextLayout::FormatRange> &formats) const;
 
     // Keys and mouse (outputview_input.cpp)
     bool handleMotionKey(QKeyEvent *event);
@@ -174,6 +180,7 @@ private:
     bool m_follow = true;
     bool m_adjustingScroll = false;
     bool m_dragging = false;
+    const OutputLineDecorator *m_decorator = nullptr;
     LinkTest m_linkTest;
     LineActivator m_activator;
     qsizetype m_hoveredLink = -1;

@@ -15,6 +15,7 @@ target_sources(kestrune_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/frmmain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/frmmain.h
     ${CMAKE_CURRENT_LIST_DIR}/kestrune.qrc
+    ${CMAKE_CURRENT_LIST_DIR}/outputlinedecorator.h
     ${CMAKE_CURRENT_LIST_DIR}/outputlinelayouts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/outputlinelayouts.h
     ${CMAKE_CURRENT_LIST_DIR}/outputview.cpp
