@@ -18,6 +18,7 @@ private Q_SLOTS:
     void bytesSplitAnywhereGiveTheSameDiagnostics();
     void outputLinesCountSkippedTextAndLinkSpansThePlace();
     void missingFileIsListedAsNotFound();
+    void overlongLinesArePassedBy();
     void eachStepResolvesAgainstItsFolder();
     void recursiveMakeTracksItsFolders_data();
     void recursiveMakeTracksItsFolders();
@@ -146,6 +147,22 @@ void TestScanner::missingFileIsListedAsNotFound()
     QCOMPARE(found[1].path, folder.path() + QStringLiteral("/gone.c"));
     QCOMPARE(found[1].line, 2);
     QCOMPARE(found[1].column, 3);
+}
+
+// A megabyte without a line end, then more of the same line in later reads:
+// it is no message, and the lines after it are still read and counted.
+void TestScanner::overlongLinesArePassedBy()
+{
+    DiagnosticScanner scanner;
+    scanner.beginStep(0, QStringLiteral("/src"));
+    const QByteArray flood = "x.c:1:1: error: " + QByteArray(1 << 20, ':');
+    scanner.feed(flood);
+    scanner.feed(flood);
+    scanner.feed("\ny.c:2:3: warning: after it\n");
+    scanner.endStep();
+    QCOMPARE(scanner.diagnostics().size(), size_t(1));
+    QCOMPARE(scanner.diagnostics()[0].fileText, QStringLiteral("y.c"));
+    QCOMPARE(scanner.diagnostics()[0].outputLine, 1);
 }
 
 void TestScanner::eachStepResolvesAgainstItsFolder()

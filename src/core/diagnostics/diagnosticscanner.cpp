@@ -21,6 +21,10 @@
 
 namespace {
 
+// No tool writes a message this long; longer lines are passed by unread, so
+// that a flood of bytes without a line end costs neither time nor memory.
+constexpr qsizetype MaxLineBytes = 64 * 1024;
+
 // A line without a colon is no tool's message, but for a Python frame.
 bool worthALook(QByteArrayView line)
 {
@@ -116,7 +120,7 @@ void DiagnosticScanner::consume(QByteArrayView bytes, bool recognise)
         const char *lineEnd = newline ? newline : end;
         QByteArrayView piece(p, lineEnd - p);
         if (!newline) {
-            m_partial.append(piece);
+            m_partial.append(piece.first(qMin(piece.size(), MaxLineBytes + 1 - m_partial.size())));
             m_partialRecognised = m_partialRecognised || recognise;
             return;
         }
@@ -125,7 +129,8 @@ void DiagnosticScanner::consume(QByteArrayView bytes, bool recognise)
             if (m_partial.isEmpty()) {
                 scanLine(piece);
             } else {
-                m_partial.append(piece);
+                m_partial.append(
+                    piece.first(qMin(piece.size(), MaxLineBytes + 1 - m_partial.size())));
                 scanLine(m_partial);
             }
         }
@@ -138,6 +143,8 @@ void DiagnosticScanner::consume(QByteArrayView bytes, bool recognise)
 
 void DiagnosticScanner::scanLine(QByteArrayView line)
 {
+    if (line.size() > MaxLineBytes)
+        return;
     if (line.endsWith('\r'))
         line.chop(1);
     // Only a recogniser that was offered a line can have changed its state.
