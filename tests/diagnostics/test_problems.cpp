@@ -165,6 +165,8 @@ void TestProblems::listFollowsARunAfterACdStep()
     QCOMPARE(cell(table(), 0, ProblemsModel::MessageColumn),
              QStringLiteral("'y' undeclared (first use in this function)"));
     QCOMPARE(cell(table(), 0, ProblemsModel::StepColumn), QStringLiteral("2"));
+    QCOMPARE(table()->model()->index(0, ProblemsModel::MessageColumn).data(Qt::ToolTipRole),
+             QStringLiteral("In function 'f':\n'y' undeclared (first use in this function)"));
     QCOMPARE(cell(table(), 1, ProblemsModel::SeverityColumn), QStringLiteral("note"));
     QCOMPARE(cell(table(), 2, ProblemsModel::SeverityColumn), QStringLiteral("warning"));
     // The "cd" step's folder: the path resolves in sub.

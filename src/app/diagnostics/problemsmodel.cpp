@@ -138,7 +138,10 @@ QVariant ProblemsModel::data(const QModelIndex &index, int role) const
         if (index.column() == LocationColumn && d.hasFile())
             return QString(d.location() +
                            (d.fileFound() ? QString() : QStringLiteral(" (not found)")));
-        return index.column() == MessageColumn ? QVariant(d.message) : QVariant();
+        if (index.column() != MessageColumn)
+            return QVariant();
+        // The function the tool named before the message, as it wrote it.
+        return d.scope.isEmpty() ? d.message : QString(d.scope + QStringLiteral(":\n") + d.message);
     case Qt::FontRole:
         if (index.column() == LocationColumn && d.hasFile() && !d.fileFound()) {
             QFont font;
