@@ -73,6 +73,7 @@ private Q_SLOTS:
     void diagnoseReadsASavedLog();
     void diagnoseReadsStandardInput();
     void diagnoseRefusesWhatItCannotRead();
+    void diagnoseWithAnnotationsGivesThemInstead();
 };
 
 void TestCiReports::initTestCase()
@@ -274,6 +275,22 @@ void TestCiReports::diagnoseRefusesWhatItCannotRead()
         run({QStringLiteral("--annotations=gitlab"), QStringLiteral("p.kst")});
     QCOMPARE(badFormat.exitCode, 2);
     QVERIFY(badFormat.errors.contains("--annotations knows only 'github'"));
+}
+
+void TestCiReports::diagnoseWithAnnotationsGivesThemInstead()
+{
+    QTemporaryDir root;
+    const QString log = root.path() + QStringLiteral("/build.log");
+    QVERIFY(writeFile(log, "make: Entering directory '/w/sub'\nx.c:3:4: warning: 50% done\n"
+                           "make: Leaving directory '/w/sub'\nCMake Error: no cache\n"));
+    const RunnerResult result =
+        run({QStringLiteral("--diagnose"), log, QStringLiteral("--annotations=github"),
+             QStringLiteral("--problems")});
+    QVERIFY(result.finished);
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.output, QByteArray("::warning file=/w/sub/x.c,line=3,col=4::50%25 done\n"
+                                       "::error::no cache\n"));
+    QCOMPARE(result.errors, QByteArray("/w/sub/x.c:3:4: warning: 50% done\nerror: no cache\n"));
 }
 
 QTEST_GUILESS_MAIN(TestCiReports)
