@@ -11,9 +11,27 @@ bool namesNoFile(const QString &file)
     return file.isEmpty() || (file.startsWith(u'<') && file.endsWith(u'>'));
 }
 
+// A name without "." or ".." parts, no doubled or trailing "/" needs no
+// cleaning once joined to a clean folder: the common case is kept cheap.
+bool plainName(const QString &file)
+{
+    if (file.startsWith(u'.') || file.endsWith(u'/') || file.contains(QLatin1String("//")))
+        return false;
+    return !file.contains(QLatin1String("/."));
+}
+
 QString joined(const QString &directory, const QString &file)
 {
+    if (plainName(file) && !directory.isEmpty())
+        return directory.endsWith(u'/') ? QString(directory + file)
+                                        : QString(directory + u'/' + file);
     return QDir::cleanPath(directory + u'/' + file);
+}
+
+// POSIX paths: QDir::isAbsolutePath builds a file entry for the question.
+bool isAbsolute(const QString &path)
+{
+    return path.startsWith(u'/');
 }
 
 } // namespace
@@ -62,10 +80,14 @@ DirectoryTracker::Resolved DirectoryTracker::resolve(const QString &file, int ma
     if (namesNoFile(file))
         return {};
     if (makeLevel >= 0) {
-        const QString path = QDir::isAbsolutePath(file) ? QDir::cleanPath(file)
-                                                        : joined(makeDirectory(makeLevel), file);
+        const QString path =
+            isAbsolute(file) ? QDir::cleanPath(file) : joined(makeDirectory(makeLevel), file);
         return {path, -1};
     }
+    // Without entered folders there is no choice to make, and joining is
+    // cheaper than remembering.
+    if (m_entered.isEmpty() || isAbsolute(file))
+        return resolveRelative(file);
     const auto known = m_resolved.constFind(file);
     if (known != m_resolved.constEnd())
         return known.value();
@@ -76,7 +98,7 @@ DirectoryTracker::Resolved DirectoryTracker::resolve(const QString &file, int ma
 
 DirectoryTracker::Resolved DirectoryTracker::resolveRelative(const QString &file)
 {
-    if (QDir::isAbsolutePath(file))
+    if (isAbsolute(file))
         return {QDir::cleanPath(file), -1};
     const QString inStep = joined(m_step, file);
     if (m_entered.isEmpty())
@@ -98,5 +120,5 @@ bool DirectoryTracker::exists(const QString &path) const
 
 QString DirectoryTracker::absolute(const QString &directory) const
 {
-    return QDir::isAbsolutePath(directory) ? QDir::cleanPath(directory) : joined(m_step, directory);
+    return isAbsolute(directory) ? QDir::cleanPath(directory) : joined(m_step, directory);
 }

@@ -1,6 +1,7 @@
 #include "gccrecogniser.h"
 
 #include "linebytes.h"
+#include "scanstate.h"
 
 namespace {
 using Kind = PatternRule::Kind;
@@ -31,4 +32,26 @@ bool GccRecogniser::mayMatch(QByteArrayView line) const
 {
     return LineBytes::hasColonDigit(line) || line.contains(": In ") || line.contains(": At ") ||
            line.contains(" error: ") || line.contains(" warning: ");
+}
+
+bool GccRecogniser::recognise(const QString &line, ScanState &state)
+{
+    return readScope(line, state) || TableRecogniser::recognise(line, state);
+}
+
+bool GccRecogniser::readScope(const QString &line, ScanState &state)
+{
+    if (!line.endsWith(u':') || line.isEmpty() || line.front().isSpace())
+        return false;
+    qsizetype at = line.indexOf(QLatin1String(": In "));
+    if (at < 0)
+        at = line.indexOf(QLatin1String(": At "));
+    if (at <= 0 || line.left(at).contains(u':'))
+        return false;
+    const QStringView scope = QStringView(line).sliced(at + 2, line.size() - at - 3);
+    // These lead to an error as notes of it; the table holds them.
+    if (scope.startsWith(u"In instantiation of") || scope.startsWith(u"In substitution of"))
+        return false;
+    state.setScope(line.left(at), scope.toString());
+    return true;
 }

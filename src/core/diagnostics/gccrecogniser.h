@@ -13,4 +13,10 @@ public:
     GccRecogniser();
     const char *family() const override { return "gcc"; }
     bool mayMatch(QByteArrayView line) const override;
+    bool recognise(const QString &line, ScanState &state) override;
+
+private:
+    // "file: In function 'f':" read without the table: after the messages
+    // themselves it is the line builds print most.
+    static bool readScope(const QString &line, ScanState &state);
 };
