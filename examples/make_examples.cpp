@@ -36,18 +36,17 @@ DataNode *addParameter(DataNode *compiler, const QString &text, bool active = tr
     return parameter;
 }
 
-// A "cd" entry into the example's folder, named by the variable DIR.
-void addChangeToDir(ProjectRoots &project)
+// A "cd" entry into the project file's folder, so that the example runs from
+// wherever it is started, as often as it is run.
+void addChangeToProjectDir(ProjectRoots &project)
 {
-    addParameter(project.compilers.Add(QStringLiteral("cd")), QStringLiteral("${DIR}"));
+    addParameter(project.compilers.Add(QStringLiteral("cd")), QStringLiteral("${PROJECT_DIR}"));
 }
 
-// Compiles hello.c with gcc and runs it. DIR is relative to the repository's
-// root, where the start script runs the program; --set DIR=... or editing the
-// variable points it elsewhere.
+// Compiles hello.c with gcc and runs it.
 void buildHello(ProjectRoots &project)
 {
-    addChangeToDir(project);
+    addChangeToProjectDir(project);
     DataNode *gcc = project.compilers.Add(QStringLiteral("gcc"));
     addParameter(gcc, QStringLiteral("${OPT}"));
     addParameter(gcc, QStringLiteral("-Wall"));
@@ -57,7 +56,6 @@ void buildHello(ProjectRoots &project)
     DataNode *hello = project.compilers.Add(QStringLiteral("./hello"));
     addParameter(hello, QStringLiteral("${WHO}"));
 
-    addWithValues(project.variables, QStringLiteral("DIR"), {QStringLiteral("examples/hello")});
     addWithValues(project.variables, QStringLiteral("SRC"), {QStringLiteral("hello.c")});
     addWithValues(project.variables, QStringLiteral("OPT"),
                   {QStringLiteral("-O0"), QStringLiteral("-O2"), QStringLiteral("-Os")}, 1);
@@ -68,7 +66,7 @@ void buildHello(ProjectRoots &project)
 // still runs: a failing step does not stop the run.
 void buildFailing(ProjectRoots &project)
 {
-    addChangeToDir(project);
+    addChangeToProjectDir(project);
     DataNode *gcc = project.compilers.Add(QStringLiteral("gcc"));
     addParameter(gcc, QStringLiteral("-Wall"));
     addParameter(gcc, QStringLiteral("-c"));
@@ -79,7 +77,6 @@ void buildFailing(ProjectRoots &project)
     DataNode *echo = project.compilers.Add(QStringLiteral("echo"));
     addParameter(echo, QStringLiteral("The run goes on after a failing step."));
 
-    addWithValues(project.variables, QStringLiteral("DIR"), {QStringLiteral("examples/failing")});
     addWithValues(project.variables, QStringLiteral("SRC"), {QStringLiteral("broken.c")});
 }
 

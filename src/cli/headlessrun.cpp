@@ -4,6 +4,7 @@
 #include "runneroptions.h"
 #include "runrecorder.h"
 #include "stopsignals.h"
+#include "terminaljobcontrol.h"
 
 #include <QDir>
 
@@ -44,6 +45,10 @@ HeadlessRun::HeadlessRun(OutputStream &output, OutputStream &errors, QObject *pa
             });
     connect(&m_engine, &RunEngine::finished, this, &HeadlessRun::onFinished);
     connect(m_signals, &StopSignals::received, this, &HeadlessRun::onStopSignal);
+    // In the foreground of a terminal each step gets the terminal while it runs.
+    auto *terminal = new TerminalJobControl(this);
+    connect(&m_engine, &RunEngine::stepEnded, terminal, &TerminalJobControl::onStepEnded);
+    connect(terminal, &TerminalJobControl::stepInterrupted, this, &HeadlessRun::onStopSignal);
 }
 
 HeadlessRun::~HeadlessRun()
@@ -119,6 +124,8 @@ void HeadlessRun::write(const QByteArray &bytes)
 {
     if (m_output.write(QByteArrayView(bytes)) || m_outputLossReported || !m_output.isBroken())
         return;
+    if (m_output.readerGone())
+        return; // SIGPIPE has arrived and stops the run; nothing goes on unseen
     m_outputLossReported = true;
     m_errors.write(RunnerOptions::programName() + QStringLiteral(": cannot write the output (") +
                    m_output.brokenReason() + QStringLiteral("); the run goes on without it\n"));

@@ -3,6 +3,7 @@
 #include "cireports.h"
 #include "headlessrun.h"
 #include "outputstream.h"
+#include "projectcontext.h"
 #include "projectfile.h"
 #include "projectlisting.h"
 #include "projectroots.h"
@@ -10,24 +11,23 @@
 #include "runneroptions.h"
 #include "runrecorder.h"
 #include "shellscript.h"
-#include "substitution.h"
 #include "variableoverride.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <csignal>
 #include <unistd.h>
 
 namespace {
 
-QList<ArgumentList> buildRunList(const ProjectRoots &project, const QList<int> &only)
+// The status after printing a listing, a script, the help or the version: a
+// reader that has gone ends the program as it ends a pipeline's producer.
+int statusAfterWriting(const OutputStream &output, bool written)
 {
-    const RunList::Substitute substitute = [&project](const QString &text) {
-        return modMain::SubstituteVariables(text, &project.variables);
-    };
-    if (!only.isEmpty())
-        return RunList::buildOnly(&project.compilers, only, substitute);
-    return RunList::build(&project.compilers, substitute);
+    if (output.readerGone())
+        return 128 + SIGPIPE;
+    return written ? 0 : 1;
 }
 
 // The first --only position beyond the project's compilers; 0 when none.
@@ -51,22 +51,30 @@ int carryOut(const RunnerOptions &options, ProjectRoots &project, OutputStream &
                      QString::number(project.compilers.Count()) + QStringLiteral(" compilers\n"));
         return 2;
     }
-    switch (options.action) {
-    case RunnerOptions::Action::List:
-        return output.write(ProjectListing::text(project.compilers, project.variables)) ? 0 : 1;
-    case RunnerOptions::Action::DryRun:
-        return output.write(ShellScript::of(buildRunList(project, options.only), options.failFast))
-                   ? 0
-                   : 1;
-    default:
-        break;
+    const ProjectContext context(options.projectPath);
+    if (options.action == RunnerOptions::Action::List) {
+        return statusAfterWriting(output, output.write(ProjectListing::text(
+                                              project.compilers, project.variables, context)));
     }
+    // A project whose texts cannot be substituted runs nothing, not even as
+    // a script.
+    const RunList::Built built =
+        RunList::substituted(&project.compilers, &project.variables, context,
+                             options.only.isEmpty() ? nullptr : &options.only);
+    if (!built.ok()) {
+        errors.write(RunnerOptions::programName() + QStringLiteral(": cannot run ") +
+                     options.projectPath + QStringLiteral(": ") + built.error + u'\n');
+        return 2;
+    }
+    if (options.action == RunnerOptions::Action::DryRun)
+        return statusAfterWriting(output,
+                                  output.write(ShellScript::of(built.entries, options.failFast)));
     HeadlessRun run(output, errors);
     if (!CiReports::wanted(options))
-        return run.exec(buildRunList(project, options.only), options.failFast);
+        return run.exec(built.entries, options.failFast);
     RunRecorder recorder;
     run.setRecorder(&recorder);
-    const int status = run.exec(buildRunList(project, options.only), options.failFast);
+    const int status = run.exec(built.entries, options.failFast);
     const bool written = CiReports::write(
         options, recorder, QFileInfo(options.projectPath).completeBaseName(), output, errors);
     return written || status != 0 ? status : 1;
@@ -86,7 +94,7 @@ int main(int argc, char **argv)
     switch (options.action) {
     case RunnerOptions::Action::Help:
     case RunnerOptions::Action::Version:
-        return output.write(options.text) ? 0 : 1;
+        return statusAfterWriting(output, output.write(options.text));
     case RunnerOptions::Action::UsageError:
         errors.write(options.text);
         return 2;

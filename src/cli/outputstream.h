@@ -3,11 +3,13 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <cerrno>
+
 // Writes bytes to a file descriptor (standard output or standard error)
 // completely, as they come, without a buffer of its own. A reader that has
 // gone (EPIPE) or a descriptor that cannot be written ends the writing: the
-// rest is dropped, so that the run itself goes on; brokenReason() then says
-// why. SIGPIPE must be ignored (ignoreBrokenPipeSignal) for EPIPE to arrive.
+// rest is dropped; brokenReason() then says why. SIGPIPE must be ignored or
+// caught (ignoreBrokenPipeSignal, StopSignals) for EPIPE to arrive.
 class OutputStream
 {
 public:
@@ -21,6 +23,9 @@ public:
     bool write(const QString &text);
 
     bool isBroken() const { return m_error != 0; }
+    // The stream is a pipe whose reader has gone (EPIPE): a pipeline's
+    // producer ends there, so a run stops rather than going on unseen.
+    bool readerGone() const { return m_error == EPIPE; }
     // The system's description of the failure that ended the writing.
     QString brokenReason() const;
 

@@ -3,6 +3,7 @@
 #include "titles.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 
 namespace {
 
@@ -27,19 +28,36 @@ value, otherwise VALUE is added as its active value. When no active variable
 has that name, a variable NAME with the one value VALUE is added at the end.
 --set applies to --list and --dry-run too.
 
+Built-in variables, for names that no active variable of the project has:
+${PROJECT_DIR} (the folder of the project file), ${PROJECT_FILE} (its full
+path), ${PROJECT_NAME} (its name without the extension) and ${env:NAME} (the
+environment variable NAME, empty when unset). Their values are inserted as
+they are. A relative PROJECT.kst is taken from the folder kestrune-run starts
+in, so ${PROJECT_DIR} stays the same after a "cd" entry.
+
+Limits: a text whose substitution would be longer than 1048576 characters,
+all texts of the run longer than 67108864 characters in all, variables nested
+more than 256 deep or more than 250000 expansions of variable values refuse
+the project (the message names the variable): nothing runs, --dry-run prints
+nothing, the exit status is 2. Only regular files of at most 256 MiB are
+read as projects.
+
 --dry-run prints a POSIX sh script and runs nothing:
   status=0
   cd -P -- ./FOLDER || status=1                  (a "cd" entry)
   (exec COMMAND LINE) </dev/null 2>&1 || status=1  (any other entry)
   exit $status
 A relative FOLDER is written ./FOLDER, so that CDPATH plays no part; exec
-looks the program up in PATH, never taking a shell builtin or keyword. Each
+looks the program up in PATH, never taking a shell builtin or keyword. For a
+program whose name starts with "-" the script writes
+"exec ${BASH_VERSION+--} -prog ...", which dash, bash and bash --posix all
+run alike. Each
 step gets no input and its error output joins its output, as in a run;
 a failing step is counted and the script goes on, ending with status 1 like
 the run. With --fail-fast, "|| exit 1" ends the script at the first failure.
 
---list prints the tree, compilers first, then variables, one node a line,
-four blanks of indentation per level:
+--list prints the tree, compilers first, then variables, then the built-in
+variables, one node a line, four blanks of indentation per level:
   [x] compiler gcc
       [x] parameter -o
           [x] value hello
@@ -47,9 +65,24 @@ four blanks of indentation per level:
   [x] variable OPT
       [ ] value -O0
       [x] value -O2
-"[x]" is an active node, "[ ]" an inactive one. A text that is empty, starts
-or ends with a blank, starts with a double quote or holds a control character
-is written in double quotes, with \\, \", \n, \r, \t, \xHH and \uHHHH escapes.
+  [x] built-in PROJECT_DIR /home/me/demo
+  [x] built-in PROJECT_FILE /home/me/demo/demo.kst
+  [x] built-in PROJECT_NAME demo
+  [x] built-in env:NAME (the environment variable NAME)
+"[x]" is an active node, "[ ]" an inactive one (for a built-in variable: one
+that an active project variable of its name hides). A text that is empty,
+starts or ends with a blank, starts with a double quote or holds a control
+character is written in double quotes, with \\, \", \n, \r, \t, \xHH and \uHHHH escapes.
+A banner's command line or status that holds a control character is written
+the same way, so that a banner always keeps its lines.
+
+Terminal: in the foreground of a terminal each step gets the terminal while
+it runs, as a shell's foreground job does: it may ask for a password, Ctrl+C
+and Ctrl+\ reach the step (a step ended by them ends the run, exit status 130
+or 131), Ctrl+Z suspends it with kestrune-run, and its standard input is the
+terminal when kestrune-run's is. Without a terminal (CI, setsid, a desktop
+launcher) or in the background, a step has none: its input is at end of file
+and opening /dev/tty fails at once, so it is never stopped waiting for one.
 
 Diagnostics: the output of every step is read for the messages of compilers
 and build tools (gcc, g++, clang, ld, gfortran, fpc, make, ninja, cmake,
@@ -79,9 +112,13 @@ Exit status: 0 when every step started and ended with exit code 0 (and after
 --list, --dry-run, --help, --version); 1 when a step failed to start, ended
 with another code or by a signal, a "cd" failed, --fail-fast ended the run, or
 no compiler is active (a step whose process closed its output and goes on
-counts as succeeded); 2 for a usage error or a project that cannot be read;
-128 + N when signal N (Ctrl+C: SIGINT, 130; SIGTERM, 143) stopped the run: the
-running step's process group is ended (SIGTERM, SIGKILL after 2 s).
+counts as succeeded); 2 for a usage error, a project that cannot be read or
+one refused by a substitution limit;
+128 + N when signal N stopped the run (Ctrl+C or SIGINT, 130; SIGHUP, 129, as
+when the terminal is closed; SIGQUIT, 131; SIGTERM, 143): the running step's
+process group is ended (SIGTERM, SIGKILL after 2 s). When standard output is
+a pipe whose reader has gone (kestrune-run p.kst | head), the run stops the
+same way and the status is 141 (SIGPIPE), as for a pipeline's producer.
 )";
 
 RunnerOptions usageError(const QString &message)
@@ -156,6 +193,11 @@ bool readAssignments(const QStringList &texts, RunnerOptions &options, QString *
         options.assignments.append({text.left(equals), text.mid(equals + 1)});
     }
     return true;
+}
+
+QString absolutePath(const QString &path)
+{
+    return path.isEmpty() ? path : QDir::cleanPath(QDir::current().absoluteFilePath(path));
 }
 
 bool readPositions(const QStringList &texts, RunnerOptions &options, QString *error)
@@ -248,7 +290,9 @@ RunnerOptions RunnerOptions::parse(const QStringList &arguments)
     QString error;
     if (!readAssignments(p.parser.values(p.set), options, &error))
         return usageError(error);
-    options.projectPath = positional.constFirst();
+    // Absolute from the start, so that the project's folder stays the same
+    // after a "cd" entry has moved the current one.
+    options.projectPath = absolutePath(positional.constFirst());
     options.failFast = p.parser.isSet(p.failFast);
     if (!readPositions(p.parser.values(p.only), options, &error))
         return usageError(error);

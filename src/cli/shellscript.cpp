@@ -33,9 +33,20 @@ Line directoryChange(const ArgumentList &entry)
     return {QStringLiteral("cd -P -- ") + quoted(path), QString()};
 }
 
+// bash's exec (also as sh, also in POSIX mode) takes a program name that
+// starts with "-" for options of its own, and needs "--" before it; dash's
+// exec takes no options and would look for a program "--". The word
+// ${BASH_VERSION+--} is "--" in bash alone and vanishes elsewhere.
+QString execFor(const ArgumentList &entry)
+{
+    const QStringList items = entry.Items();
+    const bool optionLike = !items.isEmpty() && items.constFirst().startsWith(u'-');
+    return optionLike ? QStringLiteral("exec ${BASH_VERSION+--} ") : QStringLiteral("exec ");
+}
+
 Line commandLine(const ArgumentList &entry)
 {
-    return {QStringLiteral("(exec ") + entry.JoinedText() + QStringLiteral(") </dev/null 2>&1"),
+    return {u'(' + execFor(entry) + entry.JoinedText() + QStringLiteral(") </dev/null 2>&1"),
             QString()};
 }
 

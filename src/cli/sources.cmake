@@ -26,6 +26,8 @@ target_sources(kestrune_cli PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/shellscript.h
     ${CMAKE_CURRENT_LIST_DIR}/stopsignals.cpp
     ${CMAKE_CURRENT_LIST_DIR}/stopsignals.h
+    ${CMAKE_CURRENT_LIST_DIR}/terminaljobcontrol.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/terminaljobcontrol.h
     ${CMAKE_CURRENT_LIST_DIR}/variableoverride.cpp
     ${CMAKE_CURRENT_LIST_DIR}/variableoverride.h)
 add_executable(kestrune-run ${CMAKE_CURRENT_LIST_DIR}/main.cpp)

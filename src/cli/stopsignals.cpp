@@ -9,13 +9,17 @@
 
 namespace {
 
-constexpr int Watched[] = {SIGINT, SIGTERM};
+// SIGPIPE arrives when standard output is a pipe whose reader has gone: the
+// run then ends as a pipeline's producer would.
+constexpr int Watched[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+constexpr int WatchedCount = int(sizeof Watched / sizeof Watched[0]);
 
 int s_readEnd = -1;
 int s_writeEnd = -1;
 volatile sig_atomic_t s_pending = 0;
+struct sigaction s_before[WatchedCount];
 
-void setDisposition(void (*handler)(int))
+void catchWatched(void (*handler)(int))
 {
     struct sigaction action = {};
     action.sa_handler = handler;
@@ -23,8 +27,14 @@ void setDisposition(void (*handler)(int))
     // No SA_RESTART: a blocked write to standard output returns, so that a
     // stop is seen even when nobody reads the output.
     action.sa_flags = 0;
-    for (int signalNumber : Watched)
-        ::sigaction(signalNumber, &action, nullptr);
+    for (int k = 0; k < WatchedCount; ++k)
+        ::sigaction(Watched[k], &action, &s_before[k]);
+}
+
+void restoreWatched()
+{
+    for (int k = 0; k < WatchedCount; ++k)
+        ::sigaction(Watched[k], &s_before[k], nullptr);
 }
 
 } // namespace
@@ -41,14 +51,14 @@ StopSignals::StopSignals(QObject *parent)
     s_pending = 0;
     m_notifier = new QSocketNotifier(s_readEnd, QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &StopSignals::onReadable);
-    setDisposition(&StopSignals::handler);
+    catchWatched(&StopSignals::handler);
 }
 
 StopSignals::~StopSignals()
 {
     if (!m_notifier)
         return;
-    setDisposition(SIG_DFL);
+    restoreWatched();
     m_notifier->setEnabled(false);
     ::close(s_readEnd);
     ::close(s_writeEnd);

@@ -4,10 +4,12 @@
 
 class QSocketNotifier;
 
-// Turns SIGINT and SIGTERM into a Qt signal. The handler only writes the
-// signal's number into a pipe (the one thing that is safe there); the event
-// loop reads it and emits received(). One object at a time; while it exists
-// the two signals no longer end the program by themselves.
+// Turns the signals that end a run (SIGINT, SIGTERM, SIGHUP, SIGQUIT, and
+// SIGPIPE from a write to a pipe nobody reads) into a Qt signal. The handler
+// only writes the signal's number into a pipe (the one thing that is safe
+// there); the event loop reads it and emits received(). One object at a
+// time; while it exists these signals no longer end the program by
+// themselves, and when it goes they get their former dispositions back.
 class StopSignals : public QObject
 {
     Q_OBJECT

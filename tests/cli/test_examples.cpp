@@ -1,9 +1,10 @@
 // The example projects: the committed files are what the generator writes,
-// and they do what they show when run from the repository's root.
+// and they do what they show wherever they are started from, run after run.
 #include "runnerprocess.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,9 +41,11 @@ private Q_SLOTS:
     void failingShowsFailingSteps();
 
 private:
-    // A copy of the example's sources under <temp>/examples/NAME, as in the
-    // repository; the run starts in <temp>.
-    void copySources(const QString &name, const QString &file);
+    // A copy of the example (project and sources) under <temp>/examples/NAME,
+    // as in the repository; returns the project's path in it.
+    QString copyExample(const QString &name, const QString &source);
+    // A folder that is neither the example's nor its parent's, to start in.
+    QString elsewhere() const { return m_root->filePath(QStringLiteral("elsewhere")); }
 
     std::unique_ptr<QTemporaryDir> m_root;
 };
@@ -51,13 +54,18 @@ void TestExamples::init()
 {
     m_root = std::make_unique<QTemporaryDir>();
     QVERIFY(m_root->isValid());
+    QVERIFY(QDir().mkpath(elsewhere()));
 }
 
-void TestExamples::copySources(const QString &name, const QString &file)
+QString TestExamples::copyExample(const QString &name, const QString &source)
 {
     const QString folder = m_root->filePath(QStringLiteral("examples/") + name);
-    QVERIFY(QDir().mkpath(folder));
-    QVERIFY(QFile::copy(examples() + u'/' + name + u'/' + file, folder + u'/' + file));
+    const QString project = folder + u'/' + name + QStringLiteral(".kst");
+    if (!QDir().mkpath(folder) ||
+        !QFile::copy(examples() + u'/' + name + u'/' + source, folder + u'/' + source) ||
+        !QFile::copy(examples() + u'/' + name + u'/' + name + QStringLiteral(".kst"), project))
+        return QString();
+    return project;
 }
 
 void TestExamples::committedFilesAreWhatTheGeneratorWrites_data()
@@ -83,11 +91,16 @@ void TestExamples::committedFilesAreWhatTheGeneratorWrites()
 
 void TestExamples::helloListing()
 {
+    const QString folder = QDir::cleanPath(examples() + QStringLiteral("/hello"));
+    const QByteArray builtIns = "[x] built-in PROJECT_DIR " + folder.toUtf8() +
+                                "\n[x] built-in PROJECT_FILE " + folder.toUtf8() +
+                                "/hello.kst\n[x] built-in PROJECT_NAME hello\n"
+                                "[x] built-in env:NAME (the environment variable NAME)\n";
     const RunnerResult result =
         run({QStringLiteral("--list"), examples() + QStringLiteral("/hello/hello.kst")});
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.output, QByteArray("[x] compiler cd\n"
-                                       "    [x] parameter ${DIR}\n"
+                                       "    [x] parameter ${PROJECT_DIR}\n"
                                        "[x] compiler gcc\n"
                                        "    [x] parameter ${OPT}\n"
                                        "    [x] parameter -Wall\n"
@@ -97,8 +110,6 @@ void TestExamples::helloListing()
                                        "    [x] parameter ${SRC}\n"
                                        "[x] compiler ./hello\n"
                                        "    [x] parameter ${WHO}\n"
-                                       "[x] variable DIR\n"
-                                       "    [x] value examples/hello\n"
                                        "[x] variable SRC\n"
                                        "    [x] value hello.c\n"
                                        "[x] variable OPT\n"
@@ -106,7 +117,8 @@ void TestExamples::helloListing()
                                        "    [x] value -O2\n"
                                        "    [ ] value -Os\n"
                                        "[x] variable WHO\n"
-                                       "    [x] value world\n"));
+                                       "    [x] value world\n" +
+                                       builtIns));
 }
 
 void TestExamples::helloCompilesAndRuns_data()
@@ -114,15 +126,21 @@ void TestExamples::helloCompilesAndRuns_data()
     QTest::addColumn<QStringList>("sets");
     QTest::addColumn<QByteArray>("compile");
     QTest::addColumn<QByteArray>("greeting");
+    QTest::addColumn<QString>("startFolder");
     QTest::newRow("as committed") << QStringList{} << QByteArray("gcc -O2 -Wall -o hello hello.c")
-                                  << QByteArray("Hello, world! This is an optimised build.\n");
+                                  << QByteArray("Hello, world! This is an optimised build.\n")
+                                  << "elsewhere";
+    QTest::newRow("from the parent folder")
+        << QStringList{} << QByteArray("gcc -O2 -Wall -o hello hello.c")
+        << QByteArray("Hello, world! This is an optimised build.\n") << "root";
     QTest::newRow("no optimisation")
         << QStringList{"OPT=-O0"} << QByteArray("gcc -O0 -Wall -o hello hello.c")
-        << QByteArray("Hello, world! This is a build without optimisation.\n");
+        << QByteArray("Hello, world! This is a build without optimisation.\n") << "elsewhere";
     QTest::newRow("someone else") << QStringList{"WHO=Kestrune user"}
                                   << QByteArray("gcc -O2 -Wall -o hello hello.c")
                                   << QByteArray(
-                                         "Hello, Kestrune user! This is an optimised build.\n");
+                                         "Hello, Kestrune user! This is an optimised build.\n")
+                                  << "elsewhere";
 }
 
 void TestExamples::helloCompilesAndRuns()
@@ -130,18 +148,29 @@ void TestExamples::helloCompilesAndRuns()
     QFETCH(QStringList, sets);
     QFETCH(QByteArray, compile);
     QFETCH(QByteArray, greeting);
-    copySources(QStringLiteral("hello"), QStringLiteral("hello.c"));
+    QFETCH(QString, startFolder);
+    const QString project = copyExample(QStringLiteral("hello"), QStringLiteral("hello.c"));
+    QVERIFY(!project.isEmpty());
     QStringList arguments;
     for (const QString &set : sets)
         arguments << QStringLiteral("--set") << set;
-    const RunnerResult result =
-        run(arguments << examples() + QStringLiteral("/hello/hello.kst"), m_root->path());
-    QVERIFY2(result.exitCode == 0, result.output.constData());
-    QVERIFY(result.output.startsWith("# /-"));
-    QVERIFY(result.output.contains("# | cd examples/hello\n# | [success]\n"));
-    QVERIFY(result.output.contains(QByteArray("# | " + compile + "\n# | [success]\n")));
-    QVERIFY(result.output.contains(QByteArray(greeting + "# exit code 0 after ")));
-    QVERIFY(QFile::exists(m_root->filePath(QStringLiteral("examples/hello/hello"))));
+    // Started elsewhere, by an absolute or a relative name, and run twice:
+    // the second run starts where the first one did, not where it went.
+    const QString start = startFolder == u"elsewhere" ? elsewhere() : m_root->path();
+    const QString named =
+        startFolder == u"elsewhere" ? project : QStringLiteral("examples/hello/hello.kst");
+    for (int round = 1; round <= 2; ++round) {
+        const RunnerResult result = run(QStringList(arguments) << named, start);
+        QVERIFY2(result.exitCode == 0, result.output.constData());
+        QVERIFY(result.output.startsWith("# /-"));
+        const QByteArray cd = "# | cd " + QFileInfo(project).absolutePath().toUtf8();
+        QVERIFY2(result.output.contains(QByteArray(cd + "\n# | [success]\n")),
+                 result.output.constData());
+        QVERIFY(result.output.contains(QByteArray("# | " + compile + "\n# | [success]\n")));
+        QVERIFY(result.output.contains(QByteArray(greeting + "# exit code 0 after ")));
+        QVERIFY(QFile::exists(m_root->filePath(QStringLiteral("examples/hello/hello"))));
+    }
+    QVERIFY(QDir(elsewhere()).isEmpty());
 }
 
 void TestExamples::failingShowsFailingSteps_data()
@@ -154,12 +183,12 @@ void TestExamples::failingShowsFailingSteps_data()
 void TestExamples::failingShowsFailingSteps()
 {
     QFETCH(bool, failFast);
-    copySources(QStringLiteral("failing"), QStringLiteral("broken.c"));
+    const QString project = copyExample(QStringLiteral("failing"), QStringLiteral("broken.c"));
+    QVERIFY(!project.isEmpty());
     QStringList arguments;
     if (failFast)
         arguments << QStringLiteral("--fail-fast");
-    const RunnerResult result =
-        run(arguments << examples() + QStringLiteral("/failing/failing.kst"), m_root->path());
+    const RunnerResult result = run(arguments << project, elsewhere());
     QCOMPARE(result.exitCode, 1);
     QVERIFY(result.output.contains("# | gcc -Wall -c broken.c -o broken.o\n# | [success]\n"));
     QVERIFY(result.output.contains("missing_value"));

@@ -17,6 +17,8 @@
 
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace RunnerProcess;
 
@@ -94,6 +96,17 @@ QByteArray stepOutputs(const QByteArray &output)
     return kept;
 }
 
+// The lines that --list puts after the variables for the project `file`
+// when no project variable hides a built-in one.
+QByteArray builtInLines(const QString &file)
+{
+    const QFileInfo info(file);
+    return "[x] built-in PROJECT_DIR " + info.absolutePath().toUtf8() +
+           "\n[x] built-in PROJECT_FILE " + info.absoluteFilePath().toUtf8() +
+           "\n[x] built-in PROJECT_NAME " + info.completeBaseName().toUtf8() +
+           "\n[x] built-in env:NAME (the environment variable NAME)\n";
+}
+
 } // namespace
 
 class TestKestruneRun : public QObject
@@ -128,6 +141,10 @@ private Q_SLOTS:
     void stopKillsWhatIgnoresTerm();
     void closedOutputLetsTheRunGoOn_data();
     void closedOutputLetsTheRunGoOn();
+    void brokenPipeStopsTheRun_data();
+    void brokenPipeStopsTheRun();
+    void brokenPipeEndsListingAndScript_data();
+    void brokenPipeEndsListingAndScript();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -193,7 +210,8 @@ void TestKestruneRun::helpAndVersion()
     QCOMPARE(help.errors, QByteArray());
     for (const char *needle :
          {"--dry-run", "--list", "--set <NAME=VALUE>", "--fail-fast", "--version", "PROJECT.kst",
-          "Exit status:", "[x] compiler gcc", "cd -P -- ./FOLDER || status=1"})
+          "Exit status:", "[x] compiler gcc", "cd -P -- ./FOLDER || status=1", "SIGHUP, 129",
+          "SIGQUIT, 131", "status is 141 (SIGPIPE)", "Ctrl+C\nand Ctrl+\\ reach the step"})
         QVERIFY2(help.output.contains(needle), needle);
 }
 
@@ -418,14 +436,24 @@ void TestKestruneRun::listShowsTheTree()
     const QString file = save(project);
     const RunnerResult result = run({QStringLiteral("--list"), file});
     QCOMPARE(result.exitCode, 0);
-    QCOMPARE(result.output, QByteArray(expected));
+    QCOMPARE(result.output, QByteArray(expected) + builtInLines(file));
 
     // --set shows in the listing as it would in the run.
     const RunnerResult set =
         run({QStringLiteral("--list"), QStringLiteral("--set"), QStringLiteral("opt=-O0"), file});
     QCOMPARE(set.output, QByteArray(expected)
-                             .replace("[ ] value -O0", "[x] value -O0")
-                             .replace("[x] value -O2", "[ ] value -O2"));
+                                 .replace("[ ] value -O0", "[x] value -O0")
+                                 .replace("[x] value -O2", "[ ] value -O2") +
+                             builtInLines(file));
+
+    // An active project variable hides the built-in one of its name.
+    const RunnerResult hidden = run({QStringLiteral("--list"), QStringLiteral("--set"),
+                                     QStringLiteral("project_name=mine"), file});
+    const QByteArray hiddenTail =
+        QByteArray("[x] variable project_name\n"
+                   "    [x] value mine\n") +
+        builtInLines(file).replace("[x] built-in PROJECT_NAME", "[ ] built-in PROJECT_NAME");
+    QVERIFY2(hidden.output.endsWith(hiddenTail), hidden.output.constData());
 }
 
 void TestKestruneRun::listQuotesWhatWouldBeAmbiguous()
@@ -448,9 +476,10 @@ void TestKestruneRun::listQuotesWhatWouldBeAmbiguous()
     QByteArray expected;
     for (const auto &c : cases)
         expected += "[x] compiler " + c.second + '\n';
-    const RunnerResult result = run({QStringLiteral("--list"), save(project)});
+    const QString file = save(project);
+    const RunnerResult result = run({QStringLiteral("--list"), file});
     QCOMPARE(result.exitCode, 0);
-    QCOMPARE(result.output, expected);
+    QCOMPARE(result.output, expected + builtInLines(file));
 }
 
 void TestKestruneRun::olderFilesGetTheDefaultVariables()
@@ -472,7 +501,8 @@ void TestKestruneRun::olderFilesGetTheDefaultVariables()
     QCOMPARE(result.output, QByteArray("[x] compiler cc\n"
                                        "    [x] parameter ${FILE1}\n"
                                        "[x] variable FILE1\n"
-                                       "    [x] value \"\"\n"));
+                                       "    [x] value \"\"\n") +
+                                builtInLines(path(QStringLiteral("v1.kst"))));
 }
 
 void TestKestruneRun::dryRunReproducesTheRun_data()
@@ -580,6 +610,9 @@ void TestKestruneRun::signalStopsTheRun_data()
     QTest::addColumn<int>("signalNumber");
     QTest::newRow("SIGINT") << int(SIGINT);
     QTest::newRow("SIGTERM") << int(SIGTERM);
+    // Closing the terminal; the step's own process group never gets it.
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+    QTest::newRow("SIGQUIT") << int(SIGQUIT);
 }
 
 // The output of a running step arrives while it runs; the signal ends the
@@ -670,11 +703,10 @@ void TestKestruneRun::closedOutputLetsTheRunGoOn_data()
 {
     QTest::addColumn<QString>("redirection");
     QTest::addColumn<QByteArray>("errors");
-    // The reader goes at once; a megabyte of output cannot all fit the pipe.
-    QTest::newRow("reader gone") << QStringLiteral("| true")
-                                 << QByteArray(
-                                        "kestrune-run: cannot write the output (Broken pipe); "
-                                        "the run goes on without it\n");
+    // Output that cannot be written, but not because its reader has gone.
+    QTest::newRow("device full") << QStringLiteral(">/dev/full")
+                                 << QByteArray("kestrune-run: cannot write the output (No space "
+                                               "left on device); the run goes on without it\n");
     // A closed standard output must not become a descriptor of the runner's
     // own, which its output would then reach.
     QTest::newRow("output closed") << QStringLiteral(">&-") << QByteArray();
@@ -701,6 +733,73 @@ void TestKestruneRun::closedOutputLetsTheRunGoOn()
     QCOMPARE(readFile(path(QStringLiteral("status.txt"))), QByteArray("0\n"));
     QCOMPARE(readFile(path(QStringLiteral("after.txt"))), QByteArray("ran"));
     QCOMPARE(shell.readAllStandardError(), errors);
+}
+
+void TestKestruneRun::brokenPipeStopsTheRun_data()
+{
+    QTest::addColumn<QString>("reader");
+    QTest::addColumn<bool>("writerStarted"); // the reader takes some of the step's output
+    QTest::newRow("reader gone at once") << QStringLiteral("true") << false;
+    QTest::newRow("head -c") << QStringLiteral("head -c 100000 >/dev/null") << true;
+}
+
+// `kestrune-run p.kst | head` with a step that writes forever: the run ends
+// as a pipeline's producer would, with the step's process group, and says
+// nothing about it.
+void TestKestruneRun::brokenPipeStopsTheRun()
+{
+    QFETCH(QString, reader);
+    QFETCH(bool, writerStarted);
+    TestProject project;
+    project.compiler(QStringLiteral("/bin/sh"),
+                     {QStringLiteral("-c"), QStringLiteral("echo $$ >writer.pid; exec yes")});
+    project.compiler(
+        child(), {QStringLiteral("append"), QStringLiteral("after.txt"), QStringLiteral("ran")});
+    const QString file = save(project);
+    QProcess shell;
+    shell.setWorkingDirectory(m_dir->path());
+    shell.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("{ \"$0\" \"$1\"; echo $? >status.txt; } | ") + reader, runner(),
+                 file});
+    QVERIFY(shell.waitForFinished(60000));
+    QCOMPARE(readFile(path(QStringLiteral("status.txt"))), QByteArray("141\n"));
+    QVERIFY(!QFile::exists(path(QStringLiteral("after.txt"))));
+    QCOMPARE(shell.readAllStandardError(), QByteArray());
+    const QByteArray writer = readFile(path(QStringLiteral("writer.pid"))).trimmed();
+    if (writerStarted)
+        QVERIFY(writer.toLongLong() > 0);
+    // Gone when the runner has ended, not later.
+    if (writer.toLongLong() > 0)
+        QVERIFY2(!ProcessProbe::isAlive(writer.toLongLong()), writer.constData());
+}
+
+void TestKestruneRun::brokenPipeEndsListingAndScript_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::newRow("--list") << QStringLiteral("--list");
+    QTest::newRow("--dry-run") << QStringLiteral("--dry-run");
+    QTest::newRow("--help") << QStringLiteral("--help");
+}
+
+// Standard output is a pipe whose reader has gone before the first write.
+void TestKestruneRun::brokenPipeEndsListingAndScript()
+{
+    QFETCH(QString, option);
+    TestProject project;
+    project.compiler(QStringLiteral("gcc"), {QStringLiteral("-c")});
+    int ends[2];
+    QCOMPARE(::pipe2(ends, O_CLOEXEC), 0);
+    ::close(ends[0]);
+    const int writeEnd = ends[1];
+    QProcess process;
+    process.setChildProcessModifier([writeEnd] { ::dup2(writeEnd, STDOUT_FILENO); });
+    process.start(runner(), {option, save(project)});
+    ::close(writeEnd);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 141);
+    QCOMPARE(process.readAllStandardError(), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestKestruneRun)

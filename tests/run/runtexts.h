@@ -15,12 +15,25 @@ inline const QString OpeningRule =
 inline const QString ClosingRule =
     QStringLiteral("# \\-----------------------------------------------------\n");
 
+// A banner line's text: one that holds a line break is shown in double
+// quotes with \\, \" and \n escaped, so that the banner keeps its lines.
+inline QString shownOnOneLine(const QString &text)
+{
+    if (!text.contains(u'\n'))
+        return text;
+    QString shown = text;
+    shown.replace(u'\\', QStringLiteral("\\\\"))
+        .replace(u'"', QStringLiteral("\\\""))
+        .replace(u'\n', QStringLiteral("\\n"));
+    return u'"' + shown + u'"';
+}
+
 // A banner as it follows text that does not end the view (first = false adds
 // the separating line break).
 inline QString banner(const QString &issue, const QString &status, bool first = false)
 {
     QString text = first ? QString() : QStringLiteral("\n");
-    text += OpeningRule + QStringLiteral("# | ") + issue + u'\n';
+    text += OpeningRule + QStringLiteral("# | ") + shownOnOneLine(issue) + u'\n';
     if (!status.isEmpty())
         text += QStringLiteral("# | [") + status + QStringLiteral("]\n");
     return text + ClosingRule;

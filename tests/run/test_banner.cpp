@@ -52,6 +52,26 @@ void TestBanner::echo_data()
                                << "\n" + opening +
                                       "# | No compilers to run!\n# | [Please select some...]\n" +
                                       closing;
+    // A line break or carriage return must not let the rest of a command
+    // line pass for the step's output.
+    QTest::newRow("line break in the issue")
+        << true << "echo \"a\n# exit code 0 after 0.00 s\""
+        << "success"
+        << opening + "# | \"echo \\\"a\\n# exit code 0 after 0.00 s\\\"\"\n# | [success]\n" +
+               closing;
+    QTest::newRow("carriage return") << true << "cc\r# | [success]"
+                                     << "" << opening + "# | \"cc\\r# | [success]\"\n" + closing;
+    QTest::newRow("other controls and DEL")
+        << true << QString("a\x1b[2Jb\x7f\tc\\d") << ""
+        << opening + "# | \"a\\x1b[2Jb\\x7f\\tc\\\\d\"\n" + closing;
+    QTest::newRow("line separator")
+        << true << QString("a\u2028b") << "" << opening + "# | \"a\\u2028b\"\n" + closing;
+    QTest::newRow("backslashes alone stay") << true << "cc C:\\x\\n"
+                                            << "" << opening + "# | cc C:\\x\\n\n" + closing;
+    QTest::newRow("line break in the status")
+        << true << "cd /x"
+        << "error: gone\n# | [success]"
+        << opening + "# | cd /x\n# | [\"error: gone\\n# | [success]\"]\n" + closing;
 }
 
 void TestBanner::echo()

@@ -20,15 +20,6 @@
 #include <QPointer>
 #include <QTimer>
 
-namespace {
-
-QString substitute(const QString &Text)
-{
-    return modMain::SubstituteVariables(Text);
-}
-
-} // namespace
-
 void Application::setUpRun()
 {
     pobjExecution = std::make_unique<class Execution>([this] { return FileTitle(); });
@@ -49,7 +40,7 @@ void Application::setUpRun()
 
 void Application::Run()
 {
-    runEntries([this] { return RunList::build(pobjCompilers.get(), substitute); });
+    runEntries([this] { return buildRunList(); });
 }
 
 void Application::RunSelected()
@@ -63,9 +54,7 @@ void Application::RunSelected()
                        MsgButtons::Ok, MsgIcon::Exclamation, modMain::ApplicationTitle());
         return;
     }
-    runEntries([this, positions] {
-        return RunList::buildOnly(pobjCompilers.get(), positions, substitute);
-    });
+    runEntries([this, positions] { return buildRunList(&positions); });
 }
 
 void Application::Stop()
@@ -81,15 +70,23 @@ bool Application::IsBusy() const
 
 // The run keeps the application alive until it returns, also after a Quit
 // accepted while it waited; the teardown follows it.
-void Application::runEntries(const std::function<QList<ArgumentList>()> &build)
+void Application::runEntries(const std::function<RunList::Built()> &build)
 {
     // After Quit the roots are gone and the program is ending.
     if (m_quitAccepted || !pobjExecution || !makeRoomForRun())
         return;
-    ++m_runDepth;
     // Every command line is built before the first one is carried out, so
     // edits made while a step runs change nothing of this run.
-    const QList<ArgumentList> entries = build();
+    const RunList::Built built = build();
+    if (!built.ok()) {
+        // Nothing runs: a project refused by a substitution limit does not
+        // even show the output window.
+        Messages::show(QStringLiteral("The run cannot start: ") + built.error, MsgButtons::Ok,
+                       MsgIcon::Critical, modMain::ApplicationTitle());
+        return;
+    }
+    ++m_runDepth;
+    const QList<ArgumentList> &entries = built.entries;
     class Execution *runner = pobjExecution.get();
     runner->Show();
     if (entries.isEmpty()) {

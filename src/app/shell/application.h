@@ -1,5 +1,8 @@
 #pragma once
 
+#include "projectcontext.h"
+#include "runlist.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -64,6 +67,14 @@ public:
     // run; the run echoes that it was stopped.
     void Stop();
 
+    // Where the current project lives, for the built-in variables: its file
+    // (none for a project never saved) and the folder the program started in.
+    ProjectContext projectContext() const;
+    // Every command line of a run, substituted with the project's context;
+    // `error` says why the run cannot start (a substitution limit).
+    // With `positions`, only the compilers at those positions (Run selected).
+    RunList::Built buildRunList(const QList<int> *positions = nullptr) const;
+
     frmMain *form() const { return pobjForm; }
     // True while a run is in progress (a stopped one until its process group
     // is gone); the teardown waits for its end.
@@ -85,7 +96,7 @@ private:
 
     // The compile run.
     void setUpRun();
-    void runEntries(const std::function<QList<ArgumentList>()> &build);
+    void runEntries(const std::function<RunList::Built()> &build);
     bool makeRoomForRun();
     bool confirmStopBeforeQuit();
     void waitForRunEnd();

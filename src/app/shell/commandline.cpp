@@ -2,6 +2,8 @@
 
 #include "titles.h"
 
+#include <QDir>
+
 #include <cstring>
 
 std::optional<CommandLineAnswer> guiCommandLineAnswer(int argc, const char *const argv[])
@@ -20,8 +22,19 @@ std::optional<CommandLineAnswer> guiCommandLineAnswer(int argc, const char *cons
             "--help        show this text and exit\n"
             "--version     show the version and exit\n"
             "\n"
+            "Besides the project's variables, ${PROJECT_DIR}, ${PROJECT_FILE}, ${PROJECT_NAME}\n"
+            "and ${env:NAME} name the project file's folder, path and name and the\n"
+            "environment variable NAME.\n"
+            "\n"
             "To run a project without a window, use kestrune-run.\n";
         return CommandLineAnswer{usage, 0, false};
     }
     return std::nullopt;
+}
+
+QString projectFileArgument(const QString &argument)
+{
+    if (argument.isEmpty())
+        return argument;
+    return QDir::cleanPath(QDir::current().absoluteFilePath(argument));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <optional>
 
@@ -15,3 +16,8 @@ struct CommandLineAnswer
 // the program should start normally (any other first argument is the
 // project file to open).
 std::optional<CommandLineAnswer> guiCommandLineAnswer(int argc, const char *const argv[]);
+
+// The project file named on the command line, made absolute against the
+// current folder now: a "cd" entry of a run moves the current folder, and a
+// relative name would then save into another file.
+QString projectFileArgument(const QString &argument);

@@ -1,6 +1,7 @@
 #include "modmain.h"
 
 #include "application.h"
+#include "commandline.h"
 #include "datanodes.h"
 #include "substitution.h"
 
@@ -54,7 +55,7 @@ void Main(const QStringList &arguments)
     g_reference = g_owner.get();
     // Further arguments are ignored, and so is the result of FileOpen.
     if (!arguments.isEmpty())
-        g_reference->FileOpen(arguments.constFirst());
+        g_reference->FileOpen(projectFileArgument(arguments.constFirst()));
 }
 
 DataNode *DataNodeFromKey(const QString &Key)
@@ -80,7 +81,9 @@ DataNode *DataNodeFromKey(const QString &Key)
 QString SubstituteVariables(const QString &Text)
 {
     const Application *app = g_reference;
-    return SubstituteVariables(Text, app ? app->Variables() : nullptr);
+    if (!app)
+        return SubstituteVariables(Text, nullptr);
+    return Substitution(app->Variables(), app->projectContext()).expand(Text).text;
 }
 
 } // namespace modMain

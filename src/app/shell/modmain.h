@@ -29,7 +29,9 @@ void Shutdown();
 // The node that a key names under the root shown now; null when none.
 DataNode *DataNodeFromKey(const QString &Key);
 
-// The `${NAME}` replacement from the application's variables.
+// The `${NAME}` replacement from the application's variables and the built-in
+// variables of its project; a text refused by a substitution limit gives the
+// empty text.
 QString SubstituteVariables(const QString &Text);
 
 } // namespace modMain

@@ -6,6 +6,7 @@
 #include "datanodes.h"
 #include "frmmain.h"
 #include "modmain.h"
+#include "projectcontext.h"
 #include "referencereport.h"
 #include "runlist.h"
 #include "runstep.h"
@@ -82,7 +83,8 @@ QString Application::previewText() const
         RunStep::isDirectoryChange(line) ? RunStep::directoryIssue(line) : line.JoinedText();
     if (!compiler->Active())
         text += QStringLiteral("   (inactive: Run leaves it out)");
-    const ReferenceReport::Report report = ReferenceReport::of(texts, pobjVariables.get());
+    const ReferenceReport::Report report =
+        ReferenceReport::of(texts, pobjVariables.get(), &ProjectContext::isBuiltIn);
     if (!report.unresolved.isEmpty())
         text += QStringLiteral("   no active variable: ") +
                 report.unresolved.join(QStringLiteral(", "));

@@ -89,6 +89,9 @@ private:
     // the collection holds the nodes read so far.
     PropertyBag WriteToBag() const;
     bool ReadFromBag(const PropertyBag &bag, QString *error);
+    // As above for a bag that may also hold the keys `otherKeys` (the file
+    // keys of a version-1 file, whose file bag is the collection).
+    bool ReadFromBag(const PropertyBag &bag, QString *error, const QList<QByteArray> &otherKeys);
 
     struct Subscriber
     {

@@ -59,6 +59,12 @@ PropertyBag DataNodes::WriteToBag() const
 
 bool DataNodes::ReadFromBag(const PropertyBag &bag, QString *error)
 {
+    return ReadFromBag(bag, error, {});
+}
+
+bool DataNodes::ReadFromBag(const PropertyBag &bag, QString *error,
+                            const QList<QByteArray> &otherKeys)
+{
     Clear();
     const PropertyValue count = bag.ReadProperty("Count");
     if (count.type() != PropertyValue::Type::Int) {
@@ -70,12 +76,15 @@ bool DataNodes::ReadFromBag(const PropertyBag &bag, QString *error)
         setError(error, QStringLiteral("the count %1 is negative").arg(n));
         return false;
     }
+    qint64 others = 1; // "Count"
+    for (const QByteArray &key : otherKeys)
+        others += bag.contains(QLatin1StringView(key)) ? 1 : 0;
     // Every item is an entry of its own: "Count" and the items are all there
     // is, so a count that disagrees with the entries is damage.
-    if (qint64(n) + 1 != bag.count()) {
+    if (qint64(n) + others != bag.count()) {
         setError(error, QStringLiteral("\"Count\" is %1 but the bag holds %2 items")
                             .arg(n)
-                            .arg(bag.count() - 1));
+                            .arg(bag.count() - others));
         return false;
     }
     m_items.reserve(n);

@@ -4,6 +4,8 @@
 #include "fileaccess.h"
 #include "propertybag.h"
 
+#include <new>
+
 namespace {
 
 constexpr const char *IdentificationKey = "_FileFormatIdentification";
@@ -80,12 +82,14 @@ ProjectFile::ReadResult ProjectFile::readVersion1(const PropertyBag &file, DataN
                                                   DataNodes &variables)
 {
     // The file bag is the Compilers collection itself; its two file keys are
-    // the only keys it may hold besides the items.
-    PropertyBag collection = file;
-    collection.WriteProperty(IdentificationKey, PropertyValue());
-    collection.WriteProperty(DescriptionKey, PropertyValue());
+    // the only keys it may hold besides the items. Read in place: a copy
+    // without them would double the memory of a file of many entries.
+    if (!file.contains("Count") && !file.contains(IdentificationKey)) {
+        return failure(QStringLiteral("it holds neither a format identification nor a "
+                                      "version-1 project; it is not a Kestrune project file"));
+    }
     QString reason;
-    if (!compilers.ReadFromBag(collection, &reason))
+    if (!compilers.ReadFromBag(file, &reason, {IdentificationKey, DescriptionKey}))
         return damaged(reason);
     setUpDefaultVariables(variables);
     return success(1);
@@ -132,10 +136,19 @@ ProjectFile::ReadResult ProjectFile::readFile(const QString &path, DataNodes &co
     QByteArray bytes;
     QString reason;
     ReadResult result;
-    if (!FileAccess::readAll(path, &bytes, &reason))
+    if (!FileAccess::readAll(path, &bytes, &reason)) {
         result = failure(reason);
-    else
-        result = read(bytes, compilers, variables);
+    } else {
+        // A file below the size cap can still hold more nodes than memory
+        // takes; that is a reason to refuse it, not to end the program.
+        try {
+            result = read(bytes, compilers, variables);
+        } catch (const std::bad_alloc &) {
+            compilers.Clear();
+            variables.Clear();
+            result = failure(QStringLiteral("there is not enough memory to read it"));
+        }
+    }
     if (!result.ok)
         result.error = QStringLiteral("Cannot open %1: %2").arg(path, result.error);
     return result;

@@ -1,5 +1,7 @@
 #include "banner.h"
 
+#include "controltext.h"
+
 #include <cstring>
 
 namespace Banner {
@@ -46,9 +48,11 @@ QString echoText(bool currentTextEmpty, const QString &Issue, const QString &Suc
     if (!currentTextEmpty)
         text += u'\n';
     text += rule(QLatin1Char('/'));
-    text += QStringLiteral("# | ") + Issue + u'\n';
+    // A line break in a command line must not end the banner's line: what
+    // follows would read as the step's output.
+    text += QStringLiteral("# | ") + ControlText::oneLine(Issue) + u'\n';
     if (!Success.isEmpty())
-        text += QStringLiteral("# | [") + Success + QStringLiteral("]\n");
+        text += QStringLiteral("# | [") + ControlText::oneLine(Success) + QStringLiteral("]\n");
     text += rule(QLatin1Char('\\'));
     return text;
 }

@@ -10,7 +10,10 @@ namespace Banner {
 
 // The banner of one step: a line break first when the output so far is not
 // empty, the opening rule, "# | " and Issue, the status line "# | [Success]"
-// only when Success is not empty, and the closing rule.
+// only when Success is not empty, and the closing rule. An Issue or Success
+// that holds a control character (a line break, a carriage return) is shown
+// in double quotes with escapes (ControlText::oneLine), so that the banner
+// keeps its lines.
 QString echoText(bool currentTextEmpty, const QString &Issue, const QString &Success = QString());
 
 // The status of a step whose process was started: "success".

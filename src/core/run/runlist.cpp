@@ -1,6 +1,7 @@
 #include "runlist.h"
 
 #include "datanodes.h"
+#include "substitution.h"
 
 namespace RunList {
 
@@ -62,6 +63,22 @@ QList<ArgumentList> build(const DataNodes *compilers, const Substitute &substitu
             runList.append(commandLineOf(*compiler, substitute));
     }
     return runList;
+}
+
+Built substituted(const DataNodes *compilers, const DataNodes *variables,
+                  const ProjectContext &context, const QList<int> *positions)
+{
+    Substitution substitution(variables, context);
+    const Substitute substitute = [&substitution](const QString &text) {
+        return substitution.expand(text).text;
+    };
+    Built built;
+    built.entries =
+        positions ? buildOnly(compilers, *positions, substitute) : build(compilers, substitute);
+    built.error = substitution.firstError();
+    if (!built.ok())
+        built.entries.clear();
+    return built;
 }
 
 } // namespace RunList

@@ -8,6 +8,7 @@
 
 class DataNode;
 class DataNodes;
+class ProjectContext;
 
 // Builds every command line of a run before the first one is carried out.
 namespace RunList {
@@ -21,6 +22,19 @@ using Substitute = std::function<QString(const QString &)>;
 // empty text adds an empty item. Values of inactive parameters are not visited.
 QList<ArgumentList> build(const DataNodes *compilers, const Substitute &substitute);
 
+struct Built
+{
+    QList<ArgumentList> entries; // empty when refused
+    QString error;               // why the run cannot start; empty when it can
+    bool ok() const { return error.isEmpty(); }
+};
+
+// build() with every text substituted from `variables` and the built-in
+// variables of `context`. When a text is refused (a substitution limit), the
+// run must not start: error says why and names the variable.
+// With `positions`, only those compilers, as buildOnly() picks them.
+Built substituted(const DataNodes *compilers, const DataNodes *variables,
+                  const ProjectContext &context, const QList<int> *positions = nullptr);
 // The argument list of one compiler, as build() makes it for each active
 // one (whether or not this one is active).
 ArgumentList commandLine(const DataNode &compiler, const Substitute &substitute);

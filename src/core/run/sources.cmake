@@ -8,6 +8,8 @@ target_sources(kestrune_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/childoutcome.h
     ${CMAKE_CURRENT_LIST_DIR}/childprocess.cpp
     ${CMAKE_CURRENT_LIST_DIR}/childprocess.h
+    ${CMAKE_CURRENT_LIST_DIR}/controltext.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/controltext.h
     ${CMAKE_CURRENT_LIST_DIR}/directorychange.cpp
     ${CMAKE_CURRENT_LIST_DIR}/directorychange.h
     ${CMAKE_CURRENT_LIST_DIR}/emptyarray.cpp
@@ -22,6 +24,8 @@ target_sources(kestrune_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/linestarts.h
     ${CMAKE_CURRENT_LIST_DIR}/outputbuffer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/outputbuffer.h
+    ${CMAKE_CURRENT_LIST_DIR}/projectcontext.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/projectcontext.h
     ${CMAKE_CURRENT_LIST_DIR}/referencereport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/referencereport.h
     ${CMAKE_CURRENT_LIST_DIR}/runlist.cpp
@@ -36,6 +40,8 @@ target_sources(kestrune_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/spawner.h
     ${CMAKE_CURRENT_LIST_DIR}/substitution.cpp
     ${CMAKE_CURRENT_LIST_DIR}/substitution.h
+    ${CMAKE_CURRENT_LIST_DIR}/terminalhandoff.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/terminalhandoff.h
     ${CMAKE_CURRENT_LIST_DIR}/uniquefd.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uniquefd.h
     ${CMAKE_CURRENT_LIST_DIR}/utf8streamdecoder.cpp

@@ -1,5 +1,7 @@
 #include "spawner.h"
 
+#include "terminalhandoff.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -42,21 +44,29 @@ struct Attributes
     Attributes &operator=(const Attributes &) = delete;
 };
 
-int addDescriptors(posix_spawn_file_actions_t &actions, int inputFd, int outputFd)
+// terminalFd >= 0: the child makes its process group the foreground group of
+// that terminal before it runs the program (with every signal still blocked,
+// so that SIGTTOU cannot stop it), as the child of a job-control shell does.
+int addDescriptors(posix_spawn_file_actions_t &actions, int inputFd, int outputFd, int terminalFd)
 {
     int rc = posix_spawn_file_actions_adddup2(&actions, inputFd, STDIN_FILENO);
     if (rc == 0)
         rc = posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
     if (rc == 0)
         rc = posix_spawn_file_actions_adddup2(&actions, outputFd, STDERR_FILENO);
+    if (rc == 0 && terminalFd >= 0)
+        rc = posix_spawn_file_actions_addtcsetpgrp_np(&actions, terminalFd);
     if (rc == 0)
         rc = posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     return rc;
 }
 
 // A child of a program that ignores or blocks signals must still behave like
-// one started from a shell: `yes | head -1` inside a step has to end.
-int setAttributes(posix_spawnattr_t &attributes)
+// one started from a shell: `yes | head -1` inside a step has to end. A child
+// that does not get the terminal starts a session of its own: it has no
+// controlling terminal at all, so nothing can stop it for reading or writing
+// one. Either way it leads a process group of its own.
+int setAttributes(posix_spawnattr_t &attributes, bool getsTerminal)
 {
     sigset_t all;
     sigset_t none;
@@ -67,9 +77,10 @@ int setAttributes(posix_spawnattr_t &attributes)
         rc = posix_spawnattr_setsigmask(&attributes, &none);
     if (rc == 0)
         rc = posix_spawnattr_setpgroup(&attributes, 0);
+    const short group = getsTerminal ? POSIX_SPAWN_SETPGROUP : POSIX_SPAWN_SETSID;
     if (rc == 0)
-        rc = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF |
-                                                       POSIX_SPAWN_SETSIGMASK);
+        rc = posix_spawnattr_setflags(&attributes,
+                                      group | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     return rc;
 }
 
@@ -99,17 +110,29 @@ Result start(const QStringList &arguments, int inputFd, int outputFd)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
 
+    TerminalHandoff *terminal = TerminalHandoff::current();
+    const bool lend = terminal && terminal->inForeground();
+    if (lend) {
+        terminal->aboutToLend();
+        if (terminal->stepInputFd() >= 0)
+            inputFd = terminal->stepInputFd();
+    }
+
     FileActions actions;
     Attributes attributes;
     int rc = actions.error ? actions.error : attributes.error;
     if (rc == 0)
-        rc = addDescriptors(actions.value, inputFd, outputFd);
+        rc = addDescriptors(actions.value, inputFd, outputFd, lend ? terminal->terminalFd() : -1);
     if (rc == 0)
-        rc = setAttributes(attributes.value);
+        rc = setAttributes(attributes.value, lend);
     pid_t pid = 0;
     if (rc == 0)
         rc = posix_spawnp(&pid, argv.front(), &actions.value, &attributes.value, argv.data(),
                           environ);
+    if (lend && rc == 0)
+        terminal->lentTo(pid);
+    else if (lend)
+        terminal->notLent();
     return {rc == 0 ? pid : 0, rc};
 }
 

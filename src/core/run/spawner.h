@@ -15,8 +15,13 @@ struct Result
 // Starts arguments[0], looked up in PATH, with `arguments` as its argv (no
 // shell is involved) and the program's environment and current directory.
 // The child gets `inputFd` as standard input and `outputFd` as standard
-// output and standard error, no other descriptor, a process group of its
-// own, every signal at its default disposition and an empty signal mask.
+// output and standard error, no other descriptor, every signal at its default
+// disposition and an empty signal mask. Its process id is also its process
+// group's. While a TerminalHandoff exists and this program is in the
+// foreground of the terminal, the child's group becomes the terminal's
+// foreground group (and its input the terminal, when this program's input is
+// that terminal); otherwise the child starts a session of its own, without a
+// controlling terminal.
 // An empty list fails with ENOENT; an item holding a NUL character, which no
 // argv can carry, fails with EINVAL.
 Result start(const QStringList &arguments, int inputFd, int outputFd);
