@@ -115,10 +115,21 @@ void DiagnosticScanner::consume(QByteArrayView bytes, bool recognise)
 {
     const char *p = bytes.data();
     const char *end = p + bytes.size();
+    // The next colon of the bytes: a whole line before it has none and is
+    // passed by with no look at its bytes (most lines of a build log).
+    const char *colon = p;
     while (p < end) {
         const auto *newline = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
         const char *lineEnd = newline ? newline : end;
         QByteArrayView piece(p, lineEnd - p);
+        if (colon && colon < p)
+            colon = static_cast<const char *>(std::memchr(p, ':', size_t(end - p)));
+        if (newline && m_partial.isEmpty() && !m_anyPending && (!colon || colon > newline) &&
+            !piece.startsWith("  File \"")) {
+            ++m_line;
+            p = newline + 1;
+            continue;
+        }
         if (!newline) {
             m_partial.append(piece.first(qMin(piece.size(), MaxLineBytes + 1 - m_partial.size())));
             m_partialRecognised = m_partialRecognised || recognise;
