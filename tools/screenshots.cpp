@@ -14,12 +14,12 @@
 #include "frmmain.h"
 #include "modmain.h"
 #include "problemsview.h"
-#include "projectfile.h"
 #include "tabstrip.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -113,6 +113,9 @@ bool save(QWidget *window, const QString &path)
 int main(int argc, char *argv[])
 {
     QApplication qapp(argc, argv);
+    // The user's own preferences (recent projects) stay out of it.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     QApplication::setStyle(QStringLiteral("Fusion")); // as the program does
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(folder);
@@ -140,13 +143,9 @@ int main(int argc, char *argv[])
     QTest::qWait(200); // the view repaints what arrived at its next update
     ok = save(output, folder + QStringLiteral("/output.png")) && ok;
 
-    // The failing example, from the repository's root as its "cd" expects.
+    // The failing example, opened as the user opens it.
     QDir::setCurrent(QStringLiteral(KESTRUNE_SOURCE_DIR));
-    const ProjectFile::ReadResult read =
-        ProjectFile::load(QStringLiteral(KESTRUNE_SOURCE_DIR "/examples/failing/failing.kst"),
-                          *app->Compilers(), *app->Variables());
-    ok = read.ok && ok;
-    app->Refresh();
+    ok = app->FileOpen(QStringLiteral(KESTRUNE_SOURCE_DIR "/examples/failing/failing.kst")) && ok;
     app->Run();
     QDir::setCurrent(savedDirectory);
     output->resize(720, 600);
