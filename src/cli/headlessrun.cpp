@@ -37,12 +37,11 @@ HeadlessRun::HeadlessRun(OutputStream &output, OutputStream &errors, QObject *pa
     connect(&m_engine, &RunEngine::problem, this, [this](const QString &message) {
         m_errors.write(RunnerOptions::programName() + QStringLiteral(": ") + message + u'\n');
     });
-    connect(&m_engine, &RunEngine::summarized, this,
-            [this](const QString &line) {
-                write(m_transcript.summary(line));
-                if (m_recorder)
-                    m_recorder->summarized(line);
-            });
+    connect(&m_engine, &RunEngine::summarized, this, [this](const QString &line) {
+        write(m_transcript.summary(line));
+        if (m_recorder)
+            m_recorder->summarized(line);
+    });
     connect(&m_engine, &RunEngine::finished, this, &HeadlessRun::onFinished);
     connect(m_signals, &StopSignals::received, this, &HeadlessRun::onStopSignal);
     // In the foreground of a terminal each step gets the terminal while it runs.
@@ -84,7 +83,7 @@ void HeadlessRun::onEchoed(const QString &Issue, const QString &Success)
 void HeadlessRun::onOutput(const QByteArray &bytes)
 {
     m_transcript.noteOutput(bytes);
-    write(bytes);
+    write(m_stripEscapes ? m_stripper.strip(bytes) : bytes);
     if (m_recorder)
         m_recorder->output(bytes);
 }

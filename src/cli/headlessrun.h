@@ -1,6 +1,7 @@
 #pragma once
 
 #include "argumentlist.h"
+#include "escapestripper.h"
 #include "runengine.h"
 #include "runtranscript.h"
 
@@ -33,6 +34,9 @@ public:
     // signal N stopped the run. When the run was stopped, nothing of the
     // step's process group runs any more when it returns.
     int exec(const QList<ArgumentList> &entries, bool failFast);
+    // Takes the escape sequences out of the steps' output (for a reader
+    // that is not a terminal).
+    void setStripEscapes(bool strip) { m_stripEscapes = strip; }
     // Passes the banners, output and step ends on to recorder as well (for
     // the reports after the run); nullptr for none. Not owned.
     void setRecorder(RunRecorder *recorder) { m_recorder = recorder; }
@@ -56,4 +60,6 @@ private:
     int m_status = 0;
     bool m_done = false;
     bool m_outputLossReported = false;
+    bool m_stripEscapes = false;
+    EscapeStripper m_stripper;
 };

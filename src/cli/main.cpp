@@ -70,6 +70,8 @@ int carryOut(const RunnerOptions &options, ProjectRoots &project, OutputStream &
         return statusAfterWriting(output,
                                   output.write(ShellScript::of(built.entries, options.failFast)));
     HeadlessRun run(output, errors);
+    run.setStripEscapes(options.color == RunnerOptions::Color::Never ||
+                        (options.color == RunnerOptions::Color::Auto && !::isatty(STDOUT_FILENO)));
     if (!CiReports::wanted(options))
         return run.exec(built.entries, options.failFast);
     RunRecorder recorder;

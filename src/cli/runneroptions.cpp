@@ -167,13 +167,18 @@ struct Parser
     QCommandLineOption directory{QStringLiteral("directory"),
                                  QStringLiteral("The folder LOG's run started in."),
                                  QStringLiteral("DIR")};
+    QCommandLineOption color{QStringLiteral("color"),
+                             QStringLiteral("Pass the steps' colour and other escape sequences "
+                                            "through (always), take them out (never) or pass "
+                                            "them only to a terminal (auto, the default)."),
+                             QStringLiteral("WHEN"), QStringLiteral("auto")};
 
     Parser()
     {
         parser.setApplicationDescription(
             QStringLiteral("Carries out the active compilers of a Kestrune project (") +
             modMain::ApplicationTitle() + QStringLiteral(") without a window."));
-        parser.addOptions({help, version, dryRun, list, set, failFast, only});
+        parser.addOptions({help, version, dryRun, list, set, failFast, only, color});
         parser.addOptions({problems, annotations, junit, diagnose, directory});
         parser.addPositionalArgument(QStringLiteral("PROJECT.kst"),
                                      QStringLiteral("The project file to run."));
@@ -296,6 +301,14 @@ RunnerOptions RunnerOptions::parse(const QStringList &arguments)
     options.failFast = p.parser.isSet(p.failFast);
     if (!readPositions(p.parser.values(p.only), options, &error))
         return usageError(error);
+    const QString color = p.parser.value(p.color);
+    if (color == QLatin1String("always"))
+        options.color = RunnerOptions::Color::Always;
+    else if (color == QLatin1String("never"))
+        options.color = RunnerOptions::Color::Never;
+    else if (color != QLatin1String("auto"))
+        return usageError(QStringLiteral("--color takes auto, always or never, not '") + color +
+                          u'\'');
     if (p.parser.isSet(p.dryRun))
         options.action = Action::DryRun;
     else if (p.parser.isSet(p.list))

@@ -6,7 +6,7 @@
 
 // The command line of kestrune-run:
 //   kestrune-run [--dry-run | --list] [--set NAME=VALUE]... [--fail-fast] [--only N]...
-//                PROJECT.kst
+//                [--color=auto|always|never] PROJECT.kst
 //   kestrune-run --diagnose LOG [--directory DIR]
 // with the reports --problems, --annotations=github and --junit FILE.
 struct RunnerOptions
@@ -40,6 +40,10 @@ struct RunnerOptions
     QString junitPath;        // --junit FILE
     QString diagnoseLog;      // --diagnose LOG; "-" is standard input
     QString directory;        // --directory DIR: where LOG's run started
+    // --color=auto|always|never: whether the children's escape sequences
+    // reach standard output; auto passes them when it is a terminal.
+    enum class Color { Auto, Always, Never };
+    Color color = Color::Auto;
     // The help or version text, or what is wrong with the command line.
     QString text;
 

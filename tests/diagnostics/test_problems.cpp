@@ -340,7 +340,7 @@ void TestProblems::errorAndWarningLinesStandOut()
     const QImage image = view->viewport()->grab().toImage();
     auto rowCentre = [&](qsizetype line) { return int(line) * lineHeight + lineHeight / 2; };
     auto reddish = [&](qsizetype line) {
-        for (int x = 4; x < image.width(); ++x) {
+        for (int x = 14; x < image.width(); ++x) {
             const QColor c = image.pixelColor(x, rowCentre(line));
             if (c.red() > 120 && c.green() < 90 && c.blue() < 90)
                 return true;
@@ -349,11 +349,13 @@ void TestProblems::errorAndWarningLinesStandOut()
     };
     const qsizetype errorLine = found[0].outputLine;
     const qsizetype warningLine = found[2].outputLine;
-    QCOMPARE(image.pixelColor(1, rowCentre(errorLine)), QColor(0xd0, 0x20, 0x20));
-    QCOMPARE(image.pixelColor(1, rowCentre(warningLine)), QColor(0xe0, 0x9a, 0x00));
+    // The middle of the marker in the margin before the text.
+    const int marker = 6;
+    QCOMPARE(image.pixelColor(marker, rowCentre(errorLine)), QColor(0xd0, 0x20, 0x20));
+    QCOMPARE(image.pixelColor(marker, rowCentre(warningLine)), QColor(0xe0, 0x9a, 0x00));
     const QColor background = view->palette().color(QPalette::Button);
-    QCOMPARE(image.pixelColor(1, rowCentre(1)), background);                   // the banner
-    QCOMPARE(image.pixelColor(1, rowCentre(found[1].outputLine)), background); // a note
+    QCOMPARE(image.pixelColor(marker, rowCentre(1)), background);                   // the banner
+    QCOMPARE(image.pixelColor(marker, rowCentre(found[1].outputLine)), background); // a note
     QVERIFY(reddish(errorLine));
     QVERIFY(!reddish(1));
 }

@@ -195,8 +195,10 @@ void TestExecution::smallOutputArrivesWhole()
     const QString bytes = QString::fromLatin1(pattern(100));
     QCOMPARE(runner()->Output(), bytes);
     // The output does not end with a line break, so the status line starts
-    // on a line of its own.
-    QCOMPARE(steady(view()->text()), helperStatus(line) + bytes + "\n# exit code 0 after T s\n");
+    // on a line of its own. (The view keeps the bytes as they came; what it
+    // shows of the control characters among them is tested with the view.)
+    QCOMPARE(steady(QString::fromLatin1(view()->buffer().toUtf8())),
+             helperStatus(line) + bytes + "\n# exit code 0 after T s\n");
 }
 
 void TestExecution::largeOutputArrivesWholeAndInOrder()
@@ -479,6 +481,7 @@ void TestExecution::contextMenuOffersStop()
     const std::unique_ptr<QMenu> menu = view()->createContextMenu();
     QVERIFY(menu->actions().contains(stop));
     QVERIFY(!stop->isEnabled()); // no run is under way
+    QVERIFY(form()->actions().contains(stop)); // its key works in the output window
 }
 
 void TestExecution::timerTicksForTheRunnersLife()

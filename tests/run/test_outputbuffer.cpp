@@ -43,11 +43,16 @@ void TestOutputBuffer::roundTrip_data()
     addRow("LF", {"a\nbc\n"}, u"a\nbc\n"_qs, {u"a"_qs, u"bc"_qs, u""_qs});
     addRow("CRLF", {"a\r\nbc"}, u"a\r\nbc"_qs, {u"a"_qs, u"bc"_qs});
     addRow("CRLF split", {"a\r", "\nbc"}, u"a\r\nbc"_qs, {u"a"_qs, u"bc"_qs});
-    addRow("lone CR", {"50%\r100%"}, u"50%\r100%"_qs, {u"50%\r100%"_qs});
-    addRow("CR CR LF", {"a\r\r\n"}, u"a\r\r\n"_qs, {u"a\r"_qs, u""_qs});
+    // A lone CR returns to the start of the line: what follows overwrites it.
+    addRow("lone CR", {"50%\r100%"}, u"100%"_qs, {u"100%"_qs});
+    addRow("lone CR, shorter", {"abcdef\rxy"}, u"xycdef"_qs, {u"xycdef"_qs});
+    addRow("CR split from LF", {"ab\r", "\ncd\r", "x"}, u"ab\r\nxd"_qs, {u"ab"_qs, u"xd"_qs});
+    addRow("CR CR LF", {"a\r\r\n"}, u"a\r\n"_qs, {u"a"_qs, u""_qs});
     addRow("empty lines", {"\n", "\n"}, u"\n\n"_qs, {u""_qs, u""_qs, u""_qs});
-    addRow("control chars", {"\x01\x1b[0m\x7f\t\b"}, u"\x01\x1b[0m\x7f\t\b"_qs,
-           {u"\x01\x1b[0m\x7f\t\b"_qs});
+    // Escapes are consumed; backspace steps back; other controls stay.
+    addRow("control chars", {"\x01\x1b[0m\x7f\t\b"}, u"\x01\x7f\t"_qs, {u"\x01\x7f\t"_qs});
+    addRow("escape split", {"a\x1b", "[3", "1mb\x1b]0;title\x07" "c\n"}, u"abc\n"_qs,
+           {u"abc"_qs, u""_qs});
     addRow("non-ASCII",
            {"gr\xc3\xbc\xc3\x9f"
             "e \xe2\x82\xac"},

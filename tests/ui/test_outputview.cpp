@@ -80,9 +80,9 @@ void TestOutputView::roundTrip_data()
     QTest::newRow("LF")              << Pieces{"a\n", "b\n"} << true << u"a\nb\n"_qs << 3;
     QTest::newRow("CRLF")            << Pieces{"a\r\nb\r\n"} << true << u"a\r\nb\r\n"_qs << 3;
     QTest::newRow("CRLF split")      << Pieces{"a\r", "\nb"} << false << u"a\r\nb"_qs << 2;
-    QTest::newRow("lone CR")         << Pieces{"10%\r20%\r"} << true << u"10%\r20%\r"_qs << 1;
+    QTest::newRow("lone CR")         << Pieces{"10%\r20%\r"} << true << u"20%"_qs << 1;
     QTest::newRow("control chars")   << Pieces{"\x1b[1mbold\x1b[0m\x07\x7f\f\v"} << true
-                                     << u"\x1b[1mbold\x1b[0m\x07\x7f\f\v"_qs << 1;
+                                     << u"bold\x7f\f\v"_qs << 1;
     QTest::newRow("separators")      << Pieces{"a\xe2\x80\xa8" "b\xc2\x85" "c"} << true
                                      << u"a\u2028b\u0085c"_qs << 1;
     QTest::newRow("tabs")            << Pieces{"\tx\ty\n"} << true << u"\tx\ty\n"_qs << 2;
@@ -306,12 +306,16 @@ void TestOutputView::contextMenu()
     std::unique_ptr<QMenu> menu = shown.view.createContextMenu();
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.first().first().value<QMenu *>(), menu.get());
+    QStringList texts;
+    for (const QAction *action : menu->actions())
+        texts.append(action->text());
+    QCOMPARE(texts, (QStringList{u"&Copy"_qs, u"Select &All"_qs, u"&Find…"_qs, QString(),
+                                 u"Save output as…"_qs, u"C&lear"_qs, QString(),
+                                 u"Follow the end"_qs, u"Zoom &in"_qs, u"Zoom &out"_qs,
+                                 u"&Reset zoom"_qs, u"Sto&p"_qs}));
     const QList<QAction *> actions = menu->actions();
-    QCOMPARE(actions.size(), 3);
-    QCOMPARE(actions[0]->text(), u"&Copy"_qs);
-    QCOMPARE(actions[1]->text(), u"Select &All"_qs);
-    QCOMPARE(actions[2]->text(), u"Sto&p"_qs);
     QVERIFY(!actions[0]->isEnabled()); // nothing selected yet
+    QVERIFY(actions[7]->isCheckable() && actions[7]->isChecked());
 
     actions[1]->trigger();
     QCOMPARE(shown.view.selectedText(), u"menu text"_qs);
@@ -415,7 +419,8 @@ void TestOutputView::longLineScrollsAndSelects()
     QTest::keySequence(&shown.view, QKeySequence(u"End"_qs));
     QVERIFY(horizontal->value() > 19000 * shown.cellWidth()); // the caret is in sight
     QTest::keySequence(&shown.view, QKeySequence(u"Shift+Home"_qs));
-    QCOMPARE(shown.view.selectedText(), QString::fromLatin1(line + "\x1b"));
+    // The ESC that begins an escape sequence cut off by the line end is consumed.
+    QCOMPARE(shown.view.selectedText(), QString::fromLatin1(line));
 
     // A click in the middle of the line hits the column shown there.
     horizontal->setValue(qRound(10000 * shown.cellWidth()));

@@ -14,6 +14,12 @@
 #include <QSortFilterProxyModel>
 #include <QTableView>
 
+namespace {
+// The margin that holds the markers of error and warning lines, in pixels;
+// the output has none until there is a problem.
+constexpr int MarkerMargin = 12;
+} // namespace
+
 OutputProblems::OutputProblems(frmExec *form, const OutputDiagnostics *diagnostics, QObject *parent)
     : QObject(parent)
     , m_form(form)
@@ -144,6 +150,7 @@ void OutputProblems::onGrew()
         return;
     m_form->lstProblems->noteGrowth();
     m_form->setProblemsShown(true);
+    m_form->txtOutput->setMarkerMarginWidth(MarkerMargin);
 }
 
 void OutputProblems::onCleared()
@@ -154,4 +161,5 @@ void OutputProblems::onCleared()
         return;
     m_form->lstProblems->reset();
     m_form->setProblemsShown(false);
+    m_form->txtOutput->setMarkerMarginWidth(0);
 }

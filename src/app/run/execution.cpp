@@ -4,8 +4,8 @@
 #include "frmexec.h"
 #include "messagesink.h"
 #include "outputproblems.h"
-#include "problemsview.h"
 #include "outputview.h"
+#include "problemsview.h"
 #include "runtranscript.h"
 #include "titles.h"
 
@@ -34,6 +34,12 @@ Execution::Execution(TitleSource documentTitle)
     pobjFormTxtOutput = pobjForm->txtOutput;
     connect(pobjFormTxtOutput, &OutputView::contextMenuAboutToShow, this,
             &Execution::pobjFormTxtOutput_ContextMenu);
+    // However the view is emptied, Output() keeps what the child wrote.
+    connect(pobjFormTxtOutput, &OutputView::aboutToClear, this, [this] {
+        pstrOutput.keep(pobjFormTxtOutput->buffer());
+        m_viewAtLineStart = true;
+        m_diagnostics.clear();
+    });
     connectEngine();
     m_problems = new OutputProblems(pobjForm, &m_diagnostics, this);
 }
@@ -124,7 +130,8 @@ bool Execution::CarryOut(const QList<ArgumentList> &entries, bool stopAtFailure)
 QString Execution::Output() const
 {
     Utf8StreamDecoder decoder;
-    QString text = decoder.decode(pstrOutput);
+    QString text = pobjFormTxtOutput ? decoder.decode(pstrOutput.bytes(pobjFormTxtOutput->buffer()))
+                                     : QString();
     if (!Running())
         text += decoder.finish();
     return text;
@@ -159,6 +166,9 @@ void Execution::Stop()
 void Execution::setStopAction(QAction *action)
 {
     m_stopAction = action;
+    // Its key works in the output window too.
+    if (pobjForm && action)
+        pobjForm->addAction(action);
 }
 
 void Execution::pobjForm_QueryUnload(bool &Cancel, int UnloadMode)
@@ -217,7 +227,7 @@ void Execution::onFinished(const RunEngine::Summary &summary)
 
 void Execution::onProcessStarted()
 {
-    pstrOutput.clear();
+    pstrOutput.reset();
     Q_EMIT runningChanged(true);
 }
 
@@ -225,20 +235,19 @@ void Execution::onProcessNotStarted(int, bool pipes)
 {
     // Without pipes no child came near: the last child's output stays.
     if (!pipes)
-        pstrOutput.clear();
+        pstrOutput.reset();
 }
 
 void Execution::onOutput(const QByteArray &bytes)
 {
-    pstrOutput += bytes;
     m_diagnostics.output(bytes);
-    appendCounted(m_viewDecoder.wholeBytes(bytes));
+    appendChildOutput(m_viewDecoder.wholeBytes(bytes));
 }
 
 void Execution::onStepEnded(const ChildOutcome &outcome)
 {
     // A character left incomplete at the very end shows as U+FFFD.
-    appendCounted(m_viewDecoder.finishBytes());
+    appendChildOutput(m_viewDecoder.finishBytes());
     m_diagnostics.stepEnded();
     appendToView(Banner::stepEnded(outcome, m_viewAtLineStart));
     Q_EMIT runningChanged(false);
@@ -269,6 +278,16 @@ void Execution::appendCounted(const QByteArray &bytes)
         return;
     pobjFormTxtOutput->appendUtf8(bytes);
     m_viewAtLineStart = bytes.endsWith('\n');
+}
+
+void Execution::appendChildOutput(const QByteArray &bytes)
+{
+    if (bytes.isEmpty() || !pobjFormTxtOutput)
+        return;
+    const qint64 from = pobjFormTxtOutput->buffer().size();
+    // The diagnostics were given the child's bytes as they came.
+    appendCounted(bytes);
+    pstrOutput.noteAppended(from, pobjFormTxtOutput->buffer().size());
 }
 
 void Execution::appendToView(const QString &text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "argumentlist.h"
+#include "childoutputranges.h"
 #include "outputdiagnostics.h"
 #include "runengine.h"
 #include "utf8streamdecoder.h"
@@ -101,6 +102,7 @@ private:
     void ShowIfHidden();
     void setCaption();
     void appendToView(const QByteArray &bytes);
+    void appendChildOutput(const QByteArray &bytes);
     void appendToView(const QString &text);
     void appendCounted(const QByteArray &bytes);
 
@@ -114,8 +116,9 @@ private:
     QString m_shownTitle;
     QString m_runNote;
     bool m_runMode = false;
-    // The bytes the current child wrote; Output() decodes them.
-    QByteArray pstrOutput;
+    // Where the bytes the current child wrote lie in the view's buffer (their
+    // only copy); Output() decodes them.
+    ChildOutputRanges pstrOutput;
     // Splits the output at character boundaries for the view, so that a
     // banner never lands between the bytes of one character.
     Utf8StreamDecoder m_viewDecoder;

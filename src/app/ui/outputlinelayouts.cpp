@@ -3,6 +3,7 @@
 #include "outputbuffer.h"
 
 #include <QFontMetricsF>
+#include <QTextCharFormat>
 #include <QTextOption>
 
 namespace {
@@ -87,12 +88,32 @@ std::unique_ptr<OutputLineLayouts::Line> OutputLineLayouts::build(qsizetype line
                                                                   qsizetype nearColumn) const
 {
     auto result = std::make_unique<Line>();
-    QString text = m_buffer.lineText(line);
-    result->length = text.size();
-    if (text.size() > WholeLineColumns) {
-        result->firstColumn = windowStart(text, nearColumn);
-        result->x = qreal(result->firstColumn) * m_cellWidth;
-        text = text.mid(result->firstColumn, WindowColumns);
+    QString text;
+    std::vector<TerminalLine::Span> spans;
+    if (m_buffer.isLongAsciiLine(line)) {
+        // Never decoded whole: its columns are its bytes.
+        result->length = m_buffer.lineLength(line);
+        result->firstColumn = windowStart(QString(), nearColumn);
+        text = m_buffer.lineText(line, result->firstColumn, WindowColumns);
+        const TerminalStyle style = m_buffer.startStyle(line);
+        if (!style.isDefault())
+            spans.push_back({result->firstColumn, text.size(), style});
+    } else {
+        const TerminalLine::Shown &shown = m_buffer.shownLine(line);
+        text = shown.text;
+        spans = shown.spans;
+        result->length = text.size();
+        if (text.size() > WholeLineColumns) {
+            result->firstColumn = windowStart(text, nearColumn);
+            text = text.mid(result->firstColumn, WindowColumns);
+        }
+    }
+    result->x = qreal(result->firstColumn) * m_cellWidth;
+    for (const TerminalLine::Span &span : spans) {
+        const qsizetype start = qMax(span.start - result->firstColumn, qsizetype(0));
+        const qsizetype end = qMin(span.start + span.length - result->firstColumn, text.size());
+        if (end > start)
+            result->spans.push_back({start, end - start, span.style});
     }
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar shown = visibleControl(text[i]);
@@ -111,6 +132,17 @@ std::unique_ptr<OutputLineLayouts::Line> OutputLineLayouts::build(qsizetype line
     layout.setFont(m_font);
     layout.setTextOption(option);
     layout.setCacheEnabled(true);
+    // Weight changes the glyphs, so it goes into the layout; colours are
+    // painted over it, so that they follow the palette.
+    QList<QTextLayout::FormatRange> weights;
+    for (const TerminalLine::Span &span : result->spans) {
+        if (span.style.bold) {
+            QTextCharFormat bold;
+            bold.setFontWeight(QFont::Bold);
+            weights.append({int(span.start), int(span.length), bold});
+        }
+    }
+    layout.setFormats(weights);
     layout.beginLayout();
     QTextLine textLine = layout.createLine();
     if (textLine.isValid())

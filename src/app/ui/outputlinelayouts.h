@@ -1,5 +1,7 @@
 #pragma once
 
+#include "terminalline.h"
+
 #include <QFont>
 #include <QList>
 #include <QTextLayout>
@@ -10,7 +12,9 @@
 class OutputBuffer;
 
 // Laid-out lines of an OutputBuffer for painting and hit testing, made when
-// first asked for and kept for the lines used last. Control characters are
+// first asked for and kept for the lines used last. A line is laid out as it
+// is shown (escape sequences taken out, carriage returns carried out), with
+// the styles of its text kept for painting. Control characters left in it are
 // replaced one for one by a visible letter (painted in reverse video), so that
 // columns in the layout are columns of the decoded line. A very long line is
 // laid out only in a window of columns around the place asked for.
@@ -24,6 +28,8 @@ public:
         qreal x = 0;               // where the layout starts, from the start of the line
         qsizetype length = 0;      // of the whole decoded line
         QList<qsizetype> controls; // layout columns shown in reverse video
+        // The styled runs, in layout columns (cut to the layout's window).
+        std::vector<TerminalLine::Span> spans;
     };
 
     explicit OutputLineLayouts(const OutputBuffer &buffer);

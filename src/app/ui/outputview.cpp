@@ -1,6 +1,6 @@
 #include "outputview.h"
 
-#include "outputlinedecorator.h"
+#include "outputfindbar.h"
 
 #include <QFontDatabase>
 #include <QPaintEvent>
@@ -29,10 +29,12 @@ int toScrollValue(qsizetype value)
 OutputView::OutputView(QWidget *parent)
     : QAbstractScrollArea(parent)
     , m_layouts(m_buffer)
+    , m_search(m_buffer)
+    , m_findBar(new OutputFindBar(this))
 {
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fixed.setPointSizeF(FontPointSize);
-    setFont(fixed);
+    m_standardFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    m_standardFont.setPointSizeF(FontPointSize);
+    setFont(m_standardFont);
     m_layouts.setFont(font());
     setFocusPolicy(Qt::StrongFocus);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -47,8 +49,19 @@ OutputView::OutputView(QWidget *parent)
     // range updates of our own are made with m_adjustingScroll set.
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (!m_adjustingScroll)
-            m_follow = value >= verticalScrollBar()->maximum();
+            setFollow(value >= verticalScrollBar()->maximum());
     });
+
+    m_findBar->hide();
+    m_searchTimer.setSingleShot(true);
+    m_searchTimer.setInterval(0);
+    connect(&m_searchTimer, &QTimer::timeout, this, &OutputView::searchSlice);
+    connect(m_findBar, &OutputFindBar::optionsChanged, this, &OutputView::restartSearch);
+    connect(m_findBar, &OutputFindBar::findNext, this, &OutputView::findNext);
+    connect(m_findBar, &OutputFindBar::findPrevious, this, &OutputView::findPrevious);
+    connect(m_findBar, &OutputFindBar::closed, this, &OutputView::closeFind);
+    m_zoomSteps = rememberedZoom();
+    applyZoom();
     updateScrollRanges();
 }
 
@@ -76,19 +89,28 @@ void OutputView::appendUtf8(QByteArrayView utf8)
         return;
     const qsizetype lastLine = m_buffer.lineCount() - 1;
     m_buffer.append(utf8);
+    m_search.noteAppended();
     noteAppended(lastLine);
 }
 
 void OutputView::clear()
 {
+    Q_EMIT aboutToClear();
     m_updateTimer.stop();
     m_buffer.clear();
     m_layouts.clear();
+    m_search.restart();
+    m_current = OutputSearch::Match();
+    // The first match in the new text is selected when it arrives.
+    m_pendingJump = Jump::Next;
+    m_searchOrigin = OutputPosition();
     m_anchor = m_caret = OutputPosition();
     m_desiredX = -1;
     m_widestPainted = 0;
-    m_follow = true;
+    setFollow(true);
     updateScrollRanges();
+    showSearchState();
+    searchSlice(); // an empty text is searched at once
     viewport()->update();
 }
 
@@ -136,6 +158,20 @@ void OutputView::applyPendingUpdate()
 {
     updateScrollRanges();
     viewport()->update();
+    continueSearch();
+}
+
+void OutputView::setFollow(bool follow)
+{
+    if (m_follow == follow)
+        return;
+    m_follow = follow;
+    Q_EMIT followsEndChanged(follow);
+}
+
+int OutputView::textLeft() const
+{
+    return m_markerMargin + LeftMargin;
 }
 
 int OutputView::fullyVisibleLines() const
@@ -150,7 +186,7 @@ qsizetype OutputView::firstVisibleLine() const
 
 qreal OutputView::contentX(qreal viewportX) const
 {
-    return viewportX - LeftMargin + horizontalScrollBar()->value();
+    return viewportX - textLeft() + horizontalScrollBar()->value();
 }
 
 void OutputView::updateScrollRanges()
@@ -168,8 +204,8 @@ void OutputView::updateScrollRanges()
     QScrollBar *horizontal = horizontalScrollBar();
     horizontal->setSingleStep(qCeil(cell));
     horizontal->setPageStep(viewportWidth);
-    horizontal->setRange(0,
-                         toScrollValue(qsizetype(width + 2 * LeftMargin + cell) - viewportWidth));
+    horizontal->setRange(
+        0, toScrollValue(qsizetype(width + textLeft() + LeftMargin + cell) - viewportWidth));
 
     if (m_follow)
         vertical->setValue(vertical->maximum());
@@ -192,100 +228,24 @@ void OutputView::changeEvent(QEvent *event)
 void OutputView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    placeFindBar();
     updateScrollRanges();
+}
+
+void OutputView::placeFindBar()
+{
+    // The bar takes a strip below the text, above the horizontal scroll bar.
+    const int height = m_findBar->isVisible() ? m_findBar->sizeHint().height() : 0;
+    setViewportMargins(0, 0, 0, height);
+    if (height > 0) {
+        const QRect text = viewport()->geometry();
+        m_findBar->setGeometry(text.left(), text.bottom() + 1, text.width(), height);
+    }
 }
 
 void OutputView::scrollContentsBy(int, int)
 {
     viewport()->update();
-}
-
-void OutputView::paintEvent(QPaintEvent *event)
-{
-    QPainter painter(viewport());
-    const QRect clip = event->rect();
-    painter.fillRect(clip, palette().button());
-    painter.setPen(palette().color(QPalette::ButtonText));
-
-    const qreal widestBefore = m_widestPainted;
-    const OutputPosition selStart = selectionStart();
-    const OutputPosition selEnd = selectionEnd();
-    const int height = m_layouts.lineHeight();
-    const qsizetype first = firstVisibleLine();
-    for (qsizetype line = first + qMax(0, clip.top()) / height; line < m_buffer.lineCount();
-         ++line) {
-        const int y = int(line - first) * height;
-        if (y > clip.bottom())
-            break;
-        paintLine(painter, line, y, clip, selStart, selEnd);
-    }
-    if (hasFocus())
-        paintCaret(painter);
-    // A line drawn wider than its column count promised widens the scroll range.
-    if (m_widestPainted > widestBefore && !m_updateTimer.isActive())
-        m_updateTimer.start();
-}
-
-void OutputView::paintLine(QPainter &painter, qsizetype line, int y, const QRect &clip,
-                           OutputPosition selStart, OutputPosition selEnd)
-{
-    const int scrollX = horizontalScrollBar()->value();
-    const auto nearColumn = qsizetype(scrollX / m_layouts.cellWidth());
-    const OutputLineLayouts::Line &laid = m_layouts.line(line, nearColumn);
-    const QColor text = painter.pen().color();
-    const QColor background = palette().color(QPalette::Button);
-    const auto laidLength = laid.layout.text().size();
-
-    QList<QTextLayout::FormatRange> formats;
-    QTextCharFormat control;
-    control.setBackground(text);
-    control.setForeground(background);
-    for (const qsizetype column : laid.controls)
-        formats.append({int(column), 1, control});
-    addDecoration(line, laid, formats);
-
-    const bool selected = selStart != selEnd && line >= selStart.line && line <= selEnd.line;
-    if (selected) {
-        QTextCharFormat highlight;
-        highlight.setBackground(palette().highlight());
-        highlight.setForeground(palette().highlightedText());
-        const qsizetype from = (line == selStart.line ? selStart.column : 0) - laid.firstColumn;
-        const qsizetype to = (line == selEnd.line ? selEnd.column : laid.length) - laid.firstColumn;
-        const qsizetype start = std::clamp<qsizetype>(0, from, laidLength);
-        const qsizetype end = std::clamp<qsizetype>(0, to, laidLength);
-        if (end > start)
-            formats.append({int(start), int(end - start), highlight});
-    }
-
-    const QTextLine textLine = laid.layout.lineAt(0);
-    if (m_decorator) {
-        // The marker fills the margin before the text.
-        const QColor marker = m_decorator->marker(line);
-        if (marker.isValid())
-            painter.fillRect(QRect(0, y, LeftMargin, m_layouts.lineHeight()), marker);
-    }
-    const qreal x = LeftMargin - scrollX + laid.x;
-    laid.layout.draw(&painter, QPointF(x, y), formats, clip);
-    const qreal width = textLine.naturalTextWidth();
-    m_widestPainted = qMax(m_widestPainted, laid.x + width);
-
-    // A selected line break shows as a narrow cell after the line.
-    const bool endsHere = laid.firstColumn + laidLength >= laid.length;
-    if (selected && line < selEnd.line && endsHere) {
-        painter.fillRect(QRectF(x + width, y, m_layouts.cellWidth() / 2, m_layouts.lineHeight()),
-                         palette().highlight());
-    }
-}
-
-void OutputView::paintCaret(QPainter &painter)
-{
-    const OutputPosition caret = clamped(m_caret);
-    const qsizetype first = firstVisibleLine();
-    if (caret.line < first || caret.line > first + fullyVisibleLines())
-        return;
-    const int y = int(caret.line - first) * m_layouts.lineHeight();
-    const qreal x = LeftMargin - horizontalScrollBar()->value() + xOfPosition(caret);
-    painter.fillRect(QRectF(x, y, 1, m_layouts.lineHeight()), painter.pen().color());
 }
 
 void OutputView::ensureCaretVisible()
@@ -302,7 +262,7 @@ void OutputView::ensureCaretVisible()
 
     QScrollBar *horizontal = horizontalScrollBar();
     const qreal x = xOfPosition(caret);
-    const int room = viewport()->width() - 2 * LeftMargin - qCeil(m_layouts.cellWidth());
+    const int room = viewport()->width() - textLeft() - LeftMargin - qCeil(m_layouts.cellWidth());
     if (x < horizontal->value())
         horizontal->setValue(qFloor(x));
     else if (x > horizontal->value() + room)

@@ -2,6 +2,7 @@
 
 #include "outputbuffer.h"
 #include "outputlinelayouts.h"
+#include "outputsearch.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class OutputFindBar;
 class OutputLineDecorator;
 class QMenu;
 
@@ -19,12 +21,19 @@ class QMenu;
 // date; a short single-shot timer then updates the scroll range and repaints
 // once for everything appended meanwhile.
 //
-// "\n" and "\r\n" end lines; other control characters (a lone "\r" among them)
+// "\n" and "\r\n" end lines. Lines show as a terminal shows them: colours
+// and weight of SGR escapes, carriage returns that overwrite the line, every
+// other escape sequence consumed (see TerminalLine). Other control characters
 // show as a letter in reverse video, invalid UTF-8 as U+FFFD, tabs stop every
-// 8 columns. The view follows the end of the text while the user has not
-// scrolled away from the bottom; scrolling back to the bottom follows again.
+// 8 columns. Selection, copy, find and save work on the shown text.
+//
+// The view follows the end of the text while the user has not scrolled away
+// from the bottom; scrolling back to the bottom or Ctrl+End follows again.
 // The user can select (mouse, Shift with arrows or clicks, double-click for a
-// word, Ctrl+A) and copy (Ctrl+C or the context menu).
+// word, Ctrl+A), copy (Ctrl+C), find (Ctrl+F opens the find bar; F3 and
+// Shift+F3 step through the matches), zoom (Ctrl+Plus, Ctrl+Minus, Ctrl+0;
+// kept in the settings) and use the context menu for all of these, "Save
+// output as…", "Clear" and "Follow the end".
 class OutputView : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -80,9 +89,6 @@ public:
     // column under the pointer), or Enter is pressed on the caret's line
     // (with column -1); it returns true when it acted, and then no word is
     // selected.
-    // Owner's marks on lines (not owned; it must outlive the view or be
-    // unset); nullptr for none.
-    void setLineDecorator(const OutputLineDecorator *decorator);
     using LinkTest = std::function<bool(qsizetype line, qsizetype column)>;
     using LineActivator = std::function<bool(qsizetype line, qsizetype column)>;
     void setLinkTest(LinkTest linkTest);
@@ -90,12 +96,46 @@ public:
     // The line whose link is under the pointer; -1 for none.
     qsizetype hoveredLinkLine() const { return m_hoveredLink; }
 
-    // A new context menu with "Copy" and "Select All"; contextMenuAboutToShow
+    // A new context menu with the view's commands; contextMenuAboutToShow
     // lets the owner add its own actions. The caller owns the menu.
     std::unique_ptr<QMenu> createContextMenu();
 
+    // The stored bytes and their lines.
+    const OutputBuffer &buffer() const { return m_buffer; }
+
+    // Find (outputview_find.cpp): opens the find bar, or moves to the next or
+    // previous match of what it holds, wrapping at the ends.
+    void openFind();
+    void findNext();
+    void findPrevious();
+    OutputFindBar *findBar() const { return m_findBar; }
+    const OutputSearch &search() const { return m_search; }
+    // The match selected last, as an index into search(); -1 for none.
+    qsizetype currentMatch() const;
+
+    // Pane commands (outputview_commands.cpp).
+    // Asks for a file and writes the shown text to it in one go (a failure
+    // leaves an existing file as it was); errors are shown.
+    void saveOutputAs();
+    // Writes the shown text to path; false with the reason in *error.
+    bool saveOutput(const QString &path, QString *error) const;
+    void setFollowsEnd(bool follow);
+    void zoomIn();
+    void zoomOut();
+    void resetZoom();
+    // Steps of one point from the standard size.
+    int zoomSteps() const { return m_zoomSteps; }
+
+    // Owner's marks on lines; the decorator must outlive the view or be
+    // unset. A margin of width pixels before the text shows its markers.
+    void setLineDecorator(const OutputLineDecorator *decorator);
+    void setMarkerMarginWidth(int width);
+
 Q_SIGNALS:
     void contextMenuAboutToShow(QMenu *menu);
+    // Before the text is emptied (clear(), setText(), the "Clear" command).
+    void aboutToClear();
+    void followsEndChanged(bool follow);
     // The link under the pointer changed; line is -1 when there is none.
     void linkHovered(qsizetype line);
 
@@ -131,6 +171,8 @@ private:
         EndOfDocument
     };
 
+    enum class Jump { None, Next, Previous };
+
     // Painting and scrolling (outputview.cpp)
     void noteAppended(qsizetype oldLastLine);
     void applyPendingUpdate();
@@ -140,8 +182,31 @@ private:
     qreal contentX(qreal viewportX) const;
     void paintLine(QPainter &painter, qsizetype line, int y, const QRect &clip,
                    OutputPosition selStart, OutputPosition selEnd);
+    void addStyleFormats(const OutputLineLayouts::Line &laid,
+                         QList<QTextLayout::FormatRange> &formats) const;
+    void addLineFormats(qsizetype line, const OutputLineLayouts::Line &laid,
+                        QList<QTextLayout::FormatRange> &formats) const;
+    void paintMarker(QPainter &painter, qsizetype line, int y);
     void paintCaret(QPainter &painter);
     void ensureCaretVisible();
+    void setFollow(bool follow);
+    int textLeft() const;
+    void placeFindBar();
+
+    // Find (outputview_find.cpp)
+    void restartSearch();
+    void searchSlice();
+    void continueSearch();
+    bool resolveJump();
+    void selectMatch(qsizetype index);
+    void showSearchState();
+    void closeFind();
+
+    // Pane commands (outputview_commands.cpp)
+    void applyZoom();
+    static int rememberedZoom();
+    bool handleCommandKey(QKeyEvent *event);
+    static bool isCommandKey(const QKeyEvent *event);
 
     // Positions and selection (outputview_select.cpp)
     qsizetype lineLength(qsizetype line) const;
@@ -160,8 +225,6 @@ private:
     void hoverAt(const QPoint &viewportPos);
     bool activateAt(OutputPosition position);
     bool handleActivationKey(QKeyEvent *event);
-    void addDecoration(qsizetype line, const OutputLineLayouts::Line &laid,
-                       QList<QTextLayout::FormatRange> &formats) const;
 
     // Keys and mouse (outputview_input.cpp)
     bool handleMotionKey(QKeyEvent *event);
@@ -170,6 +233,17 @@ private:
 
     OutputBuffer m_buffer;
     OutputLineLayouts m_layouts;
+    OutputSearch m_search;
+    OutputFindBar *m_findBar = nullptr;
+    QTimer m_searchTimer;
+    OutputSearch::Match m_current; // the selected match; length 0 for none
+    Jump m_pendingJump = Jump::None;
+    OutputPosition m_searchOrigin; // where a new search looks first
+    Jump m_wrapped = Jump::None;   // the direction of the last step, when it wrapped
+    const OutputLineDecorator *m_decorator = nullptr;
+    int m_markerMargin = 0;
+    int m_zoomSteps = 0;
+    QFont m_standardFont;
     QTimer m_updateTimer;
     QBasicTimer m_autoScrollTimer;
     OutputPosition m_anchor;
@@ -180,7 +254,6 @@ private:
     bool m_follow = true;
     bool m_adjustingScroll = false;
     bool m_dragging = false;
-    const OutputLineDecorator *m_decorator = nullptr;
     LinkTest m_linkTest;
     LineActivator m_activator;
     qsizetype m_hoveredLink = -1;

@@ -29,7 +29,8 @@ bool OutputView::event(QEvent *event)
     // Claim the keys this view acts on before a shortcut of the window does.
     if (event->type() == QEvent::ShortcutOverride) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll)) {
+        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::SelectAll) ||
+            isCommandKey(key)) {
             event->accept();
             return true;
         }
@@ -61,6 +62,9 @@ bool OutputView::handleMotionKey(QKeyEvent *event)
         const OutputPosition from = clamped(m_caret);
         setCaret(moved(from, Motion(key.motion)), select);
         ensureCaretVisible();
+        // Ctrl+End also follows the end from now on.
+        if (Motion(key.motion) == Motion::EndOfDocument)
+            setFollowsEnd(true);
         return true;
     }
     return false;
@@ -72,7 +76,7 @@ void OutputView::keyPressEvent(QKeyEvent *event)
         copy();
     } else if (event->matches(QKeySequence::SelectAll)) {
         selectAll();
-    } else if (!handleActivationKey(event) && !handleMotionKey(event)) {
+    } else if (!handleActivationKey(event) && !handleCommandKey(event) && !handleMotionKey(event)) {
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
@@ -143,19 +147,6 @@ void OutputView::mouseDoubleClickEvent(QMouseEvent *event)
     const OutputPosition position = positionAt(event->position().toPoint());
     if (!activateAt(position))
         selectWordAt(position);
-}
-
-std::unique_ptr<QMenu> OutputView::createContextMenu()
-{
-    auto menu = std::make_unique<QMenu>(this);
-    QAction *copyAction = menu->addAction(tr("&Copy"), this, &OutputView::copy);
-    copyAction->setShortcut(QKeySequence::Copy);
-    copyAction->setEnabled(hasSelection());
-    QAction *selectAllAction = menu->addAction(tr("Select &All"), this, &OutputView::selectAll);
-    selectAllAction->setShortcut(QKeySequence::SelectAll);
-    selectAllAction->setEnabled(!m_buffer.isEmpty());
-    Q_EMIT contextMenuAboutToShow(menu.get());
-    return menu;
 }
 
 void OutputView::contextMenuEvent(QContextMenuEvent *event)

@@ -2,8 +2,6 @@
 // Enter on a line does, both decided by the view's owner.
 #include "outputview.h"
 
-#include "outputlinedecorator.h"
-
 #include <QKeyEvent>
 
 void OutputView::setLinkTest(LinkTest linkTest)
@@ -52,30 +50,4 @@ bool OutputView::handleActivationKey(QKeyEvent *event)
     OutputPosition line = clamped(m_caret);
     line.column = -1;
     return activateAt(line);
-}
-
-void OutputView::setLineDecorator(const OutputLineDecorator *decorator)
-{
-    m_decorator = decorator;
-    m_layouts.clear();
-    viewport()->update();
-}
-
-// The decorator's formats are in columns of the whole line; a long line is
-// laid out from firstColumn on.
-void OutputView::addDecoration(qsizetype line, const OutputLineLayouts::Line &laid,
-                               QList<QTextLayout::FormatRange> &formats) const
-{
-    if (!m_decorator)
-        return;
-    QList<QTextLayout::FormatRange> marks;
-    m_decorator->decorate(line, m_buffer.lineText(line), marks);
-    const qsizetype laidLength = laid.layout.text().size();
-    for (const QTextLayout::FormatRange &mark : marks) {
-        const qsizetype start = qMax<qsizetype>(0, mark.start - laid.firstColumn);
-        const qsizetype end =
-            qMin<qsizetype>(laidLength, mark.start + mark.length - laid.firstColumn);
-        if (end > start)
-            formats.append({int(start), int(end - start), mark.format});
-    }
 }

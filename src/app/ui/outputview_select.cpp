@@ -25,7 +25,7 @@ CharClass classOf(QChar c)
 
 qsizetype OutputView::lineLength(qsizetype line) const
 {
-    return m_buffer.lineText(line).size();
+    return m_buffer.lineLength(line);
 }
 
 OutputPosition OutputView::clamped(OutputPosition position) const

@@ -15,16 +15,23 @@ target_sources(kestrune_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/frmmain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/frmmain.h
     ${CMAKE_CURRENT_LIST_DIR}/kestrune.qrc
+    ${CMAKE_CURRENT_LIST_DIR}/outputfindbar.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/outputfindbar.h
     ${CMAKE_CURRENT_LIST_DIR}/outputlinedecorator.h
     ${CMAKE_CURRENT_LIST_DIR}/outputlinelayouts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/outputlinelayouts.h
     ${CMAKE_CURRENT_LIST_DIR}/outputview.cpp
     ${CMAKE_CURRENT_LIST_DIR}/outputview.h
+    ${CMAKE_CURRENT_LIST_DIR}/outputview_commands.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/outputview_find.cpp
     ${CMAKE_CURRENT_LIST_DIR}/outputview_input.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/outputview_paint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/outputview_links.cpp
     ${CMAKE_CURRENT_LIST_DIR}/outputview_select.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tabstrip.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tabstrip.h
+    ${CMAKE_CURRENT_LIST_DIR}/terminalcolors.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/terminalcolors.h
     ${CMAKE_CURRENT_LIST_DIR}/updowncontrol.cpp
     ${CMAKE_CURRENT_LIST_DIR}/updowncontrol.h
     ${CMAKE_CURRENT_LIST_DIR}/valuebox.cpp

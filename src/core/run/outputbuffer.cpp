@@ -1,5 +1,20 @@
 #include "outputbuffer.h"
 
+#include <algorithm>
+
+QByteArray OutputBuffer::SharedBytes::toByteArray() const
+{
+    QByteArray all;
+    all.reserve(qsizetype(size));
+    qsizetype skip = offset;
+    for (const QByteArray &chunk : chunks) {
+        const qsizetype n = qMin<qint64>(chunk.size() - skip, size - all.size());
+        all.append(QByteArrayView(chunk).sliced(skip, n));
+        skip = 0;
+    }
+    return all;
+}
+
 OutputBuffer::OutputBuffer(qsizetype chunkBytes)
     : m_chunkBytes(qMax<qsizetype>(1, chunkBytes))
 {}
@@ -12,15 +27,27 @@ void OutputBuffer::clear()
     m_starts.clear();
     m_maxColumns = 0;
     m_lastColumns = 0;
+    m_specialLines.clear();
+    m_specialLines.shrink_to_fit();
+    m_escapeLines.clear();
+    m_escapeLines.shrink_to_fit();
+    m_escapeEnds.clear();
+    m_escapeEnds.shrink_to_fit();
+    m_openSpecial = m_openEscape = m_endsInCr = false;
+    m_openBits = 0;
+    m_longAsciiLines.clear();
+    m_shown = ShownCache();
 }
 
-void OutputBuffer::append(QByteArrayView utf8)
+void OutputBuffer::append(QByteArrayView bytes)
 {
-    if (utf8.isEmpty())
+    if (bytes.isEmpty())
         return;
+    if (m_shown.line == lineCount() - 1)
+        m_shown = ShownCache();
     const qint64 base = m_size;
-    store(utf8);
-    indexLines(utf8, base);
+    store(bytes);
+    indexLines(bytes, base);
 }
 
 void OutputBuffer::store(QByteArrayView bytes)
@@ -40,20 +67,133 @@ void OutputBuffer::store(QByteArrayView bytes)
 
 void OutputBuffer::indexLines(QByteArrayView bytes, qint64 base)
 {
+    // A "\r" at the end of the last append is a lone one unless "\n" follows.
+    if (m_endsInCr && bytes[0] != '\n')
+        m_openSpecial = true;
+    m_endsInCr = false;
     qsizetype columns = m_lastColumns;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
+    const qsizetype size = bytes.size();
+    uchar bits = m_openBits;
+    for (qsizetype i = 0; i < size; ++i) {
         const auto c = uchar(bytes[i]);
-        if (c == '\n') {
+        if (c >= 0x20) {
+            bits |= c;
+            columns += (c & 0xC0) != 0x80; // not a continuation byte
+            continue;
+        }
+        switch (c) {
+        case '\n':
             m_maxColumns = qMax(m_maxColumns, columns);
             columns = 0;
-            m_starts.append(base + i + 1);
-        } else if (c == '\t') {
+            m_openBits = bits;
+            bits = 0;
+            finishLine(base + i + 1);
+            break;
+        case '\t':
             columns = (columns / 8 + 1) * 8;
-        } else if ((c & 0xC0) != 0x80) { // not a continuation byte
+            break;
+        case '\r':
+            if (i + 1 == size)
+                m_endsInCr = true;
+            else if (bytes[i + 1] != '\n')
+                m_openSpecial = true;
+            break;
+        case 0x1b:
+            m_openEscape = true;
+            m_openSpecial = true;
             ++columns;
+            break;
+        case '\b':
+        case 0x07:
+            m_openSpecial = true;
+            break;
+        default:
+            ++columns;
+            break;
         }
     }
     m_lastColumns = columns;
+    m_openBits = bits;
+}
+
+void OutputBuffer::finishLine(qint64 nextStart)
+{
+    const qsizetype line = lineCount() - 1;
+    if (m_openSpecial)
+        m_specialLines.push_back(line);
+    if (m_openEscape) {
+        m_escapeLines.push_back(line);
+        m_escapeEnds.emplace_back();
+    }
+    if (!m_openSpecial && !(m_openBits & 0x80) && nextStart - lineStart(line) > LongLineBytes)
+        m_longAsciiLines.push_back(line);
+    m_openSpecial = m_openEscape = false;
+    m_openBits = 0;
+    m_starts.append(nextStart);
+}
+
+bool OutputBuffer::openLineHasPlainText() const
+{
+    return !m_openSpecial && !m_endsInCr;
+}
+
+bool OutputBuffer::hasPlainText(qsizetype line) const
+{
+    if (line == lineCount() - 1)
+        return openLineHasPlainText();
+    return !std::binary_search(m_specialLines.begin(), m_specialLines.end(), line);
+}
+
+bool OutputBuffer::isPlainLine(qsizetype line) const
+{
+    return hasPlainText(line) && startStyle(line).isDefault();
+}
+
+TerminalStyle OutputBuffer::startStyle(qsizetype line) const
+{
+    // The style the nearest line before it with an escape left in effect.
+    const auto after = std::lower_bound(m_escapeLines.begin(), m_escapeLines.end(), line);
+    if (after == m_escapeLines.begin())
+        return TerminalStyle();
+    return escapeLineEnd(size_t(after - m_escapeLines.begin()) - 1);
+}
+
+TerminalStyle OutputBuffer::escapeLineEnd(size_t index) const
+{
+    if (m_escapeEnds[index].known)
+        return m_escapeEnds[index].style;
+    // Back to a line whose end is known or does not depend on its start (it
+    // resets or sets every attribute), then forward again.
+    std::vector<TerminalLine::StyleChange> changes;
+    size_t first = index + 1;
+    QByteArray scratch;
+    while (first > 0 && !m_escapeEnds[first - 1].known) {
+        --first;
+        const qsizetype line = m_escapeLines[first];
+        changes.push_back(TerminalLine::styleChange(lineBytes(line, scratch)));
+        if (changes.back().isComplete())
+            break;
+    }
+    TerminalStyle style = first > 0 ? m_escapeEnds[first - 1].style : TerminalStyle();
+    for (size_t k = changes.size(); k-- > 0;) {
+        style = changes[k].appliedTo(style);
+        m_escapeEnds[index - k] = {style, true};
+    }
+    return style;
+}
+
+qsizetype OutputBuffer::lineAt(qint64 offset) const
+{
+    qsizetype low = 0;
+    qsizetype high = lineCount() - 1;
+    while (low < high) {
+        const qsizetype middle = low + (high - low + 1) / 2;
+        if (m_starts.at(middle) <= offset)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
 }
 
 char OutputBuffer::byteAt(qint64 offset) const
@@ -77,7 +217,7 @@ qint64 OutputBuffer::contentEnd(qsizetype line) const
     return end;
 }
 
-QByteArrayView OutputBuffer::range(qint64 from, qint64 to, QByteArray &scratch) const
+QByteArrayView OutputBuffer::view(qint64 from, qint64 to, QByteArray &scratch) const
 {
     if (from >= to)
         return {};
@@ -88,61 +228,167 @@ QByteArrayView OutputBuffer::range(qint64 from, qint64 to, QByteArray &scratch) 
         return QByteArrayView(m_chunks[first]).sliced(offset, qsizetype(to - from));
     scratch.clear();
     scratch.reserve(qsizetype(to - from));
+    appendRange(scratch, from, to);
+    return scratch;
+}
+
+void OutputBuffer::appendRange(QByteArray &out, qint64 from, qint64 to) const
+{
     for (qint64 at = from; at < to;) {
         const auto chunk = size_t(at / m_chunkBytes);
         const auto pos = qsizetype(at % m_chunkBytes);
         const auto n = qsizetype(qMin<qint64>(m_chunkBytes - pos, to - at));
-        scratch.append(QByteArrayView(m_chunks[chunk]).sliced(pos, n));
+        out.append(QByteArrayView(m_chunks[chunk]).sliced(pos, n));
         at += n;
     }
-    return scratch;
 }
 
 QByteArrayView OutputBuffer::lineBytes(qsizetype line, QByteArray &scratch) const
 {
     Q_ASSERT(line >= 0 && line < lineCount());
-    return range(m_starts.at(line), contentEnd(line), scratch);
+    return view(m_starts.at(line), contentEnd(line), scratch);
+}
+
+const TerminalLine::Shown &OutputBuffer::shownLine(qsizetype line) const
+{
+    if (m_shown.line != line) {
+        QByteArray scratch;
+        const QByteArrayView raw = lineBytes(line, scratch);
+        const TerminalStyle start = startStyle(line);
+        if (!hasPlainText(line)) {
+            m_shown.shown = TerminalLine::show(raw, start);
+        } else {
+            m_shown.shown = {QString::fromUtf8(raw), {}, start};
+            if (!start.isDefault())
+                m_shown.shown.spans.push_back({0, m_shown.shown.text.size(), start});
+        }
+        m_shown.line = line;
+    }
+    return m_shown.shown;
 }
 
 QString OutputBuffer::lineText(qsizetype line) const
 {
+    if (m_shown.line == line || !hasPlainText(line))
+        return shownLine(line).text;
     QByteArray scratch;
     return QString::fromUtf8(lineBytes(line, scratch));
+}
+
+bool OutputBuffer::isLongAsciiLine(qsizetype line) const
+{
+    if (line == lineCount() - 1) {
+        return openLineHasPlainText() && !(m_openBits & 0x80) &&
+               m_size - lineStart(line) > LongLineBytes;
+    }
+    return std::binary_search(m_longAsciiLines.begin(), m_longAsciiLines.end(), line);
+}
+
+qsizetype OutputBuffer::lineLength(qsizetype line) const
+{
+    if (m_shown.line != line && isLongAsciiLine(line))
+        return qsizetype(contentEnd(line) - lineStart(line));
+    return shownLine(line).text.size();
+}
+
+QString OutputBuffer::lineText(qsizetype line, qsizetype column, qsizetype count) const
+{
+    if (m_shown.line != line && isLongAsciiLine(line)) {
+        const qint64 start = lineStart(line);
+        const qint64 end = contentEnd(line);
+        const qint64 from = qMin(start + qMax<qsizetype>(0, column), end);
+        QByteArray scratch;
+        return QString::fromLatin1(view(from, qMin(from + count, end), scratch));
+    }
+    return shownLine(line).text.mid(column, count);
 }
 
 OutputPosition OutputBuffer::endPosition() const
 {
     const qsizetype last = lineCount() - 1;
-    return {last, lineText(last).size()};
+    return {last, lineLength(last)};
+}
+
+void OutputBuffer::appendShownLines(QByteArray &out, qsizetype first, qsizetype last) const
+{
+    // Runs of plain lines are copied as stored, line ends and all; the lines
+    // between them are shown one by one.
+    auto special = std::lower_bound(m_specialLines.begin(), m_specialLines.end(), first);
+    qsizetype line = first;
+    while (line <= last) {
+        qsizetype next = special != m_specialLines.end() ? qMin(*special, last + 1) : last + 1;
+        if (next == last + 1 && last == lineCount() - 1 && !openLineHasPlainText())
+            next = last;
+        if (next > line) {
+            appendRange(out, lineStart(line), next > last ? contentEnd(last) : lineStart(next));
+            line = next;
+            continue;
+        }
+        QByteArray scratch;
+        const QByteArrayView raw = view(lineStart(line), contentEnd(line), scratch);
+        out.append(TerminalLine::show(raw, startStyle(line)).text.toUtf8());
+        if (line < last)
+            appendRange(out, contentEnd(line), lineEnd(line));
+        ++line;
+        if (special != m_specialLines.end() && *special < line)
+            ++special;
+    }
 }
 
 QString OutputBuffer::text(OutputPosition from, OutputPosition to) const
 {
     Q_ASSERT(from <= to && to.line < lineCount());
-    QString result;
-    QByteArray scratch;
-    for (qsizetype line = from.line; line <= to.line; ++line) {
-        const QString text = lineText(line);
-        const qsizetype begin = line == from.line ? qMin(from.column, text.size()) : 0;
-        const qsizetype end = line == to.line ? qMin(to.column, text.size()) : text.size();
-        result += QStringView(text).sliced(begin, qMax<qsizetype>(0, end - begin));
-        if (line < to.line)
-            result += QString::fromLatin1(range(contentEnd(line), lineEnd(line), scratch));
-    }
-    return result;
+    QByteArray utf8;
+    utf8.reserve(qsizetype(lineEnd(to.line) - lineStart(from.line)));
+    appendShownLines(utf8, from.line, to.line);
+    QString text = QString::fromUtf8(utf8);
+    utf8 = QByteArray();
+    // Both end lines went in whole; cut them to the columns asked for.
+    const qsizetype lastLength = lineLength(to.line);
+    const qsizetype cutAtEnd = lastLength - qMin(to.column, lastLength);
+    const qsizetype firstLength = from.line == to.line ? lastLength : lineLength(from.line);
+    const qsizetype cutAtStart = qMin(from.column, firstLength);
+    text.truncate(qMax<qsizetype>(0, text.size() - cutAtEnd));
+    text.remove(0, qMin(cutAtStart, text.size()));
+    return text;
 }
 
 QString OutputBuffer::text() const
 {
-    return QString::fromUtf8(toUtf8());
+    return QString::fromUtf8(shownUtf8());
+}
+
+QByteArray OutputBuffer::shownUtf8() const
+{
+    QByteArray utf8;
+    utf8.reserve(qsizetype(m_size));
+    appendShownLines(utf8, 0, lineCount() - 1);
+    return utf8;
 }
 
 QByteArray OutputBuffer::toUtf8() const
 {
+    return bytes(0, m_size);
+}
+
+QByteArray OutputBuffer::bytes(qint64 from, qint64 to) const
+{
     // Copied rather than shared: a shared chunk would be copied at the next append.
     QByteArray all;
-    all.reserve(qsizetype(m_size));
-    for (const QByteArray &chunk : m_chunks)
-        all.append(chunk);
+    all.reserve(qsizetype(qMax<qint64>(0, to - from)));
+    appendRange(all, from, to);
     return all;
+}
+
+OutputBuffer::SharedBytes OutputBuffer::sharedBytes(qint64 from, qint64 to) const
+{
+    SharedBytes shared;
+    if (from >= to)
+        return shared;
+    shared.offset = qsizetype(from % m_chunkBytes);
+    shared.size = to - from;
+    for (auto chunk = size_t(from / m_chunkBytes); chunk <= size_t((to - 1) / m_chunkBytes);
+         ++chunk)
+        shared.chunks.push_back(m_chunks[chunk]);
+    return shared;
 }

@@ -6,6 +6,8 @@ target_sources(kestrune_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/banner.h
     ${CMAKE_CURRENT_LIST_DIR}/childoutcome.cpp
     ${CMAKE_CURRENT_LIST_DIR}/childoutcome.h
+    ${CMAKE_CURRENT_LIST_DIR}/childoutputranges.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/childoutputranges.h
     ${CMAKE_CURRENT_LIST_DIR}/childprocess.cpp
     ${CMAKE_CURRENT_LIST_DIR}/childprocess.h
     ${CMAKE_CURRENT_LIST_DIR}/controltext.cpp
@@ -14,6 +16,10 @@ target_sources(kestrune_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/directorychange.h
     ${CMAKE_CURRENT_LIST_DIR}/emptyarray.cpp
     ${CMAKE_CURRENT_LIST_DIR}/emptyarray.h
+    ${CMAKE_CURRENT_LIST_DIR}/escapeparser.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/escapeparser.h
+    ${CMAKE_CURRENT_LIST_DIR}/escapestripper.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/escapestripper.h
     ${CMAKE_CURRENT_LIST_DIR}/exitwatcher.cpp
     ${CMAKE_CURRENT_LIST_DIR}/exitwatcher.h
     ${CMAKE_CURRENT_LIST_DIR}/groupprobe.cpp
@@ -24,6 +30,8 @@ target_sources(kestrune_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/linestarts.h
     ${CMAKE_CURRENT_LIST_DIR}/outputbuffer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/outputbuffer.h
+    ${CMAKE_CURRENT_LIST_DIR}/outputsearch.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/outputsearch.h
     ${CMAKE_CURRENT_LIST_DIR}/projectcontext.cpp
     ${CMAKE_CURRENT_LIST_DIR}/projectcontext.h
     ${CMAKE_CURRENT_LIST_DIR}/referencereport.cpp
@@ -42,8 +50,11 @@ target_sources(kestrune_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/substitution.h
     ${CMAKE_CURRENT_LIST_DIR}/terminalhandoff.cpp
     ${CMAKE_CURRENT_LIST_DIR}/terminalhandoff.h
+    ${CMAKE_CURRENT_LIST_DIR}/terminalline.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/terminalline.h
+    ${CMAKE_CURRENT_LIST_DIR}/terminalstyle.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/terminalstyle.h
     ${CMAKE_CURRENT_LIST_DIR}/uniquefd.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uniquefd.h
     ${CMAKE_CURRENT_LIST_DIR}/utf8streamdecoder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utf8streamdecoder.h)
-

@@ -1,0 +1,60 @@
+#pragma once
+
+// Helpers of the output-window benchmarks: a project of one compiler carried
+// out through Application::Run with the output window shown, the clock
+// stopped once the view has painted its last line; a meter of the longest
+// gap of a 10 ms timer; and the generated outputs the children print.
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+class Application;
+class OutputView;
+
+namespace OutputBench {
+
+// Starts the program's application object (offscreen) with both windows
+// shown; the QApplication must exist.
+Application *startApplication();
+OutputView &outputView(Application &app);
+
+// Makes the project one active compiler whose command line is items.
+void setCommand(Application &app, const QStringList &items);
+
+// Carries the project out through Application::Run and waits until the
+// view's last coalesced update has been painted; milliseconds.
+double runUntilPaintedMs(Application &app);
+
+// Processes events until the view has painted everything appended so far.
+void waitUntilPainted(OutputView &view);
+
+// The longest time between two ticks of a 10 ms timer while it runs.
+class StallMeter : public QObject
+{
+public:
+    StallMeter();
+    void start();
+    void stop();
+    double longestGapMs() const { return m_longest; }
+
+private:
+    void tick();
+
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    double m_longest = 0;
+};
+
+// Lines such as a compiler prints, about `bytes` long in all with colour
+// escapes of the kind `-fdiagnostics-color` gives; or the same text without
+// them (shorter by the escapes).
+QByteArray compilerLikeOutput(qint64 bytes, bool coloured);
+
+// Writes bytes to path; false on failure.
+bool writeFile(const QString &path, const QByteArray &bytes);
+
+} // namespace OutputBench
