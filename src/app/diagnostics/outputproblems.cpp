@@ -149,6 +149,10 @@ void OutputProblems::onGrew()
     if (!m_form)
         return;
     m_form->lstProblems->noteGrowth();
+    if (m_shown)
+        return;
+    // Once: showing the list and the margin lays the window out again.
+    m_shown = true;
     m_form->setProblemsShown(true);
     m_form->txtOutput->setMarkerMarginWidth(MarkerMargin);
 }
@@ -160,6 +164,7 @@ void OutputProblems::onCleared()
     if (!m_form)
         return;
     m_form->lstProblems->reset();
+    m_shown = false;
     m_form->setProblemsShown(false);
     m_form->txtOutput->setMarkerMarginWidth(0);
 }

@@ -55,4 +55,5 @@ private:
     qsizetype m_currentLine = -1;
     ProblemLines m_lines;
     ProblemMarks m_marks;
+    bool m_shown = false;
 };
