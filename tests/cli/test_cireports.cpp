@@ -146,8 +146,9 @@ void TestCiReports::annotationsOfARun()
 {
     QTemporaryDir root;
     // The last step prints a message whose file has a comma and whose text
-    // has a percent sign and a carriage return inside the line.
-    const QString project = failingProject(root.path(), "odd,name.c:7: warning: 100%\rdone\n");
+    // has a percent sign (a carriage return never reaches a message: the
+    // line shows what follows it; the escapes of CR and LF are tested above).
+    const QString project = failingProject(root.path(), "odd,name.c:7: warning: 100% done\n");
     QVERIFY(!project.isEmpty());
     const RunnerResult result = run({QStringLiteral("--annotations=github"), project}, root.path());
     QVERIFY(result.finished);
@@ -159,7 +160,7 @@ void TestCiReports::annotationsOfARun()
                  QByteArray("\n::notice file=" + folder + "/sub/bad.c,line=1,col=22::each")),
              result.output.constData());
     QVERIFY2(result.output.contains(QByteArray("\n::warning file=" + folder +
-                                               "/sub/odd%2Cname.c,line=7::100%25%0Ddone\n")),
+                                               "/sub/odd%2Cname.c,line=7::100%25 done\n")),
              result.output.constData());
     // Annotations come after the run's output.
     QVERIFY(result.output.indexOf("::error") > result.output.lastIndexOf("# exit code"));

@@ -56,6 +56,9 @@ void TestScanner::handMadeLines_data()
     QTest::newRow("carriage returns")
         << QByteArray("x.c:1:2: error: boom\r\nx.c:3: warning: careful\r\n")
         << QStringList{"error x.c:1:2 boom", "warning x.c:3:0 careful"};
+    QTest::newRow("progress redrawn before a message")
+        << QByteArray("[1/3] cc a.c\r[2/3] cc b.c\rb.c:7:1: error: late\n")
+        << QStringList{"error b.c:7:1 late"};
     QTest::newRow("escape inside the place")
         << QByteArray(
                "\x1b[01m\x1b[Kx.c:5:1:\x1b[m\x1b[K \x1b[01;35m\x1b[Kwarning: \x1b[m\x1b[Kx\n")
