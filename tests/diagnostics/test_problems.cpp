@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QImage>
@@ -224,6 +225,11 @@ void TestProblems::fileNotFoundIsSaidInstead()
     app()->Run();
     QTRY_COMPARE(table()->model()->rowCount(), 1);
     QVERIFY(QTest::qWaitForWindowExposed(output()));
+    // Listed all the same, marked as not found.
+    const QModelIndex place = table()->model()->index(0, ProblemsModel::LocationColumn);
+    QCOMPARE(place.data().toString(), QStringLiteral("gone.c:3:1"));
+    QVERIFY(place.data(Qt::ToolTipRole).toString().endsWith(QStringLiteral(" (not found)")));
+    QVERIFY(place.data(Qt::FontRole).value<QFont>().italic());
     m_toolkit->answerMessage(MsgAnswer::Ok);
     const QModelIndex index = table()->model()->index(0, ProblemsModel::MessageColumn);
     const QPoint centre = table()->visualRect(index).center();
