@@ -65,7 +65,7 @@ private Q_SLOTS:
     void enterOpensTheChosenRow();
     void headerSortsBySeverity();
     void fileNotFoundIsSaidInstead();
-    void clearedOutputHidesTheList();
+    void clearedOutputEmptiesTheList();
     void f8GoesThroughTheProblemsInOutputOrder();
     void outputLinkShowsAHandAndOpensTheFile();
     void errorAndWarningLinesStandOut();
@@ -242,7 +242,7 @@ void TestProblems::fileNotFoundIsSaidInstead()
     QCOMPARE(output()->txtOutput->selectedText(), QStringLiteral("gone.c:3:1: error: vanished"));
 }
 
-void TestProblems::clearedOutputHidesTheList()
+void TestProblems::clearedOutputEmptiesTheList()
 {
     QVERIFY(runFailingCompile());
     app()->Compilers()->Remove(2);
@@ -250,10 +250,13 @@ void TestProblems::clearedOutputHidesTheList()
     addCompiler(
         {QStringLiteral(KESTRUNE_TEST_CHILD), QStringLiteral("print"), QStringLiteral("fine\n")});
     app()->Run();
-    QTRY_VERIFY(!output()->lstProblems->isVisible());
-    QCOMPARE(table()->model()->rowCount(), 0);
+    // The list stays where it was, with the counts of this run.
+    QTRY_COMPARE(table()->model()->rowCount(), 0);
+    QVERIFY(output()->lstProblems->isVisible());
     QCOMPARE(output()->lstProblems->countsLabel()->text(), QStringLiteral("0 errors, 0 warnings"));
-    QCOMPARE(output()->txtOutput->geometry().height(), output()->height());
+    // Nothing left to go to.
+    QTest::keyClick(output()->txtOutput, Qt::Key_F8);
+    QVERIFY(!output()->txtOutput->hasSelection());
 }
 
 void TestProblems::f8GoesThroughTheProblemsInOutputOrder()

@@ -163,8 +163,7 @@ void OutputProblems::onCleared()
     m_lines.reset();
     if (!m_form)
         return;
+    // The list stays, empty, with its counts: the next run's problems show
+    // in the same place, and the window does not jump back and forth.
     m_form->lstProblems->reset();
-    m_shown = false;
-    m_form->setProblemsShown(false);
-    m_form->txtOutput->setMarkerMarginWidth(0);
 }

@@ -13,8 +13,8 @@ class OutputDiagnostics;
 struct Diagnostic;
 
 // Keeps the output window's problems list in step with the diagnostics of
-// the shown text: shows it once there are some, hides it when the text is
-// cleared, and opens a chosen diagnostic: the output shows its line and the
+// the shown text: shows it once there are some (and keeps it from then on,
+// emptied with the text), and opens a chosen diagnostic: the output shows its line and the
 // editor its file (a file that was not found is said so instead).
 class OutputProblems : public QObject
 {
