@@ -2,6 +2,7 @@
 // folders (steps, recursive make -C), and hand-made lines of tools the
 // machine may lack.
 #include "diagnosticscanner.h"
+#include "terminalescapes.h"
 #include "toolrun.h"
 
 #include <QDir>
@@ -15,6 +16,8 @@ class TestScanner : public QObject
 private Q_SLOTS:
     void handMadeLines_data();
     void handMadeLines();
+    void escapesAreTakenOut_data();
+    void escapesAreTakenOut();
     void bytesSplitAnywhereGiveTheSameDiagnostics();
     void outputLinesCountSkippedTextAndLinkSpansThePlace();
     void missingFileIsListedAsNotFound();
@@ -82,6 +85,34 @@ void TestScanner::handMadeLines()
     const QString difference =
         ToolRun::mismatch(ToolRun::diagnose(output, folder), expected, folder);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void TestScanner::escapesAreTakenOut_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("none") << QByteArray("plain") << QByteArray("plain");
+    QTest::newRow("colour and erase")
+        << QByteArray("\x1b[01;31m\x1b[Kerror:\x1b[m\x1b[K x") << QByteArray("error: x");
+    QTest::newRow("hyperlink, BEL and ST") << QByteArray("\x1b]8;;file:///a\x07"
+                                                         "a.c\x1b]8;;\x1b\\:1")
+                                           << QByteArray("a.c:1");
+    QTest::newRow("two-byte sequence") << QByteArray("a\x1b"
+                                                     "7b\x1b"
+                                                     "8c")
+                                       << QByteArray("abc");
+    QTest::newRow("escape at the end") << QByteArray("abc\x1b") << QByteArray("abc");
+    QTest::newRow("unfinished sequence") << QByteArray("abc\x1b[01;3") << QByteArray("abc");
+}
+
+void TestScanner::escapesAreTakenOut()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, text);
+    QCOMPARE(TerminalEscapes::strip(bytes), text);
+    QByteArray reused("left over from before");
+    TerminalEscapes::stripInto(bytes, reused);
+    QCOMPARE(reused, text);
 }
 
 void TestScanner::bytesSplitAnywhereGiveTheSameDiagnostics()

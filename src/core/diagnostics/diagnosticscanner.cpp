@@ -167,10 +167,9 @@ void DiagnosticScanner::scanLine(QByteArrayView line)
     // Escapes hold no colon, so the test holds before they are removed.
     if (!pending && !worthALook(line))
         return;
-    QByteArray stripped;
     if (TerminalEscapes::present(line)) {
-        stripped = TerminalEscapes::strip(line);
-        line = stripped;
+        TerminalEscapes::stripInto(line, m_stripped);
+        line = m_stripped;
     }
     const QString text = QString::fromUtf8(line);
     m_state.setLineBytes(line);

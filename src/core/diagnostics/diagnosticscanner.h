@@ -52,7 +52,8 @@ private:
 
     std::vector<std::unique_ptr<ToolRecogniser>> m_recognisers;
     ScanState m_state;
-    QByteArray m_partial; // a line whose end has not arrived yet
+    QByteArray m_partial;  // a line whose end has not arrived yet
+    QByteArray m_stripped; // the line being read without its escapes
     bool m_partialRecognised = false;
     qsizetype m_line = 0;
     bool m_inStep = false;

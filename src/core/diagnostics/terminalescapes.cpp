@@ -44,24 +44,32 @@ bool present(QByteArrayView bytes)
 QByteArray strip(QByteArrayView bytes)
 {
     QByteArray out;
-    out.reserve(bytes.size());
-    qsizetype i = 0;
-    while (i < bytes.size()) {
-        if (bytes[i] != Esc) {
-            out.append(bytes[i++]);
-            continue;
-        }
-        if (i + 1 >= bytes.size())
-            break;
-        const char kind = bytes[i + 1];
-        if (kind == '[')
-            i = skipCsi(bytes, i + 2);
-        else if (kind == ']')
-            i = skipOsc(bytes, i + 2);
-        else
-            i += 2;
-    }
+    stripInto(bytes, out);
     return out;
+}
+
+void stripInto(QByteArrayView bytes, QByteArray &out)
+{
+    out.resize(0);
+    out.reserve(bytes.size());
+    const char *data = bytes.data();
+    const qsizetype size = bytes.size();
+    qsizetype i = 0;
+    while (i < size) {
+        // The text up to the next escape goes over in one piece.
+        const auto *esc = static_cast<const char *>(std::memchr(data + i, Esc, size_t(size - i)));
+        const qsizetype next = esc ? esc - data : size;
+        out.append(data + i, next - i);
+        if (next + 1 >= size)
+            break;
+        const char kind = data[next + 1];
+        if (kind == '[')
+            i = skipCsi(bytes, next + 2);
+        else if (kind == ']')
+            i = skipOsc(bytes, next + 2);
+        else
+            i = next + 2;
+    }
 }
 
 } // namespace TerminalEscapes

@@ -14,5 +14,8 @@ bool present(QByteArrayView bytes);
 // line) and OSC sequence (ESC ] ... BEL or ESC \: hyperlinks, titles)
 // removed, and any other two-byte ESC sequence dropped.
 QByteArray strip(QByteArrayView bytes);
+// The same into out, reusing its storage (for a caller that strips line
+// after line).
+void stripInto(QByteArrayView bytes, QByteArray &out);
 
 } // namespace TerminalEscapes
