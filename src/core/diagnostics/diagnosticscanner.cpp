@@ -160,8 +160,9 @@ void DiagnosticScanner::scanLine(QByteArrayView line)
         line.chop(1);
     // A lone carriage return goes back to the start of the line, as on a
     // terminal: a progress line that redraws itself shows what came last.
-    if (const qsizetype back = line.lastIndexOf('\r'); back >= 0)
-        line = line.sliced(back + 1);
+    if (const auto *back =
+            static_cast<const char *>(::memrchr(line.data(), '\r', size_t(line.size()))))
+        line = line.sliced(back + 1 - line.data());
     // Only a recogniser that was offered a line can have changed its state.
     const bool pending = m_anyPending;
     // Escapes hold no colon, so the test holds before they are removed.
