@@ -67,6 +67,6 @@ int main(int argc, char **argv)
     const double ratio = median(ours) / median(shell);
     std::printf("cli-steps: kestrune-run %d steps %.3f s, shell loop %.3f s (medians of %d runs)\n",
                 Steps, median(ours), median(shell), Runs);
-    std::printf("BENCH cli-steps ratio=%.2f goal=1.3\n", ratio);
+    std::printf("BENCH cli-steps ratio=%.2f goal=1.2\n", ratio);
     return 0;
 }

@@ -48,7 +48,9 @@ int carryOut(const RunnerOptions &options, ProjectRoots &project, OutputStream &
     if (const int beyond = positionBeyond(options, project)) {
         errors.write(RunnerOptions::programName() + QStringLiteral(": --only ") +
                      QString::number(beyond) + QStringLiteral(": the project has ") +
-                     QString::number(project.compilers.Count()) + QStringLiteral(" compilers\n"));
+                     QString::number(project.compilers.Count()) +
+                     (project.compilers.Count() == 1 ? QStringLiteral(" compiler\n")
+                                                     : QStringLiteral(" compilers\n")));
         return 2;
     }
     const ProjectContext context(options.projectPath);

@@ -198,8 +198,17 @@ QString TestGuiAndCli::runInTheWindow(const QString &file, bool failFast, During
         QTest::keyClick(app->form(), Qt::Key_F5);
         ProcessProbe::release(held);
     });
-    if (during != During::Nothing)
+    // A safety net for a failing test: a step still held after a while is
+    // released (SIGUSR1 to its group), so that the test ends.
+    QTimer safety;
+    connect(&safety, &QTimer::timeout, &safety, [] {
+        for (const QString &child : ProcessProbe::ownChildren())
+            ::kill(-pid_t(child.section(u':', 0, 0).toLongLong()), SIGUSR1);
+    });
+    if (during != During::Nothing) {
         poll.start();
+        safety.start(10000);
+    }
     // Run waits for its end; the key returns once the run is over.
     QTest::keyClick(app->form(), Qt::Key_F5);
     if (!QTest::qWaitFor([app] { return !app->IsBusy(); }, RunTimeoutMs))

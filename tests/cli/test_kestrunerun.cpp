@@ -1,6 +1,7 @@
 // kestrune-run as a program: its options, its output, its exit statuses, and
 // the script of --dry-run against the run itself.
 #include "argumentlist.h"
+#include "datanodes.h"
 #include "processprobe.h"
 #include "projectfile.h"
 #include "propertybag.h"
@@ -127,6 +128,9 @@ private Q_SLOTS:
     void outputBytesPassUnchanged();
     void failFast_data();
     void failFast();
+    void onlyRunsTheNamedCompilers_data();
+    void onlyRunsTheNamedCompilers();
+    void onlyBeyondTheProject();
     void setOverridesVariable_data();
     void setOverridesVariable();
     void listShowsTheTree();
@@ -182,6 +186,10 @@ void TestKestruneRun::usageErrors_data()
         << QStringList{"a.kst", "--set"} << "Missing value after '--set'.";
     QTest::newRow("dry-run and list")
         << QStringList{"--dry-run", "--list", "a.kst"} << "--dry-run and --list exclude each other";
+    QTest::newRow("only 0") << QStringList{"--only", "0", "a.kst"}
+                            << "--only needs a compiler's position (1, 2, ...), not '0'";
+    QTest::newRow("only a name") << QStringList{"--only", "gcc", "a.kst"}
+                                 << "--only needs a compiler's position (1, 2, ...), not 'gcc'";
 }
 
 void TestKestruneRun::usageErrors()
@@ -369,6 +377,60 @@ void TestKestruneRun::failFast()
                                             : "# run ended after T s: 2 steps ran, 1 failed\n";
     QVERIFY(maskDurations(result.output).endsWith(summary));
     QCOMPARE(result.output.contains(ended), !lastStepRuns);
+}
+
+void TestKestruneRun::onlyRunsTheNamedCompilers_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("printed"); // what the steps wrote, in order
+    QTest::addColumn<int>("steps");
+    QTest::newRow("all active") << QStringList{} << QByteArray("one\nthree\n") << 2;
+    QTest::newRow("one") << QStringList{"--only", "3"} << QByteArray("three\n") << 1;
+    QTest::newRow("in the project's order, once")
+        << QStringList{"--only", "3", "--only", "1", "--only", "3"} << QByteArray("one\nthree\n")
+        << 2;
+    // Named, an unchecked compiler runs; its unchecked parameter does not.
+    QTest::newRow("unchecked") << QStringList{"--only", "2"} << QByteArray("two\n") << 1;
+}
+
+void TestKestruneRun::onlyRunsTheNamedCompilers()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, printed);
+    QFETCH(int, steps);
+    TestProject project;
+    project.compiler(child(), {QStringLiteral("print"), QStringLiteral("one\n")});
+    DataNode *second =
+        project.compiler(child(), {QStringLiteral("print"), QStringLiteral("two\n"),
+                                   QStringLiteral("print"), QStringLiteral("hidden\n")});
+    second->SetActive(false);
+    second->Childs()->Item(3)->SetActive(false);
+    second->Childs()->Item(4)->SetActive(false);
+    project.compiler(child(), {QStringLiteral("print"), QStringLiteral("three\n")});
+    const QString file = save(project);
+    const RunnerResult result = run(QStringList(options) << file, m_dir->path());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(stepOutputs(result.output), printed);
+    const QByteArray summary = QByteArray("# run ended after T s: ") + QByteArray::number(steps) +
+                               (steps == 1 ? " step" : " steps") + " ran, 0 failed\n";
+    QVERIFY(maskDurations(result.output).endsWith(summary));
+    // The script of --dry-run carries out the same steps.
+    const RunnerResult script =
+        run(QStringList(options) << QStringLiteral("--dry-run") << file, m_dir->path());
+    QCOMPARE(runShell(script.output, m_dir->path()).output, printed);
+}
+
+void TestKestruneRun::onlyBeyondTheProject()
+{
+    TestProject project;
+    project.compiler(child(),
+                     {QStringLiteral("append"), QStringLiteral("ran.txt"), QStringLiteral("x")});
+    const RunnerResult result =
+        run({QStringLiteral("--only"), QStringLiteral("2"), save(project)}, m_dir->path());
+    QCOMPARE(result.exitCode, 2);
+    QCOMPARE(result.output, QByteArray());
+    QCOMPARE(result.errors, QByteArray("kestrune-run: --only 2: the project has 1 compiler\n"));
+    QVERIFY(!QFile::exists(path(QStringLiteral("ran.txt"))));
 }
 
 void TestKestruneRun::setOverridesVariable_data()

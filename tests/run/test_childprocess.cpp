@@ -236,9 +236,10 @@ void TestChildProcess::grandchildKeepsTheStepRunning()
     QVERIFY(process.start(helper({"grandchild-hold", "late", "print", "early\n"})).started());
     QTRY_COMPARE_WITH_TIMEOUT(pidsAfter(step.bytesRead, QStringLiteral("held-pid")).size(), 1,
                               StepTimeoutMs);
-    // The child has ended; its grandchild holds the output.
-    QTRY_COMPARE_WITH_TIMEOUT(ownChildren().filter(QStringLiteral(":Z")).size(), 1, StepTimeoutMs);
-    QCoreApplication::processEvents();
+    // The child has ended, and is reaped at once; its grandchild holds the
+    // output.
+    const qint64 child = process.processId();
+    QTRY_COMPARE_WITH_TIMEOUT(processState(child), QString(), StepTimeoutMs);
     QCOMPARE(step.finishedCount, 0);
     QVERIFY(process.isRunning());
     release(pidsAfter(step.bytesRead, QStringLiteral("held-pid")).first());
@@ -454,7 +455,8 @@ void TestChildProcess::destroyedWhileRunning()
 {
     const int descriptors = settledDescriptorCount();
     auto *process = new ChildProcess;
-    QVERIFY(process->start(helper({"hold"})).started());
+    // Silent: with its reader gone, a write would end it by SIGPIPE.
+    QVERIFY(process->start(helper({"block", "await"})).started());
     const qint64 pid = process->processId();
     delete process;
     QVERIFY(isAlive(pid));

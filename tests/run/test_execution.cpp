@@ -292,9 +292,10 @@ void TestExecution::grandchildKeepsTheStepRunning()
     QVERIFY(runner()->Execute(helperLine({"grandchild-hold", "late"})));
     QTRY_VERIFY_WITH_TIMEOUT(runner()->Output().startsWith(QStringLiteral("held-pid=")),
                              StepTimeoutMs);
-    // The child has ended; its grandchild holds the output.
-    QTRY_COMPARE_WITH_TIMEOUT(ownChildren().filter(QStringLiteral(":Z")).size(), 1, StepTimeoutMs);
-    QCoreApplication::processEvents();
+    // The child has ended, and is reaped at once; its grandchild holds the
+    // output.
+    const qint64 child = runner()->engine().processId();
+    QTRY_COMPARE_WITH_TIMEOUT(processState(child), QString(), StepTimeoutMs);
     QVERIFY(runner()->Running());
     const QString held = runner()->Output();
     QVERIFY(release(pidsAfter(held.toLatin1(), QStringLiteral("held-pid")).value(0)));

@@ -325,6 +325,7 @@ void TestRun::runAfterQuitDoesNothing()
 void TestRun::manyStepsLeaveNothingBehind()
 {
     const int descriptors = settledDescriptorCount();
+    const QStringList before = openDescriptors();
     int sixes = 0;
     for (int k = 1; k <= 500; ++k) {
         if (k % 2) {
@@ -339,7 +340,10 @@ void TestRun::manyStepsLeaveNothingBehind()
     QCOMPARE(text().count(QStringLiteral("# | [success]\n")), 500);
     QCOMPARE(text().count(QStringLiteral("\n# exit code ")), 500);
     QCOMPARE(text().count(exited(6)), sixes);
-    QTRY_COMPARE_WITH_TIMEOUT(openDescriptorCount(), descriptors, StepTimeoutMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        openDescriptorCount() == descriptors,
+        qPrintable(before.join(u',') + QStringLiteral(" | now ") + openDescriptors().join(u',')),
+        StepTimeoutMs);
     QCOMPARE(ownChildren(), QStringList());
 }
 

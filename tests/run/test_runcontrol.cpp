@@ -36,7 +36,7 @@ const QString StillRunningQuestion =
 const QString ExitQuestion = QStringLiteral("A run is in progress.\nStop it and exit?");
 // Stopping a run whose child ignores nothing takes far less; a hung test
 // releases its child after this long.
-const int SafetyReleaseMs = 20000;
+const int SafetyReleaseMs = 10000;
 
 // Calls `check` every few milliseconds from the event loop (that is, from
 // inside a run's wait) until it returns true.
@@ -83,7 +83,9 @@ private:
     DataNode *addCompiler(const QStringList &items);
     // The helper's pid once it waits at "hold"; 0 before.
     qint64 heldPid() const;
-    void releaseLater(QObject *scope, const qint64 *pid);
+    // A safety net for a test that fails: after a while, releases or ends
+    // every step still running, so that the test ends instead of hanging.
+    void releaseLater(QObject *scope);
 
     QTemporaryDir m_settings;
     ScriptedToolkit *m_toolkit = nullptr;
@@ -137,9 +139,16 @@ qint64 TestRunControl::heldPid() const
     return pids.isEmpty() ? 0 : pids.first();
 }
 
-void TestRunControl::releaseLater(QObject *scope, const qint64 *pid)
+void TestRunControl::releaseLater(QObject *scope)
 {
-    QTimer::singleShot(SafetyReleaseMs, scope, [pid] { release(*pid); });
+    auto *timer = new QTimer(scope);
+    QObject::connect(timer, &QTimer::timeout, scope, [] {
+        // To each step's whole group: SIGUSR1 releases a held child and
+        // ends any other.
+        for (const QString &child : ownChildren())
+            ::kill(-pid_t(child.section(u':', 0, 0).toLongLong()), SIGUSR1);
+    });
+    timer->start(SafetyReleaseMs);
 }
 
 void TestRunControl::secondRunLeavesTheRunAlone_data()
@@ -163,7 +172,7 @@ void TestRunControl::secondRunLeavesTheRunAlone()
     app()->form()->tvwContent->selectNode(
         app()->form()->tvwContent->nodeByKey(modMain::BuildNodeKey(2, 0, 0)));
     qint64 held = 0;
-    releaseLater(&scope, &held);
+    releaseLater(&scope);
     QString logBefore, logAfter, captionDuring;
     bool busyAfter = false;
     pollDuringRun(&scope, [&] {
@@ -204,7 +213,7 @@ void TestRunControl::secondRunAnsweredYesStartsAgain()
     addCompiler({Helper, "print", "never"});
     app()->Refresh();
     qint64 held = 0;
-    releaseLater(&scope, &held);
+    releaseLater(&scope);
     pollDuringRun(&scope, [&] {
         if (!(held = heldPid()))
             return false;
@@ -255,7 +264,7 @@ void TestRunControl::exitDuringARun()
     QPointer<frmExec> outputWindow = runner()->form();
     QList<qint64> chain;
     qint64 held = 0;
-    releaseLater(&scope, &held);
+    releaseLater(&scope);
     bool mainShownAfter = false, outputShownAfter = false, referenceKept = false;
     pollDuringRun(&scope, [&] {
         if (chain.isEmpty()) {

@@ -1,5 +1,6 @@
 // The run sequence that both front ends drive: the order of its banners,
 // output and status reports, its summary, and stopping.
+#include "processprobe.h"
 #include "runengine.h"
 #include "runlist.h"
 
@@ -49,6 +50,8 @@ struct Recorder
             output.clear();
             log << QStringLiteral("ended ") + outcomeText(o) + (o.stopped ? " stopped" : "");
         });
+        QObject::connect(&sequence, &RunEngine::summarized,
+                         [this](const QString &line) { summaryLines << line; });
         QObject::connect(&sequence, &RunEngine::finished, [this](const RunEngine::Summary &s) {
             summary = s;
             ++finishedCount;
@@ -62,6 +65,7 @@ struct Recorder
 
     QStringList log;
     QByteArray output;
+    QStringList summaryLines;
     RunEngine::Summary summary;
     int finishedCount = 0;
 };
@@ -78,7 +82,10 @@ private Q_SLOTS:
     void stepsWithoutProcessEndBeforeStartReturns();
     void directoryChangeHoldsForLaterSteps();
     void stopEndsTheStepAndTheRun();
+    void stoppedRunFinishesOnceTheGroupIsGone();
     void startDuringARunIsIgnored();
+    void stepModeStartsAProgramOnly();
+    void summaryTexts();
 };
 
 void TestRunEngine::reportsInOrder_data()
@@ -88,6 +95,7 @@ void TestRunEngine::reportsInOrder_data()
     QTest::addColumn<QStringList>("log");
     QTest::addColumn<int>("failedSteps");
     QTest::addColumn<bool>("endedAtFailure");
+    QTest::addColumn<int>("steps"); // carried out
     using L = QList<QStringList>;
 
     const L mixed{{"cd", "."},
@@ -114,7 +122,7 @@ void TestRunEngine::reportsInOrder_data()
                        "echo child print b|success",
                        "output b",
                        "ended exit 0"}
-        << 4 << false;
+        << 4 << false << 7;
     QTest::newRow("stops at failure")
         << mixed << true
         << QStringList{"echo cd .|success",
@@ -123,15 +131,15 @@ void TestRunEngine::reportsInOrder_data()
                        "ended exit 0",
                        "echo kestrune-no-such-program|error: CreateProcess failed (2)",
                        "echo Run ended at the first failing step|"}
-        << 1 << true;
+        << 1 << true << 3;
     QTest::newRow("last entry fails")
         << L{{"child", "exit", "1"}} << true
-        << QStringList{"echo child exit 1|success", "output ", "ended exit 1"} << 1 << false;
+        << QStringList{"echo child exit 1|success", "output ", "ended exit 1"} << 1 << false << 1;
     QTest::newRow("closed output is no failure")
         << L{{"child", "close-output", "sleep", "400"}} << true
         << QStringList{"echo child close-output sleep 400|success", "output ",
                        "ended still running"}
-        << 0 << false;
+        << 0 << false << 1;
 }
 
 void TestRunEngine::reportsInOrder()
@@ -141,6 +149,7 @@ void TestRunEngine::reportsInOrder()
     QFETCH(QStringList, log);
     QFETCH(int, failedSteps);
     QFETCH(bool, endedAtFailure);
+    QFETCH(int, steps);
     QList<ArgumentList> list;
     for (const QStringList &items : entries)
         list << entry(items);
@@ -158,6 +167,9 @@ void TestRunEngine::reportsInOrder()
     QCOMPARE(recorder.summary.endedAtFailure, endedAtFailure);
     QCOMPARE(recorder.summary.stopped, false);
     QCOMPARE(recorder.summary.succeeded(), failedSteps == 0);
+    QCOMPARE(recorder.summary.steps, steps);
+    QCOMPARE(recorder.summaryLines,
+             QStringList{RunEngine::summaryLine(recorder.summary)}); // once, before finished()
 }
 
 void TestRunEngine::stepsWithoutProcessEndBeforeStartReturns()
@@ -210,12 +222,73 @@ void TestRunEngine::startDuringARunIsIgnored()
     RunEngine sequence;
     Recorder recorder(sequence);
     QSignalSpy finished(&sequence, &RunEngine::finished);
-    sequence.start({entry({"child", "sleep", "200"})});
-    sequence.start({entry({"child", "print", "second"})});
+    QVERIFY(sequence.start({entry({"child", "sleep", "200"})}));
+    QVERIFY(!sequence.start({entry({"child", "print", "second"})}));
     QVERIFY(finished.wait(RunTimeoutMs));
     QCOMPARE(recorder.log,
              (QStringList{"echo child sleep 200|success", "output ", "ended exit 0"}));
     QCOMPARE(finished.count(), 1);
+}
+
+// A member that ignores SIGTERM and closed the output lets the step end at
+// once; the run is over only when the SIGKILL after the grace time has
+// ended it too.
+void TestRunEngine::stoppedRunFinishesOnceTheGroupIsGone()
+{
+    RunEngine sequence;
+    sequence.setGraceMs(150);
+    Recorder recorder(sequence);
+    QSignalSpy finished(&sequence, &RunEngine::finished);
+    QSignalSpy ended(&sequence, &RunEngine::stepEnded);
+    QByteArray output;
+    connect(&sequence, &RunEngine::outputReady, this,
+            [&output](const QByteArray &bytes) { output += bytes; });
+    sequence.start({entry({"child", "quiet", "600000", "hold"})});
+    QTRY_VERIFY_WITH_TIMEOUT(output.contains("held-pid=") && output.contains("quiet-pid="),
+                             RunTimeoutMs);
+    const QList<qint64> quiet = ProcessProbe::pidsAfter(output, QStringLiteral("quiet-pid"));
+    QCOMPARE(quiet.size(), 1);
+    sequence.stop();
+    QVERIFY(sequence.isStopping());
+    QVERIFY(ended.wait(RunTimeoutMs));
+    QVERIFY(ProcessProbe::isAlive(quiet.first()));
+    QCOMPARE(finished.size(), 0);
+    QVERIFY(sequence.isRunning());
+    QVERIFY(finished.wait(RunTimeoutMs));
+    QVERIFY(!ProcessProbe::isAlive(quiet.first()));
+    QVERIFY(recorder.summary.stopped);
+    QVERIFY(!sequence.isRunning());
+}
+
+// Execute's single command line: "cd" is a program name there, and no
+// closing banner or summary follows.
+void TestRunEngine::stepModeStartsAProgramOnly()
+{
+    RunEngine sequence;
+    Recorder recorder(sequence);
+    ArgumentList cd = entry({"cd", "/"});
+    QVERIFY(sequence.startStep(cd, QStringLiteral("cd as typed")));
+    QCOMPARE(recorder.finishedCount, 1);
+    QCOMPARE(recorder.log, QStringList{"echo cd as typed|error: CreateProcess failed (2)"});
+    QVERIFY(recorder.summaryLines.isEmpty());
+    QVERIFY(QDir::currentPath() != QStringLiteral("/"));
+}
+
+void TestRunEngine::summaryTexts()
+{
+    RunEngine::Summary summary;
+    summary.steps = 1;
+    summary.durationMs = 1234;
+    QCOMPARE(RunEngine::summaryLine(summary),
+             QStringLiteral("# run ended after 1.23 s: 1 step ran, 0 failed"));
+    QCOMPARE(RunEngine::outcomeCaption(summary), QStringLiteral("1 step, 0 failed"));
+    summary.steps = 12;
+    summary.failedSteps = 2;
+    summary.stopped = true;
+    summary.durationMs = 60000;
+    QCOMPARE(RunEngine::summaryLine(summary),
+             QStringLiteral("# run ended after 60.00 s: 12 steps ran, 2 failed"));
+    QCOMPARE(RunEngine::outcomeCaption(summary), QStringLiteral("12 steps, 2 failed, stopped"));
 }
 
 QTEST_GUILESS_MAIN(TestRunEngine)

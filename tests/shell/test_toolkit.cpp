@@ -20,6 +20,8 @@ private Q_SLOTS:
     void fileDialogPassesSettingsAndAnswers();
     void cancelledDialogKeepsLastFileName();
     void messageBoxShowsPlainText();
+    void messageBoxShowsWholeTextAndTitle_data();
+    void messageBoxShowsWholeTextAndTitle();
 };
 
 void TestToolkit::filterTranslation_data()
@@ -93,6 +95,57 @@ void TestToolkit::messageBoxShowsPlainText()
              MsgAnswer::Ok);
     QCOMPARE(format, Qt::PlainText);
     QCOMPARE(shown, text + QLatin1Char('|') + QString::number(Qt::PlainText));
+}
+
+void TestToolkit::messageBoxShowsWholeTextAndTitle_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("buttons");
+    QTest::newRow("second run") << QStringLiteral(
+                                       "Still running!\nStop the current run and start again?")
+                                << int(MsgButtons::YesNo);
+    QTest::newRow("short") << QStringLiteral("Done.") << int(MsgButtons::Ok);
+    QTest::newRow("long line")
+        << QStringLiteral("Cannot open /home/someone/projects/a rather long folder name/with a "
+                          "project file inside it.kst: No such file or directory")
+        << int(MsgButtons::YesNoCancel);
+}
+
+void TestToolkit::messageBoxShowsWholeTextAndTitle()
+{
+    QFETCH(QString, text);
+    QFETCH(int, buttons);
+    QtToolkit toolkit;
+    const QString title = QStringLiteral("Kestrune 1.5.0");
+    QSize labelSize;
+    QSize needed;
+    int boxWidth = 0;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (!QTest::qWaitForWindowExposed(box))
+            return;
+        if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+            labelSize = label->size();
+            // What the text needs at the width it was given (it may wrap).
+            needed = QSize(label->wordWrap() ? label->width() : label->sizeHint().width(),
+                           label->wordWrap() ? label->heightForWidth(label->width())
+                                             : label->sizeHint().height());
+        }
+        boxWidth = box->width();
+        box->reject();
+    });
+    toolkit.messageBox(text, MsgButtons(buttons), MsgIcon::Exclamation, title);
+    QVERIFY(labelSize.isValid());
+    QVERIFY2(labelSize.width() >= needed.width() && labelSize.height() >= needed.height(),
+             qPrintable(QStringLiteral("label %1x%2, text needs %3x%4")
+                            .arg(labelSize.width())
+                            .arg(labelSize.height())
+                            .arg(needed.width())
+                            .arg(needed.height())));
+    // Room for the whole title beside a title bar's buttons.
+    QVERIFY(boxWidth >= QFontMetrics(QApplication::font()).horizontalAdvance(title) + 100);
 }
 
 QTEST_MAIN(TestToolkit)

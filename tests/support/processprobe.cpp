@@ -28,7 +28,24 @@ QList<QByteArray> statFields(const QString &pid)
 
 int openDescriptorCount()
 {
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+    // Each thread with an event loop that Qt or GLib starts (and ends after
+    // a while by itself) holds an eventfd; nothing of ours makes one.
+    int count = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::Files | QDir::System)) {
+        if (!QFile::symLinkTarget(fds.filePath(fd)).endsWith(QLatin1String("[eventfd]")))
+            ++count;
+    }
+    return count;
+}
+
+QStringList openDescriptors()
+{
+    QStringList list;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::Files | QDir::System))
+        list << fd + QStringLiteral(" -> ") + QFile::symLinkTarget(fds.filePath(fd));
+    return list;
 }
 
 QString processState(qint64 pid)
@@ -60,7 +77,8 @@ QStringList ownChildren()
 QList<qint64> pidsAfter(const QByteArray &output, const QString &label)
 {
     QList<qint64> pids;
-    const QRegularExpression re(label + QStringLiteral("=(\\d+)"));
+    // Only a number that is followed by something has all its digits yet.
+    const QRegularExpression re(label + QStringLiteral("=(\\d+)(?=\\D)"));
     for (auto it = re.globalMatch(QString::fromLatin1(output)); it.hasNext();)
         pids << it.next().captured(1).toLongLong();
     return pids;

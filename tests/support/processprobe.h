@@ -8,15 +8,19 @@
 // What the process tests read about processes and descriptors from /proc.
 namespace ProcessProbe {
 
-// The number of descriptors this process has open.
+// The number of descriptors this process has open, apart from the eventfds
+// of the threads that the toolkit starts and ends by itself.
 int openDescriptorCount();
+// The descriptors this process has open, as "N -> target", for messages.
+QStringList openDescriptors();
 // The state letter of a process ("R", "S", "Z", ...); empty when it is gone.
 QString processState(qint64 pid);
 // True while the process exists and is not a zombie.
 bool isAlive(qint64 pid);
 // The children of this process as "pid:state".
 QStringList ownChildren();
-// The numbers written as "label=N" in output, in order.
+// The numbers written as "label=N" in output, in order; a number at the
+// very end of the output may be incomplete and is left out.
 QList<qint64> pidsAfter(const QByteArray &output, const QString &label);
 
 // The number of open descriptors once the children of earlier tests are gone

@@ -87,6 +87,7 @@ private Q_SLOTS:
     void findMatchesArrivingOutput();
     void findHighlightsVisibleMatches();
     void findDuringARun();
+    void findBarFitsTheNarrowWindow();
     void coloursAreShown_data();
     void coloursAreShown();
     void coloursStayReadable();
@@ -267,6 +268,28 @@ void TestOutputPane::findDuringARun()
     runner.Clear();
     QCOMPARE(view.lineCount(), 1);
     QCOMPARE(runner.Output(), QString::fromLatin1(first + second));
+}
+
+void TestOutputPane::findBarFitsTheNarrowWindow()
+{
+    // The output window opens 517 pixels wide: the pattern must stay usable
+    // there even with a count and a wrap note beside it.
+    ShownView shown;
+    shown.view.resize(517, 240);
+    QVERIFY(shown.exposed());
+    shown.view.appendUtf8(Log);
+    QTest::keyClick(&shown.view, Qt::Key_F, Qt::ControlModifier);
+    shown.typeInBar(u"error"_qs);
+    shown.keyInBar(Qt::Key_F3);
+    shown.keyInBar(Qt::Key_F3);
+    shown.keyInBar(Qt::Key_F3);
+    QCOMPARE(shown.note(), u"Wrapped to the top"_qs);
+    QLineEdit *pattern = shown.bar()->patternEdit();
+    QTRY_VERIFY(pattern->width() >=
+                pattern->fontMetrics().averageCharWidth() * OutputFindBar::MinimumPatternChars);
+    const auto *count = shown.bar()->findChild<QLabel *>(u"findCount"_qs);
+    QTRY_VERIFY(count->width() >= count->sizeHint().width());
+    QVERIFY(shown.bar()->geometry().right() <= shown.view.width());
 }
 
 void TestOutputPane::coloursAreShown_data()

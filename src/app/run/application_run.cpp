@@ -156,7 +156,10 @@ void Application::onRunBusyChanged(bool busy)
 {
     if (pobjForm && pobjForm->mnuFileStop)
         pobjForm->mnuFileStop->setEnabled(busy);
-    setCaptionFromTitle();
+    // The caption names a document only once there is one (Run is enabled
+    // with it).
+    if (pobjFormMnuFileRun && pobjFormMnuFileRun->isEnabled())
+        setCaptionFromTitle();
     if (!busy && m_quitAccepted && m_runDepth == 0)
         QTimer::singleShot(0, [] { modMain::ReleaseApplication(); });
 }

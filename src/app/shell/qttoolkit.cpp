@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace {
 
@@ -30,15 +31,18 @@ QMessageBox::Icon qtIcon(MsgIcon icon)
 }
 
 // A box with a short text is narrow, and the window system then cuts its
-// title ("Ke... .0"): make the text wide enough for the whole title, with
-// room for the title bar's buttons.
+// title ("Ke... .0"). The box sizes itself to its layout when shown, so the
+// room for the whole title and the title bar's buttons is an empty row of the
+// layout; the text label keeps the width the box works out for it.
 void fitTitle(QMessageBox &box)
 {
     constexpr int TitleBarButtonsWidth = 120;
-    if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
-        const int width = box.fontMetrics().horizontalAdvance(box.windowTitle());
-        label->setMinimumWidth(width + TitleBarButtonsWidth);
-    }
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    const int width = box.fontMetrics().horizontalAdvance(box.windowTitle()) + TitleBarButtonsWidth;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 } // namespace

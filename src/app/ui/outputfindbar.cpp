@@ -10,8 +10,8 @@
 OutputFindBar::OutputFindBar(QWidget *parent)
     : QWidget(parent)
     , m_pattern(new QLineEdit(this))
-    , m_case(new QCheckBox(tr("Match &case"), this))
-    , m_expression(new QCheckBox(tr("Regular e&xpression"), this))
+    , m_case(new QCheckBox(tr("&Case"), this))
+    , m_expression(new QCheckBox(tr("Rege&x"), this))
     , m_previous(new QToolButton(this))
     , m_next(new QToolButton(this))
     , m_count(new QLabel(this))
@@ -24,7 +24,9 @@ OutputFindBar::OutputFindBar(QWidget *parent)
     m_pattern->setPlaceholderText(tr("Find"));
     m_pattern->installEventFilter(this);
     m_case->setObjectName(QStringLiteral("findCase"));
+    m_case->setToolTip(tr("Match case"));
     m_expression->setObjectName(QStringLiteral("findExpression"));
+    m_expression->setToolTip(tr("Regular expression"));
     m_previous->setObjectName(QStringLiteral("findPrevious"));
     m_previous->setArrowType(Qt::UpArrow);
     m_previous->setToolTip(tr("Previous match (Shift+F3)"));
@@ -36,6 +38,12 @@ OutputFindBar::OutputFindBar(QWidget *parent)
     m_close->setObjectName(QStringLiteral("findClose"));
     m_close->setText(QStringLiteral("\u00d7"));
     m_close->setToolTip(tr("Close (Esc)"));
+
+    // The output window starts narrow: the pattern keeps room for a word or
+    // two and the count stays whole; the note gives way (its text stays in
+    // the tooltip).
+    m_pattern->setMinimumWidth(m_pattern->fontMetrics().averageCharWidth() * MinimumPatternChars);
+    m_note->setMinimumWidth(1);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(3, 2, 3, 2);
@@ -74,11 +82,13 @@ void OutputFindBar::open()
 void OutputFindBar::setCount(const QString &count)
 {
     m_count->setText(count);
+    m_count->setToolTip(count);
 }
 
 void OutputFindBar::setNote(const QString &note)
 {
     m_note->setText(note);
+    m_note->setToolTip(note);
 }
 
 QString OutputFindBar::count() const

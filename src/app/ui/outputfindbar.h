@@ -9,8 +9,8 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 
-// The find bar of the output view: the text to find, "Match case" and
-// "Regular expression", buttons for the previous and next match, the count
+// The find bar of the output view: the text to find, "Case" (match case) and
+// "Regex" (a regular expression), buttons for the previous and next match, the count
 // and a note (wrapping, a bad expression). Enter finds the next match,
 // Shift+Enter the previous one, Esc closes the bar. It only asks; the view
 // searches and tells it what to show.
@@ -19,6 +19,9 @@ class OutputFindBar : public QWidget
     Q_OBJECT
 
 public:
+    // The pattern box is never narrower than this many average characters.
+    static constexpr int MinimumPatternChars = 14;
+
     explicit OutputFindBar(QWidget *parent = nullptr);
 
     OutputSearch::Options options() const;

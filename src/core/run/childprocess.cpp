@@ -33,8 +33,6 @@ ChildProcess::~ChildProcess()
     if (m_notifier)
         m_notifier->setEnabled(false);
     m_output.reset();
-    if (m_state == State::Reading)
-        (new ExitWatcher(m_pid))->detach();
     if (m_watcher) {
         m_watcher->disconnect(this);
         m_watcher->detach();
@@ -49,8 +47,10 @@ ChildProcess::StartResult ChildProcess::start(const QStringList &arguments)
     if (result.started()) {
         ++m_generation;
         m_stopped = false;
+        m_exited = false;
         m_state = State::Reading;
         m_clock.start();
+        watchExit();
     }
     return result;
 }
@@ -130,6 +130,18 @@ ChildProcess::ReadResult ChildProcess::readBlocks(int maxBlocks)
     return ReadResult::Drained;
 }
 
+// The exit is watched from the start: a child usually exits as its output
+// ends, and both then arrive in one turn of the event loop.
+void ChildProcess::watchExit()
+{
+    m_watcher = new ExitWatcher(m_pid, this);
+    if (m_watcher->isReaped()) {
+        onExited(m_watcher->waitStatus());
+        return;
+    }
+    connect(m_watcher, &ExitWatcher::exited, this, &ChildProcess::onExited);
+}
+
 void ChildProcess::endOfOutput()
 {
     // The notifier may be the sender of the current call: disable it now,
@@ -139,23 +151,31 @@ void ChildProcess::endOfOutput()
     m_notifier = nullptr;
     m_output.reset();
     m_state = State::AwaitingExit;
-    m_watcher = new ExitWatcher(m_pid, this);
-    if (m_watcher->isReaped()) {
-        onExited(m_watcher->waitStatus());
+    if (!m_exited && m_watcher && m_watcher->tryReap()) {
+        onExited(m_watcher->waitStatus()); // ends the step
         return;
     }
-    connect(m_watcher, &ExitWatcher::exited, this, &ChildProcess::onExited);
+    if (m_exited) {
+        finish(ChildOutcome::fromWaitStatus(m_exitStatus));
+        return;
+    }
     // A child exits a moment after its output ends; wait that long for it.
     m_exitGrace->start(ExitGraceMs);
 }
 
 void ChildProcess::onExited(int waitStatus)
 {
-    m_exitGrace->stop();
     m_watcher->disconnect(this);
     m_watcher->deleteLater();
     m_watcher = nullptr;
-    finish(ChildOutcome::fromWaitStatus(waitStatus));
+    m_exited = true;
+    m_exitStatus = waitStatus;
+    // While the output goes on (a process it started holds it) the step
+    // goes on too.
+    if (m_state == State::AwaitingExit) {
+        m_exitGrace->stop();
+        finish(ChildOutcome::fromWaitStatus(waitStatus));
+    }
 }
 
 void ChildProcess::onExitGraceEnded()

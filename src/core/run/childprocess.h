@@ -17,8 +17,9 @@ class QTimer;
 // Runs one child process at a time and delivers its joined standard output
 // and standard error as raw bytes. The step ends when the child's output
 // ends (every holder of the pipe's write end closed it), not when the child
-// exits; the child is then reaped, at once or later, so that no zombie is
-// left. Nothing blocks: everything is driven by the event loop.
+// exits; the child is reaped as soon as it exits (during the step too), so
+// that no zombie is left. Nothing blocks: everything is driven by the event
+// loop.
 //
 // Delete it with deleteLater() when inside one of its signals. A child still
 // running when the object goes is neither waited for nor stopped; it is
@@ -91,6 +92,7 @@ private:
     void watchOutput(int fd);
     void onReadable();
     ReadResult readBlocks(int maxBlocks);
+    void watchExit();
     void endOfOutput();
     void onExited(int waitStatus);
     void onExitGraceEnded();
@@ -102,6 +104,9 @@ private:
     quint64 m_generation = 0;
     bool m_stopped = false;
     int m_stopGraceMs = -1;
+    // The child has exited (and is reaped), with this wait status.
+    bool m_exited = false;
+    int m_exitStatus = 0;
     UniqueFd m_output;
     QSocketNotifier *m_notifier = nullptr;
     ExitWatcher *m_watcher = nullptr;
