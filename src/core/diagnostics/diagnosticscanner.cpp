@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -30,6 +31,14 @@ bool worthALook(QByteArrayView line)
 {
     return std::memchr(line.data(), ':', size_t(line.size())) != nullptr ||
            line.startsWith("  File \"");
+}
+
+// True unless bytes hold neither a colon nor the start of a Python frame.
+bool mayHoldMessages(QByteArrayView bytes)
+{
+    static constexpr char Frame[] = "  File \"";
+    return std::memchr(bytes.data(), ':', size_t(bytes.size())) != nullptr ||
+           ::memmem(bytes.data(), size_t(bytes.size()), Frame, sizeof Frame - 1) != nullptr;
 }
 
 } // namespace
@@ -103,6 +112,21 @@ void DiagnosticScanner::endStep()
     m_inStep = false;
 }
 
+// The line begun in m_partial and continued by bytes: may it be a message?
+bool DiagnosticScanner::partialMayHoldMessage(QByteArrayView bytes) const
+{
+    if (m_partial.isEmpty())
+        return false;
+    if (m_partial.contains(':'))
+        return true;
+    const QByteArrayView frame("  File \"");
+    if (m_partial.size() >= frame.size())
+        return m_partial.startsWith(frame);
+    const QByteArray start =
+        m_partial + bytes.first(qMin(bytes.size(), frame.size() - m_partial.size()));
+    return start.startsWith(frame);
+}
+
 QStringList DiagnosticScanner::families() const
 {
     QStringList names;
@@ -115,6 +139,18 @@ void DiagnosticScanner::consume(QByteArrayView bytes, bool recognise)
 {
     const char *p = bytes.data();
     const char *end = p + bytes.size();
+    // Whole runs of lines that no recogniser needs are counted, not read:
+    // text that is no tool's, and output without a colon or a Python frame.
+    const bool unread = !recognise ? !m_partialRecognised
+                                   : !partialMayHoldMessage(bytes) && !mayHoldMessages(bytes);
+    if (unread && !m_anyPending) {
+        if (const auto *last = static_cast<const char *>(::memrchr(p, '\n', size_t(end - p)))) {
+            m_line += std::count(p, last + 1, '\n');
+            m_partial.clear();
+            m_partialRecognised = false;
+            p = last + 1;
+        }
+    }
     // The next colon of the bytes: a whole line before it has none and is
     // passed by with no look at its bytes (most lines of a build log).
     const char *colon = p;

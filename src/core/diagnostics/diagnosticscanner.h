@@ -45,6 +45,7 @@ public:
 
 private:
     void consume(QByteArrayView bytes, bool recognise);
+    bool partialMayHoldMessage(QByteArrayView bytes) const;
     void scanLine(QByteArrayView line);
     bool offer(const QString &line, bool pendingOnly, QByteArrayView bytes);
     void finishRecognisers();
