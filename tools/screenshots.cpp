@@ -1,7 +1,9 @@
 // Takes the screenshots for the documentation: builds a small example project
 // in code, shows it on both tabs and saves each view as a PNG; then runs a
 // hello-world compile with gcc in a temporary folder (one that fails, one
-// that works, and the program) and saves the output window. Run it under a
+// that works, and the program) and saves the output window; last, it runs
+// the failing example and saves the output window with its problems list.
+// Run it under a
 // real (or virtual) X server:
 //   xvfb-run -a -s "-screen 0 1024x768x24" kestrune_screenshots docs/screenshots
 #include "application.h"
@@ -11,12 +13,15 @@
 #include "frmexec.h"
 #include "frmmain.h"
 #include "modmain.h"
+#include "problemsview.h"
 #include "tabstrip.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTabBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -108,6 +113,9 @@ bool save(QWidget *window, const QString &path)
 int main(int argc, char *argv[])
 {
     QApplication qapp(argc, argv);
+    // The user's own preferences (recent projects) stay out of it.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     QApplication::setStyle(QStringLiteral("Fusion")); // as the program does
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(folder);
@@ -134,6 +142,16 @@ int main(int argc, char *argv[])
     output->resize(720, 600);
     QTest::qWait(200); // the view repaints what arrived at its next update
     ok = save(output, folder + QStringLiteral("/output.png")) && ok;
+
+    // The failing example, opened as the user opens it.
+    QDir::setCurrent(QStringLiteral(KESTRUNE_SOURCE_DIR));
+    ok = app->FileOpen(QStringLiteral(KESTRUNE_SOURCE_DIR "/examples/failing/failing.kst")) && ok;
+    app->Run();
+    QDir::setCurrent(savedDirectory);
+    output->resize(720, 600);
+    QTest::qWait(200);
+    output->lstProblems->table()->selectRow(0);
+    ok = save(output, folder + QStringLiteral("/problems.png")) && ok;
     modMain::Shutdown();
     return ok ? 0 : 1;
 }

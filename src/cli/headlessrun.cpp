@@ -2,8 +2,11 @@
 
 #include "outputstream.h"
 #include "runneroptions.h"
+#include "runrecorder.h"
 #include "stopsignals.h"
 #include "terminaljobcontrol.h"
+
+#include <QDir>
 
 #include <cstring>
 
@@ -34,8 +37,11 @@ HeadlessRun::HeadlessRun(OutputStream &output, OutputStream &errors, QObject *pa
     connect(&m_engine, &RunEngine::problem, this, [this](const QString &message) {
         m_errors.write(RunnerOptions::programName() + QStringLiteral(": ") + message + u'\n');
     });
-    connect(&m_engine, &RunEngine::summarized, this,
-            [this](const QString &line) { write(m_transcript.summary(line)); });
+    connect(&m_engine, &RunEngine::summarized, this, [this](const QString &line) {
+        write(m_transcript.summary(line));
+        if (m_recorder)
+            m_recorder->summarized(line);
+    });
     connect(&m_engine, &RunEngine::finished, this, &HeadlessRun::onFinished);
     connect(m_signals, &StopSignals::received, this, &HeadlessRun::onStopSignal);
     // In the foreground of a terminal each step gets the terminal while it runs.
@@ -68,6 +74,9 @@ int HeadlessRun::exec(const QList<ArgumentList> &entries, bool failFast)
 
 void HeadlessRun::onEchoed(const QString &Issue, const QString &Success)
 {
+    // A "cd" step has changed the current directory already.
+    if (m_recorder)
+        m_recorder->echoed(Issue, Success, QDir::currentPath());
     write(m_transcript.banner(Issue, Success));
 }
 
@@ -75,11 +84,15 @@ void HeadlessRun::onOutput(const QByteArray &bytes)
 {
     m_transcript.noteOutput(bytes);
     write(m_stripEscapes ? m_stripper.strip(bytes) : bytes);
+    if (m_recorder)
+        m_recorder->output(bytes);
 }
 
 void HeadlessRun::onStepEnded(const ChildOutcome &outcome)
 {
     write(m_transcript.stepEnded(outcome));
+    if (m_recorder)
+        m_recorder->stepEnded(outcome);
 }
 
 void HeadlessRun::onFinished(const RunEngine::Summary &summary)
@@ -88,6 +101,8 @@ void HeadlessRun::onFinished(const RunEngine::Summary &summary)
         m_status = 128 + m_stopSignal;
     else
         m_status = summary.succeeded() ? 0 : 1;
+    if (m_recorder)
+        m_recorder->finish();
     m_done = true;
     m_loop.quit();
 }

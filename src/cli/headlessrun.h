@@ -10,6 +10,7 @@
 #include <QObject>
 
 class OutputStream;
+class RunRecorder;
 class StopSignals;
 
 // The terminal's view of a run: carries out a run list through the run
@@ -36,6 +37,9 @@ public:
     // Takes the escape sequences out of the steps' output (for a reader
     // that is not a terminal).
     void setStripEscapes(bool strip) { m_stripEscapes = strip; }
+    // Passes the banners, output and step ends on to recorder as well (for
+    // the reports after the run); nullptr for none. Not owned.
+    void setRecorder(RunRecorder *recorder) { m_recorder = recorder; }
 
 private:
     void onEchoed(const QString &Issue, const QString &Success);
@@ -50,6 +54,7 @@ private:
     RunEngine m_engine;
     RunTranscript m_transcript;
     StopSignals *m_signals;
+    RunRecorder *m_recorder = nullptr;
     QEventLoop m_loop;
     int m_stopSignal = 0;
     int m_status = 0;

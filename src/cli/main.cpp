@@ -1,5 +1,6 @@
 // kestrune-run: carries out a Kestrune project's active compilers without a
 // window, for terminals and CI.
+#include "cireports.h"
 #include "headlessrun.h"
 #include "outputstream.h"
 #include "projectcontext.h"
@@ -8,10 +9,12 @@
 #include "projectroots.h"
 #include "runlist.h"
 #include "runneroptions.h"
+#include "runrecorder.h"
 #include "shellscript.h"
 #include "variableoverride.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <csignal>
 #include <unistd.h>
@@ -71,7 +74,14 @@ int carryOut(const RunnerOptions &options, ProjectRoots &project, OutputStream &
     HeadlessRun run(output, errors);
     run.setStripEscapes(options.color == RunnerOptions::Color::Never ||
                         (options.color == RunnerOptions::Color::Auto && !::isatty(STDOUT_FILENO)));
-    return run.exec(built.entries, options.failFast);
+    if (!CiReports::wanted(options))
+        return run.exec(built.entries, options.failFast);
+    RunRecorder recorder;
+    run.setRecorder(&recorder);
+    const int status = run.exec(built.entries, options.failFast);
+    const bool written = CiReports::write(
+        options, recorder, QFileInfo(options.projectPath).completeBaseName(), output, errors);
+    return written || status != 0 ? status : 1;
 }
 
 } // namespace
@@ -92,6 +102,8 @@ int main(int argc, char **argv)
     case RunnerOptions::Action::UsageError:
         errors.write(options.text);
         return 2;
+    case RunnerOptions::Action::Diagnose:
+        return CiReports::diagnose(options, output, errors);
     default:
         break;
     }

@@ -84,6 +84,30 @@ terminal when kestrune-run's is. Without a terminal (CI, setsid, a desktop
 launcher) or in the background, a step has none: its input is at end of file
 and opening /dev/tty fails at once, so it is never stopped waiting for one.
 
+Diagnostics: the output of every step is read for the messages of compilers
+and build tools (gcc, g++, clang, ld, gfortran, fpc, make, ninja, cmake,
+python, rustc, go, javac, shellcheck). Relative file names resolve against
+the folder the step ran in and the folders make entered.
+--problems prints them after the run on standard error, one a line:
+  FILE:LINE:COLUMN: error|warning|note: MESSAGE
+--annotations=github prints them after the run on standard output as GitHub
+Actions workflow commands (::error file=FILE,line=N,col=N::MESSAGE; notes as
+::notice), escaped as that format needs.
+--junit FILE writes a JUnit XML report: one testcase per step, named by its
+command line, with its time; a failing step gets a <failure> with its
+diagnostics and the last lines of its output. A report that cannot be
+written is told on standard error and makes the exit status at least 1.
+--diagnose LOG runs nothing: it reads a saved log (the output of a run, or of
+a build; "-" reads standard input) and prints its diagnostics on standard
+output, one JSON object a line:
+  {"file": "/abs/x.c", "line": 6, "column": 13, "severity": "error",
+   "message": "expected ';' before '}' token"}
+"file", "line" and "column" are null where the tool named none. Relative
+names resolve against --directory DIR (default: the current directory) and
+the "cd" banners of the log. The reports above may be added; with
+--annotations=github the annotations take the place of the JSON lines.
+Exit status of --diagnose: 0, or 2 when LOG cannot be read.
+
 Exit status: 0 when every step started and ended with exit code 0 (and after
 --list, --dry-run, --help, --version); 1 when a step failed to start, ended
 with another code or by a signal, a "cd" failed, --fail-fast ended the run, or
@@ -128,6 +152,21 @@ struct Parser
                             QStringLiteral("Run only compiler N (1 = the first, checked or not; "
                                            "repeatable)."),
                             QStringLiteral("N")};
+    QCommandLineOption problems{QStringLiteral("problems"),
+                                QStringLiteral("Print the diagnostics on standard error.")};
+    QCommandLineOption annotations{QStringLiteral("annotations"),
+                                   QStringLiteral("Print the diagnostics as FORMAT (github)."),
+                                   QStringLiteral("FORMAT")};
+    QCommandLineOption junit{QStringLiteral("junit"),
+                             QStringLiteral("Write a JUnit XML report of the steps to FILE."),
+                             QStringLiteral("FILE")};
+    QCommandLineOption diagnose{
+        QStringLiteral("diagnose"),
+        QStringLiteral("Print the diagnostics of a saved LOG; run nothing."),
+        QStringLiteral("LOG")};
+    QCommandLineOption directory{QStringLiteral("directory"),
+                                 QStringLiteral("The folder LOG's run started in."),
+                                 QStringLiteral("DIR")};
     QCommandLineOption color{QStringLiteral("color"),
                              QStringLiteral("Pass the steps' colour and other escape sequences "
                                             "through (always), take them out (never) or pass "
@@ -140,6 +179,7 @@ struct Parser
             QStringLiteral("Carries out the active compilers of a Kestrune project (") +
             modMain::ApplicationTitle() + QStringLiteral(") without a window."));
         parser.addOptions({help, version, dryRun, list, set, failFast, only, color});
+        parser.addOptions({problems, annotations, junit, diagnose, directory});
         parser.addPositionalArgument(QStringLiteral("PROJECT.kst"),
                                      QStringLiteral("The project file to run."));
     }
@@ -180,6 +220,41 @@ bool readPositions(const QStringList &texts, RunnerOptions &options, QString *er
     return true;
 }
 
+// The report options, and --diagnose, which takes the place of a project.
+bool readReports(const Parser &p, const QStringList &positional, RunnerOptions &options,
+                 QString *error)
+{
+    options.problems = p.parser.isSet(p.problems);
+    if (p.parser.isSet(p.annotations)) {
+        if (p.parser.value(p.annotations) != QLatin1String("github")) {
+            *error = QStringLiteral("--annotations knows only 'github', not '") +
+                     p.parser.value(p.annotations) + u'\'';
+            return false;
+        }
+        options.annotations = true;
+    }
+    options.junitPath = p.parser.value(p.junit);
+    if (p.parser.isSet(p.junit) && options.junitPath.isEmpty()) {
+        *error = QStringLiteral("--junit needs a file name");
+        return false;
+    }
+    if (!p.parser.isSet(p.diagnose)) {
+        if (p.parser.isSet(p.directory)) {
+            *error = QStringLiteral("--directory goes with --diagnose only");
+            return false;
+        }
+        return true;
+    }
+    if (p.parser.isSet(p.dryRun) || p.parser.isSet(p.list) || !positional.isEmpty()) {
+        *error = QStringLiteral("--diagnose runs nothing: no project, --list or --dry-run");
+        return false;
+    }
+    options.action = RunnerOptions::Action::Diagnose;
+    options.diagnoseLog = p.parser.value(p.diagnose);
+    options.directory = p.parser.value(p.directory);
+    return true;
+}
+
 } // namespace
 
 QString RunnerOptions::programName()
@@ -207,6 +282,11 @@ RunnerOptions RunnerOptions::parse(const QStringList &arguments)
     if (p.parser.isSet(p.dryRun) && p.parser.isSet(p.list))
         return usageError(QStringLiteral("--dry-run and --list exclude each other"));
     const QStringList positional = p.parser.positionalArguments();
+    QString reportError;
+    if (!readReports(p, positional, options, &reportError))
+        return usageError(reportError);
+    if (options.action == Action::Diagnose)
+        return options;
     if (positional.isEmpty())
         return usageError(QStringLiteral("no project file given"));
     if (positional.size() > 1)

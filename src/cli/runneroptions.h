@@ -7,6 +7,8 @@
 // The command line of kestrune-run:
 //   kestrune-run [--dry-run | --list] [--set NAME=VALUE]... [--fail-fast] [--only N]...
 //                [--color=auto|always|never] PROJECT.kst
+//   kestrune-run --diagnose LOG [--directory DIR]
+// with the reports --problems, --annotations=github and --junit FILE.
 struct RunnerOptions
 {
     enum class Action {
@@ -16,6 +18,7 @@ struct RunnerOptions
         Help,       // print `text`
         Version,    // print `text`
         UsageError, // print `text` on standard error, exit 2
+        Diagnose,   // print the diagnostics of the saved log `diagnoseLog`
     };
 
     struct Assignment
@@ -31,6 +34,12 @@ struct RunnerOptions
     // --only N (repeatable): the 1-based positions of the only compilers to
     // carry out, in the order given; empty: every active compiler.
     QList<int> only;
+    // Reports on the diagnostics after a run (or of --diagnose's log).
+    bool problems = false;    // --problems: one line each on standard error
+    bool annotations = false; // --annotations=github: workflow commands
+    QString junitPath;        // --junit FILE
+    QString diagnoseLog;      // --diagnose LOG; "-" is standard input
+    QString directory;        // --directory DIR: where LOG's run started
     // --color=auto|always|never: whether the children's escape sequences
     // reach standard output; auto passes them when it is a terminal.
     enum class Color { Auto, Always, Never };

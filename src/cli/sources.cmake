@@ -4,6 +4,16 @@ add_library(kestrune_cli STATIC)
 target_include_directories(kestrune_cli PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(kestrune_cli PUBLIC kestrune_core)
 target_sources(kestrune_cli PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/cireports.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cireports.h
+    ${CMAKE_CURRENT_LIST_DIR}/diagnosticjson.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/diagnosticjson.h
+    ${CMAKE_CURRENT_LIST_DIR}/githubannotations.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/githubannotations.h
+    ${CMAKE_CURRENT_LIST_DIR}/junitreport.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/junitreport.h
+    ${CMAKE_CURRENT_LIST_DIR}/problemreport.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/problemreport.h
     ${CMAKE_CURRENT_LIST_DIR}/headlessrun.cpp
     ${CMAKE_CURRENT_LIST_DIR}/headlessrun.h
     ${CMAKE_CURRENT_LIST_DIR}/outputstream.cpp

@@ -3,7 +3,9 @@
 #include "banner.h"
 #include "frmexec.h"
 #include "messagesink.h"
+#include "outputproblems.h"
 #include "outputview.h"
+#include "problemsview.h"
 #include "runtranscript.h"
 #include "titles.h"
 
@@ -36,8 +38,10 @@ Execution::Execution(TitleSource documentTitle)
     connect(pobjFormTxtOutput, &OutputView::aboutToClear, this, [this] {
         pstrOutput.keep(pobjFormTxtOutput->buffer());
         m_viewAtLineStart = true;
+        m_diagnostics.clear();
     });
     connectEngine();
+    m_problems = new OutputProblems(pobjForm, &m_diagnostics, this);
 }
 
 Execution::~Execution()
@@ -82,6 +86,7 @@ void Execution::Clear()
     if (pobjFormTxtOutput)
         pobjFormTxtOutput->clear();
     m_viewAtLineStart = true;
+    m_diagnostics.clear();
 }
 
 void Execution::Echo(const QString &Issue, const QString &Success)
@@ -89,7 +94,10 @@ void Execution::Echo(const QString &Issue, const QString &Success)
     ShowIfHidden();
     if (!pobjFormTxtOutput)
         return;
-    appendToView(Banner::echoText(pobjFormTxtOutput->length() == 0, Issue, Success));
+    const QByteArray banner =
+        Banner::echoText(pobjFormTxtOutput->length() == 0, Issue, Success).toUtf8();
+    m_diagnostics.banner(Issue, Success, banner);
+    appendCounted(banner);
     // Only here: moving the caret drops a selection the user may be making
     // while output arrives.
     pobjFormTxtOutput->moveCaretToEnd();
@@ -122,9 +130,8 @@ bool Execution::CarryOut(const QList<ArgumentList> &entries, bool stopAtFailure)
 QString Execution::Output() const
 {
     Utf8StreamDecoder decoder;
-    QString text = pobjFormTxtOutput
-                       ? decoder.decode(pstrOutput.bytes(pobjFormTxtOutput->buffer()))
-                       : QString();
+    QString text = pobjFormTxtOutput ? decoder.decode(pstrOutput.bytes(pobjFormTxtOutput->buffer()))
+                                     : QString();
     if (!Running())
         text += decoder.finish();
     return text;
@@ -177,8 +184,12 @@ void Execution::pobjForm_Resize()
 {
     if (!pobjForm || !pobjFormTxtOutput || pobjForm->isMinimized())
         return;
-    pobjFormTxtOutput->setGeometry(0, 0, pobjForm->width(),
-                                   qMax(MinimumOutputHeight, pobjForm->height()));
+    // The problems list, once there is one, takes the bottom of the window.
+    const int problems = pobjForm->problemsHeight();
+    const int outputHeight = qMax(MinimumOutputHeight, pobjForm->height() - problems);
+    pobjFormTxtOutput->setGeometry(0, 0, pobjForm->width(), outputHeight);
+    if (problems > 0)
+        pobjForm->lstProblems->setGeometry(0, outputHeight, pobjForm->width(), problems);
 }
 
 void Execution::pobjFormTmrTick_Timer()
@@ -229,6 +240,7 @@ void Execution::onProcessNotStarted(int, bool pipes)
 
 void Execution::onOutput(const QByteArray &bytes)
 {
+    m_diagnostics.output(bytes);
     appendChildOutput(m_viewDecoder.wholeBytes(bytes));
 }
 
@@ -236,6 +248,7 @@ void Execution::onStepEnded(const ChildOutcome &outcome)
 {
     // A character left incomplete at the very end shows as U+FFFD.
     appendChildOutput(m_viewDecoder.finishBytes());
+    m_diagnostics.stepEnded();
     appendToView(Banner::stepEnded(outcome, m_viewAtLineStart));
     Q_EMIT runningChanged(false);
 }
@@ -254,6 +267,13 @@ void Execution::ShowIfHidden()
 
 void Execution::appendToView(const QByteArray &bytes)
 {
+    m_diagnostics.shown(bytes);
+    appendCounted(bytes);
+}
+
+// Appends what the diagnostics have been told of already.
+void Execution::appendCounted(const QByteArray &bytes)
+{
     if (bytes.isEmpty() || !pobjFormTxtOutput)
         return;
     pobjFormTxtOutput->appendUtf8(bytes);
@@ -265,7 +285,8 @@ void Execution::appendChildOutput(const QByteArray &bytes)
     if (bytes.isEmpty() || !pobjFormTxtOutput)
         return;
     const qint64 from = pobjFormTxtOutput->buffer().size();
-    appendToView(bytes);
+    // The diagnostics were given the child's bytes as they came.
+    appendCounted(bytes);
     pstrOutput.noteAppended(from, pobjFormTxtOutput->buffer().size());
 }
 

@@ -2,6 +2,7 @@
 
 #include "argumentlist.h"
 #include "childoutputranges.h"
+#include "outputdiagnostics.h"
 #include "runengine.h"
 #include "utf8streamdecoder.h"
 
@@ -14,6 +15,7 @@
 #include <functional>
 
 class frmExec;
+class OutputProblems;
 class OutputView;
 class QAction;
 class QMenu;
@@ -74,6 +76,8 @@ public:
     void setStopAction(QAction *action);
 
     frmExec *form() const { return pobjForm; }
+    const OutputDiagnostics &diagnostics() const { return m_diagnostics; }
+    OutputDiagnostics &diagnostics() { return m_diagnostics; }
 
 Q_SIGNALS:
     // Emitted when Running() turns true (a child was started) and when it
@@ -100,6 +104,7 @@ private:
     void appendToView(const QByteArray &bytes);
     void appendChildOutput(const QByteArray &bytes);
     void appendToView(const QString &text);
+    void appendCounted(const QByteArray &bytes);
 
     frmExec *pobjForm = nullptr;
     QPointer<QTimer> pobjFormTmrTick;
@@ -119,4 +124,7 @@ private:
     Utf8StreamDecoder m_viewDecoder;
     bool m_viewAtLineStart = true;
     QPointer<QAction> m_stopAction;
+    // The diagnostics of the shown text, and the problems list that shows them.
+    OutputDiagnostics m_diagnostics;
+    OutputProblems *m_problems = nullptr;
 };

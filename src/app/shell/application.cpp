@@ -5,6 +5,7 @@
 #include "execution.h"
 #include "filedialog.h"
 #include "frmmain.h"
+#include "frmpreferences.h"
 #include "modmain.h"
 #include "tabstrip.h"
 #include "titles.h"
@@ -122,6 +123,7 @@ void Application::takeControlReferences()
          &Application::pobjFormMnuFileShowOutput_Click);
     menu(pobjFormMnuHelpInfo, f->mnuHelpInfo, &Application::pobjFormMnuHelpInfo_Click);
     connect(f->mnuFileStop, &QAction::triggered, this, &Application::pobjFormMnuFileStop_Click);
+    connect(f->mnuFilePreferences, &QAction::triggered, f, [f] { frmPreferences::openOver(f); });
 
     pobjFormTabContent = f->tabContent;
     connect(pobjFormTabContent, &TabStrip::click, this, &Application::pobjFormTabContent_Click);

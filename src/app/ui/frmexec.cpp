@@ -2,6 +2,7 @@
 
 #include "appicon.h"
 #include "outputview.h"
+#include "problemsview.h"
 
 #include <QCloseEvent>
 #include <QTimer>
@@ -10,12 +11,15 @@ frmExec::frmExec(QWidget *parent)
     : QWidget(parent, Qt::Window)
     , tmrTick(new QTimer(this))
     , txtOutput(new OutputView(this))
+    , lstProblems(new ProblemsView(this))
 {
     setObjectName(QStringLiteral("frmExec"));
     setWindowIcon(kestruneIcon());
     tmrTick->setObjectName(QStringLiteral("tmrTick"));
     txtOutput->setObjectName(QStringLiteral("txtOutput"));
     txtOutput->setGeometry(0, 0, 513, 339);
+    lstProblems->setObjectName(QStringLiteral("lstProblems"));
+    lstProblems->hide();
     resize(517, 342);
 }
 
@@ -29,6 +33,20 @@ void frmExec::bringToFront()
     ++m_broughtToFront;
     raise();
     activateWindow();
+}
+
+void frmExec::setProblemsShown(bool shown)
+{
+    if (lstProblems->isVisibleTo(this) == shown)
+        return;
+    lstProblems->setVisible(shown);
+    Q_EMIT resized();
+}
+
+int frmExec::problemsHeight() const
+{
+    // A third of the window, within what keeps both parts usable.
+    return lstProblems->isVisibleTo(this) ? qBound(90, height() / 3, 280) : 0;
 }
 
 void frmExec::closeEvent(QCloseEvent *event)

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class OutputView;
+class ProblemsView;
 class QTimer;
 
 // The output window: the timer and the output view. It holds no logic; the
@@ -26,8 +27,14 @@ public:
     // echo that only makes the window visible.
     int broughtToFrontCount() const { return m_broughtToFront; }
 
+    // Shows or hides the problems list under the output (resized() follows).
+    void setProblemsShown(bool shown);
+    // The height the problems list takes at the bottom; 0 while hidden.
+    int problemsHeight() const;
+
     QTimer *tmrTick;
     OutputView *txtOutput;
+    ProblemsView *lstProblems;
 
 Q_SIGNALS:
     void queryUnload(bool &Cancel, int UnloadMode);

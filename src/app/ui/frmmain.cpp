@@ -125,6 +125,7 @@ void frmMain::createMenus()
         action(mnuFile, "mnuFileStopAtFailure", tr("Stop at first &failure"), {}, true);
     mnuFileStopAtFailure->setCheckable(true);
     mnuFileShowOutput = action(mnuFile, "mnuFileShowOutput", tr("Show &output"), {}, true);
+    mnuFilePreferences = action(mnuFile, "mnuFilePreferences", tr("Preferences…"), {}, true);
     mnuFileSep1 = mnuFile->addSeparator();
     mnuFileSep1->setObjectName(QStringLiteral("mnuFileSep1"));
     mnuFileExit =

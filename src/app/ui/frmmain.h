@@ -56,6 +56,7 @@ public:
     QAction *mnuFileRunSelected;
     QAction *mnuFileStopAtFailure;
     QAction *mnuFileShowOutput;
+    QAction *mnuFilePreferences;
     QAction *mnuFileSep1;
     QAction *mnuFileExit;
     QMenu *mnuHelp;

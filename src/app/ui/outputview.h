@@ -8,6 +8,7 @@
 #include <QBasicTimer>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 class OutputFindBar;
@@ -77,6 +78,23 @@ public:
     // Puts the selected text on the clipboard; nothing happens without a
     // selection.
     void copy();
+    // Selects line (0-based) from its end back to its start and scrolls it
+    // into view; a line beyond the text does nothing.
+    void showLine(qsizetype line);
+
+    // Links (outputview_links.cpp), given by the owner. linkTest tells
+    // whether a place (line, column of the shown text) is a link: the
+    // pointer becomes a hand over it and linkHovered() names its line.
+    // activator is asked first when a line is double-clicked (with the
+    // column under the pointer), or Enter is pressed on the caret's line
+    // (with column -1); it returns true when it acted, and then no word is
+    // selected.
+    using LinkTest = std::function<bool(qsizetype line, qsizetype column)>;
+    using LineActivator = std::function<bool(qsizetype line, qsizetype column)>;
+    void setLinkTest(LinkTest linkTest);
+    void setLineActivator(LineActivator activator);
+    // The line whose link is under the pointer; -1 for none.
+    qsizetype hoveredLinkLine() const { return m_hoveredLink; }
 
     // A new context menu with the view's commands; contextMenuAboutToShow
     // lets the owner add its own actions. The caller owns the menu.
@@ -118,6 +136,8 @@ Q_SIGNALS:
     // Before the text is emptied (clear(), setText(), the "Clear" command).
     void aboutToClear();
     void followsEndChanged(bool follow);
+    // The link under the pointer changed; line is -1 when there is none.
+    void linkHovered(qsizetype line);
 
 protected:
     bool event(QEvent *event) override;
@@ -201,6 +221,11 @@ private:
     OutputPosition selectionStart() const;
     OutputPosition selectionEnd() const;
 
+    // Links (outputview_links.cpp)
+    void hoverAt(const QPoint &viewportPos);
+    bool activateAt(OutputPosition position);
+    bool handleActivationKey(QKeyEvent *event);
+
     // Keys and mouse (outputview_input.cpp)
     bool handleMotionKey(QKeyEvent *event);
     void dragTo(const QPoint &viewportPos);
@@ -229,4 +254,7 @@ private:
     bool m_follow = true;
     bool m_adjustingScroll = false;
     bool m_dragging = false;
+    LinkTest m_linkTest;
+    LineActivator m_activator;
+    qsizetype m_hoveredLink = -1;
 };

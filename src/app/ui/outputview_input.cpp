@@ -76,7 +76,7 @@ void OutputView::keyPressEvent(QKeyEvent *event)
         copy();
     } else if (event->matches(QKeySequence::SelectAll)) {
         selectAll();
-    } else if (!handleCommandKey(event) && !handleMotionKey(event)) {
+    } else if (!handleActivationKey(event) && !handleCommandKey(event) && !handleMotionKey(event)) {
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
@@ -98,6 +98,7 @@ void OutputView::mousePressEvent(QMouseEvent *event)
 void OutputView::mouseMoveEvent(QMouseEvent *event)
 {
     if (!m_dragging || !(event->buttons() & Qt::LeftButton)) {
+        hoverAt(event->position().toPoint());
         QAbstractScrollArea::mouseMoveEvent(event);
         return;
     }
@@ -143,7 +144,9 @@ void OutputView::mouseDoubleClickEvent(QMouseEvent *event)
         return;
     }
     m_desiredX = -1;
-    selectWordAt(positionAt(event->position().toPoint()));
+    const OutputPosition position = positionAt(event->position().toPoint());
+    if (!activateAt(position))
+        selectWordAt(position);
 }
 
 void OutputView::contextMenuEvent(QContextMenuEvent *event)

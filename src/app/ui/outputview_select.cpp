@@ -170,6 +170,15 @@ void OutputView::setCaret(OutputPosition position, bool keepAnchor)
     viewport()->update();
 }
 
+void OutputView::showLine(qsizetype line)
+{
+    if (line < 0 || line >= lineCount())
+        return;
+    m_anchor = {line, lineLength(line)};
+    setCaret({line, 0}, true);
+    ensureCaretVisible();
+}
+
 OutputPosition OutputView::selectionStart() const
 {
     return qMin(clamped(m_anchor), clamped(m_caret));

@@ -26,6 +26,7 @@ target_sources(kestrune_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/outputview_find.cpp
     ${CMAKE_CURRENT_LIST_DIR}/outputview_input.cpp
     ${CMAKE_CURRENT_LIST_DIR}/outputview_paint.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/outputview_links.cpp
     ${CMAKE_CURRENT_LIST_DIR}/outputview_select.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tabstrip.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tabstrip.h

@@ -1,0 +1,184 @@
+// Diagnostics in the output window.
+// diagnostics-throughput: a 15 MB build log in the form of gcc's output
+// (compile command lines, and every 50th line a warning or an error with its
+// function line and source excerpt: a few thousand diagnostics), printed by
+// `cat` through Execution::Execute into the shown output window with its
+// problems list, until the last line is painted and the list is complete;
+// against the same run with recognition off.
+// diagnostics-list: a child printing 100,000 diagnostics through the same
+// path while a 10 ms timer ticks; the longest gap between two ticks against
+// 50 ms.
+
+#include "benchsupport.h"
+#include "benchwindow.h"
+#include "execution.h"
+#include "frmexec.h"
+#include "outputdiagnostics.h"
+#include "outputview.h"
+#include "problemsmodel.h"
+#include "problemsview.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+constexpr qint64 LogBytes = 15 * 1024 * 1024;
+constexpr int ListDiagnostics = 100000;
+constexpr int Runs = 5;
+
+// The build log; returns the number of diagnostics in it.
+int writeBuildLog(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return -1;
+    QByteArray text;
+    int diagnostics = 0;
+    for (int i = 1; text.size() < LogBytes; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        const QByteArray source = "src/module" + QByteArray::number(i % 97) + "/file" + n + ".c";
+        if (i % 50 != 0) {
+            text +=
+                "gcc -c -O2 -Wall -Wextra -Iinclude -o build/obj/file" + n + ".o " + source + '\n';
+            continue;
+        }
+        const QByteArray line = QByteArray::number(i % 400 + 1);
+        text += source + ": In function 'compute_" + n + "':\n";
+        text += source + ':' + line + ":9: warning: unused variable 'tmp" + n +
+                "' [-Wunused-variable]\n";
+        text += "  " + line + " |     int tmp" + n + ";\n      |         ^~~~~~\n";
+        ++diagnostics;
+        if (i % 150 == 0) {
+            text += source + ':' + line + ":5: error: expected ';' before '}' token\n";
+            text += "   12 |     return x\n      |             ^\n";
+            ++diagnostics;
+        }
+    }
+    if (file.write(text) != text.size())
+        return -1;
+    return diagnostics;
+}
+
+bool writeDiagnostics(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray text;
+    for (int i = 0; i < ListDiagnostics; ++i)
+        text += "lib/part" + QByteArray::number(i % 13) + ".c:" + QByteArray::number(i % 900 + 1) +
+                ":3: warning: comparison of integer expressions of different signedness\n";
+    return file.write(text) == text.size();
+}
+
+// Runs `cat path` to its end, until the view has painted its last line and
+// the problems list holds every diagnostic. Milliseconds, or -1.
+double catRun(Execution &runner, const QString &path, const std::function<void()> &tick = {})
+{
+    runner.Clear();
+    QElapsedTimer clock;
+    clock.start();
+    if (!runner.Execute(QStringLiteral("cat ") + path))
+        return -1;
+    QEventLoop loop;
+    QObject::connect(&runner, &Execution::runningChanged, &loop, [&loop](bool running) {
+        if (!running)
+            loop.quit();
+    });
+    if (runner.Running())
+        loop.exec();
+    frmExec *window = runner.form();
+    while (window->txtOutput->hasPendingUpdate() || window->lstProblems->isCatchingUp())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    window->txtOutput->viewport()->repaint();
+    if (tick)
+        tick();
+    return BenchSupport::millisecondsSince(clock);
+}
+
+int fail(const char *what)
+{
+    return BenchSupport::fail("bench_diagnostics", what);
+}
+
+} // namespace
+
+using BenchSupport::median;
+
+int main(int argc, char **argv)
+{
+    BenchWindow::useOffscreenUnlessSet();
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("build.log"));
+    const QString flood = dir.filePath(QStringLiteral("flood.log"));
+    const int logDiagnostics = writeBuildLog(log);
+    if (!dir.isValid() || logDiagnostics < 0 || !writeDiagnostics(flood))
+        return fail("cannot write the logs");
+
+    Execution runner;
+    runner.Show();
+    frmExec *window = runner.form();
+    window->resize(900, 700);
+    BenchWindow::waitUntilExposed(*window);
+    const ProblemsModel *model = window->lstProblems->model();
+
+    BenchSupport::TurnSamples times; // first without recognition, second with it
+    const bool allRan = BenchSupport::sampleInTurn(
+        Runs,
+        [&] {
+            runner.diagnostics().setRecognition(false);
+            const double ms = catRun(runner, log);
+            return model->rowCount() == 0 ? ms : -1;
+        },
+        [&] {
+            runner.diagnostics().setRecognition(true);
+            const double ms = catRun(runner, log);
+            const int found = model->count(Diagnostic::Severity::Error) +
+                              model->count(Diagnostic::Severity::Warning);
+            return found == logDiagnostics ? ms : -1;
+        },
+        &times);
+    if (!allRan)
+        return fail("a run failed or its diagnostics were not all listed");
+    const double offMs = median(times.first);
+    const double onMs = median(times.second);
+
+    // The flood, with a 10 ms timer that notes its longest wait.
+    std::vector<double> stalls;
+    for (int run = 0; run < Runs; ++run) {
+        QElapsedTimer sinceTick;
+        double longest = 0;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            longest = qMax(longest, BenchSupport::millisecondsSince(sinceTick));
+            sinceTick.restart();
+        });
+        sinceTick.start();
+        timer.start();
+        const double ms = catRun(runner, flood, [&] {
+            longest = qMax(longest, BenchSupport::millisecondsSince(sinceTick));
+        });
+        timer.stop();
+        if (ms < 0 || model->rowCount() != ListDiagnostics)
+            return fail("the flood's diagnostics were not all listed");
+        stalls.push_back(longest);
+    }
+    const double stall = median(stalls);
+    std::fprintf(stderr,
+                 "diagnostics: %d diagnostics in %lld bytes: %.1f ms with recognition, %.1f ms "
+                 "without (medians of %d); %d diagnostics: longest 10 ms timer gap %.1f ms\n",
+                 logDiagnostics, qlonglong(QFile(log).size()), onMs, offMs, Runs, ListDiagnostics,
+                 stall);
+    std::printf("BENCH diagnostics-throughput ratio=%.2f goal=1.15\n", onMs / offMs);
+    std::printf("BENCH diagnostics-list ratio=%.2f goal=1\n", stall / 50.0);
+    return 0;
+}

@@ -1,0 +1,103 @@
+#include "cireports.h"
+
+#include "diagnosticjson.h"
+#include "githubannotations.h"
+#include "junitreport.h"
+#include "logreader.h"
+#include "outputstream.h"
+#include "problemreport.h"
+#include "runneroptions.h"
+#include "runrecorder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace CiReports {
+
+namespace {
+
+bool readLog(const QString &path, QByteArray *bytes, QString *error)
+{
+    QFile file;
+    const bool opened = path == QLatin1String("-")
+                            ? file.open(stdin, QIODevice::ReadOnly)
+                            : (file.setFileName(path), file.open(QIODevice::ReadOnly));
+    if (!opened) {
+        *error = file.errorString();
+        return false;
+    }
+    *bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void writeLines(const RunRecorder &recorder, OutputStream &stream,
+                QByteArray (*format)(const Diagnostic &))
+{
+    QByteArray text;
+    for (const Diagnostic &d : recorder.diagnostics())
+        text += format(d);
+    stream.write(QByteArrayView(text));
+}
+
+QByteArray problemLine(const Diagnostic &d)
+{
+    return ProblemReport::line(d).toUtf8();
+}
+
+QByteArray annotationLine(const Diagnostic &d)
+{
+    return GithubAnnotations::command(d).toUtf8();
+}
+
+} // namespace
+
+bool wanted(const RunnerOptions &options)
+{
+    return options.problems || options.annotations || !options.junitPath.isEmpty();
+}
+
+bool write(const RunnerOptions &options, const RunRecorder &recorder, const QString &suiteName,
+           OutputStream &output, OutputStream &errors)
+{
+    if (options.problems)
+        writeLines(recorder, errors, &problemLine);
+    if (options.annotations)
+        writeLines(recorder, output, &annotationLine);
+    if (options.junitPath.isEmpty())
+        return true;
+    QString error;
+    if (JunitReport::write(options.junitPath, recorder, suiteName, &error))
+        return true;
+    errors.write(RunnerOptions::programName() + QStringLiteral(": ") + error + u'\n');
+    return false;
+}
+
+int diagnose(const RunnerOptions &options, OutputStream &output, OutputStream &errors)
+{
+    QByteArray log;
+    QString error;
+    if (!readLog(options.diagnoseLog, &log, &error)) {
+        errors.write(RunnerOptions::programName() + QStringLiteral(": cannot read ") +
+                     options.diagnoseLog + QStringLiteral(": ") + error + u'\n');
+        return 2;
+    }
+    const QString directory =
+        QDir(options.directory.isEmpty() ? QDir::currentPath() : options.directory).absolutePath();
+    RunRecorder recorder;
+    LogReader::read(log, directory, recorder);
+    if (!options.annotations)
+        writeLines(recorder, output, &DiagnosticJson::line);
+    const QString suite = options.diagnoseLog == QLatin1String("-")
+                              ? QStringLiteral("log")
+                              : QFileInfo(options.diagnoseLog).completeBaseName();
+    return write(options, recorder, suite, output, errors) ? 0 : 1;
+}
+
+} // namespace CiReports

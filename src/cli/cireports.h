@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+class OutputStream;
+class RunRecorder;
+struct RunnerOptions;
+
+// The reports kestrune-run gives on a run's diagnostics for terminals and CI
+// servers (--problems, --annotations=github, --junit), and --diagnose.
+namespace CiReports {
+
+// True when options ask for a report, so that the run must be recorded.
+bool wanted(const RunnerOptions &options);
+
+// Writes the reports options ask for. suiteName names the JUnit testsuite.
+// False when the JUnit file could not be written (the reason is on errors).
+bool write(const RunnerOptions &options, const RunRecorder &recorder, const QString &suiteName,
+           OutputStream &output, OutputStream &errors);
+
+// Reads the log options.diagnoseLog ("-": standard input) and prints its
+// diagnostics; returns the exit status (2 when the log cannot be read).
+int diagnose(const RunnerOptions &options, OutputStream &output, OutputStream &errors);
+
+} // namespace CiReports

@@ -1,0 +1,151 @@
+#include "junitreport.h"
+
+#include "problemreport.h"
+#include "runrecorder.h"
+#include "terminalescapes.h"
+
+#include <QByteArrayList>
+#include <QSaveFile>
+#include <QXmlStreamWriter>
+
+namespace JunitReport {
+
+namespace {
+
+// XML 1.0 cannot hold most control characters, not even as references;
+// they become U+FFFD, as do unpaired surrogates.
+QString xmlSafe(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const char16_t u = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out.append(c);
+            out.append(text.at(++i));
+        } else if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || c.isSurrogate() ||
+                   u == 0xfffe || u == 0xffff) {
+            out.append(QChar(QChar::ReplacementCharacter));
+        } else {
+            out.append(c);
+        }
+    }
+    return out;
+}
+
+QString seconds(double value)
+{
+    return QString::number(value, 'f', 3);
+}
+
+QString lastLines(const QByteArray &bytes, int count)
+{
+    QByteArrayList lines = TerminalEscapes::strip(bytes).split('\n');
+    if (!lines.isEmpty() && lines.constLast().isEmpty())
+        lines.removeLast();
+    if (lines.size() > count)
+        lines = lines.mid(lines.size() - count);
+    return QString::fromUtf8(lines.join('\n')) + u'\n';
+}
+
+QString failureMessage(const RunRecorder::Step &step)
+{
+    if (!step.started() || step.directoryChange)
+        return step.status;
+    switch (step.outcome.end) {
+    case ChildOutcome::End::Exited:
+        return QStringLiteral("exit code ") + QString::number(step.outcome.exitCode);
+    case ChildOutcome::End::Signalled:
+        return QStringLiteral("ended by signal ") + QString::number(step.outcome.signalNumber);
+    case ChildOutcome::End::StillRunning:
+        break;
+    }
+    return QStringLiteral("failed");
+}
+
+QString failureText(const RunRecorder &recorder, int index)
+{
+    QString text;
+    for (const Diagnostic &d : recorder.diagnostics()) {
+        if (d.step == index)
+            text += ProblemReport::line(d);
+    }
+    const RunRecorder::Step &step = recorder.steps().at(index);
+    if (!step.outputTail.isEmpty()) {
+        if (!text.isEmpty())
+            text += u'\n';
+        text +=
+            QStringLiteral("Last lines of the output:\n") + lastLines(step.outputTail, TailLines);
+    }
+    return text;
+}
+
+void writeCase(QXmlStreamWriter &xml, const RunRecorder &recorder, int index,
+               const QString &suiteName)
+{
+    const RunRecorder::Step &step = recorder.steps().at(index);
+    xml.writeStartElement(QStringLiteral("testcase"));
+    xml.writeAttribute(QStringLiteral("name"), xmlSafe(step.commandLine));
+    xml.writeAttribute(QStringLiteral("classname"), xmlSafe(suiteName));
+    xml.writeAttribute(QStringLiteral("time"), seconds(step.seconds()));
+    if (step.failed()) {
+        xml.writeStartElement(QStringLiteral("failure"));
+        xml.writeAttribute(QStringLiteral("message"), xmlSafe(failureMessage(step)));
+        xml.writeAttribute(QStringLiteral("type"), step.started() ? QStringLiteral("failed")
+                                                                  : QStringLiteral("not started"));
+        xml.writeCharacters(xmlSafe(failureText(recorder, index)));
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+}
+
+} // namespace
+
+QByteArray xml(const RunRecorder &recorder, const QString &suiteName)
+{
+    int failures = 0;
+    double total = 0;
+    for (const RunRecorder::Step &step : recorder.steps()) {
+        failures += step.failed() ? 1 : 0;
+        total += step.seconds();
+    }
+    const QString tests = QString::number(recorder.steps().size());
+    QByteArray out;
+    QXmlStreamWriter xml(&out);
+    xml.setAutoFormatting(true);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("testsuites"));
+    xml.writeAttribute(QStringLiteral("tests"), tests);
+    xml.writeAttribute(QStringLiteral("failures"), QString::number(failures));
+    xml.writeAttribute(QStringLiteral("errors"), QStringLiteral("0"));
+    xml.writeAttribute(QStringLiteral("time"), seconds(total));
+    xml.writeStartElement(QStringLiteral("testsuite"));
+    xml.writeAttribute(QStringLiteral("name"), xmlSafe(suiteName));
+    xml.writeAttribute(QStringLiteral("tests"), tests);
+    xml.writeAttribute(QStringLiteral("failures"), QString::number(failures));
+    xml.writeAttribute(QStringLiteral("errors"), QStringLiteral("0"));
+    xml.writeAttribute(QStringLiteral("skipped"), QStringLiteral("0"));
+    xml.writeAttribute(QStringLiteral("time"), seconds(total));
+    for (int i = 0; i < recorder.steps().size(); ++i)
+        writeCase(xml, recorder, i, suiteName);
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return out;
+}
+
+bool write(const QString &path, const RunRecorder &recorder, const QString &suiteName,
+           QString *error)
+{
+    QSaveFile file(path);
+    const QByteArray bytes = xml(recorder, suiteName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        *error = QStringLiteral("cannot write the JUnit report ") + path + QStringLiteral(": ") +
+                 file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace JunitReport

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "patternrule.h"
+#include "toolrecogniser.h"
+
+#include <optional>
+
+// CMake: "CMake Error at CMakeLists.txt:4 (add_executable):" and the
+// Warning, "Warning (dev)", "Deprecation Warning" forms, whose message is the
+// indented text below them (the first of its lines is kept); "CMake Error in
+// file:" and "CMake Error: text" without a line.
+class CMakeRecogniser : public ToolRecogniser
+{
+public:
+    CMakeRecogniser();
+    const char *family() const override { return "cmake"; }
+    bool mayMatch(QByteArrayView line) const override;
+    bool recognise(const QString &line, ScanState &state) override;
+    bool isPending() const override { return m_open.has_value(); }
+    void finish(ScanState &state) override;
+
+private:
+    PatternRule m_header;
+    PatternRule m_oneLine;
+    std::optional<Diagnostic> m_open;
+};

@@ -1,0 +1,246 @@
+#include "diagnosticscanner.h"
+
+#include "cmakerecogniser.h"
+#include "fortranrecogniser.h"
+#include "gccrecogniser.h"
+#include "gorecogniser.h"
+#include "javarecogniser.h"
+#include "linkerrecogniser.h"
+#include "makerecogniser.h"
+#include "ninjarecogniser.h"
+#include "pascalrecogniser.h"
+#include "pythonrecogniser.h"
+#include "rustrecogniser.h"
+#include "shellcheckrecogniser.h"
+#include "terminalescapes.h"
+
+#include <QDir>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// No tool writes a message this long; longer lines are passed by unread, so
+// that a flood of bytes without a line end costs neither time nor memory.
+constexpr qsizetype MaxLineBytes = 64 * 1024;
+
+// A line without a colon is no tool's message, but for a Python frame.
+bool worthALook(QByteArrayView line)
+{
+    return std::memchr(line.data(), ':', size_t(line.size())) != nullptr ||
+           line.startsWith("  File \"");
+}
+
+// True unless bytes hold neither a colon nor the start of a Python frame.
+bool mayHoldMessages(QByteArrayView bytes)
+{
+    static constexpr char Frame[] = "  File \"";
+    return std::memchr(bytes.data(), ':', size_t(bytes.size())) != nullptr ||
+           ::memmem(bytes.data(), size_t(bytes.size()), Frame, sizeof Frame - 1) != nullptr;
+}
+
+} // namespace
+
+DiagnosticScanner::DiagnosticScanner()
+{
+    // gcc's forms first: they are most of what builds print, and no other
+    // family's line has their shape (a place, then a severity word). The
+    // others take the lines with shapes of their own before the generic
+    // Pascal "Error:" row.
+    m_recognisers.push_back(std::make_unique<GccRecogniser>());
+    m_recognisers.push_back(std::make_unique<MakeRecogniser>());
+    m_recognisers.push_back(std::make_unique<NinjaRecogniser>());
+    m_recognisers.push_back(std::make_unique<CMakeRecogniser>());
+    m_recognisers.push_back(std::make_unique<PythonRecogniser>());
+    m_recognisers.push_back(std::make_unique<RustRecogniser>());
+    m_recognisers.push_back(std::make_unique<ShellCheckRecogniser>());
+    m_recognisers.push_back(std::make_unique<JavaRecogniser>());
+    m_recognisers.push_back(std::make_unique<GoRecogniser>());
+    m_recognisers.push_back(std::make_unique<LinkerRecogniser>());
+    m_recognisers.push_back(std::make_unique<FortranRecogniser>());
+    m_recognisers.push_back(std::make_unique<PascalRecogniser>());
+    m_state.beginStep(-1, QDir::currentPath());
+}
+
+DiagnosticScanner::~DiagnosticScanner() = default;
+
+void DiagnosticScanner::clear()
+{
+    finishRecognisers();
+    m_state.clear();
+    m_state.beginStep(-1, QDir::currentPath());
+    m_partial.clear();
+    m_partialRecognised = false;
+    m_line = 0;
+    m_inStep = false;
+}
+
+void DiagnosticScanner::beginStep(int step, const QString &directory)
+{
+    if (m_inStep)
+        endStep();
+    finishRecognisers();
+    m_state.beginStep(step, directory);
+    m_inStep = true;
+}
+
+void DiagnosticScanner::feed(QByteArrayView bytes)
+{
+    consume(bytes, true);
+}
+
+void DiagnosticScanner::skip(QByteArrayView bytes)
+{
+    consume(bytes, false);
+}
+
+void DiagnosticScanner::endStep()
+{
+    if (!m_partial.isEmpty()) {
+        // The step's last line had no line end; the next text starts a new
+        // line only if the front end shows it so, which it tells by skip().
+        if (m_partialRecognised) {
+            m_state.setOutputLine(m_line);
+            scanLine(m_partial);
+        }
+        m_partialRecognised = false;
+    }
+    finishRecognisers();
+    m_state.finishStep();
+    m_inStep = false;
+}
+
+// The line begun in m_partial and continued by bytes: may it be a message?
+bool DiagnosticScanner::partialMayHoldMessage(QByteArrayView bytes) const
+{
+    if (m_partial.isEmpty())
+        return false;
+    if (m_partial.contains(':'))
+        return true;
+    const QByteArrayView frame("  File \"");
+    if (m_partial.size() >= frame.size())
+        return m_partial.startsWith(frame);
+    const QByteArray start =
+        m_partial + bytes.first(qMin(bytes.size(), frame.size() - m_partial.size()));
+    return start.startsWith(frame);
+}
+
+QStringList DiagnosticScanner::families() const
+{
+    QStringList names;
+    for (const auto &recogniser : m_recognisers)
+        names.append(QString::fromLatin1(recogniser->family()));
+    return names;
+}
+
+void DiagnosticScanner::consume(QByteArrayView bytes, bool recognise)
+{
+    const char *p = bytes.data();
+    const char *end = p + bytes.size();
+    // Whole runs of lines that no recogniser needs are counted, not read:
+    // text that is no tool's, and output without a colon or a Python frame.
+    const bool unread = !recognise ? !m_partialRecognised
+                                   : !partialMayHoldMessage(bytes) && !mayHoldMessages(bytes);
+    if (unread && !m_anyPending) {
+        if (const auto *last = static_cast<const char *>(::memrchr(p, '\n', size_t(end - p)))) {
+            m_line += std::count(p, last + 1, '\n');
+            m_partial.clear();
+            m_partialRecognised = false;
+            p = last + 1;
+        }
+    }
+    // The next colon of the bytes: a whole line before it has none and is
+    // passed by with no look at its bytes (most lines of a build log).
+    const char *colon = p;
+    while (p < end) {
+        const auto *newline = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+        const char *lineEnd = newline ? newline : end;
+        QByteArrayView piece(p, lineEnd - p);
+        if (colon && colon < p)
+            colon = static_cast<const char *>(std::memchr(p, ':', size_t(end - p)));
+        if (newline && m_partial.isEmpty() && !m_anyPending && (!colon || colon > newline) &&
+            !piece.startsWith("  File \"")) {
+            ++m_line;
+            p = newline + 1;
+            continue;
+        }
+        if (!newline) {
+            m_partial.append(piece.first(qMin(piece.size(), MaxLineBytes + 1 - m_partial.size())));
+            m_partialRecognised = m_partialRecognised || recognise;
+            return;
+        }
+        if (recognise || m_partialRecognised) {
+            m_state.setOutputLine(m_line);
+            if (m_partial.isEmpty()) {
+                scanLine(piece);
+            } else {
+                m_partial.append(
+                    piece.first(qMin(piece.size(), MaxLineBytes + 1 - m_partial.size())));
+                scanLine(m_partial);
+            }
+        }
+        m_partial.clear();
+        m_partialRecognised = false;
+        ++m_line;
+        p = newline + 1;
+    }
+}
+
+void DiagnosticScanner::scanLine(QByteArrayView line)
+{
+    if (line.size() > MaxLineBytes)
+        return;
+    if (line.endsWith('\r'))
+        line.chop(1);
+    // A lone carriage return goes back to the start of the line, as on a
+    // terminal: a progress line that redraws itself shows what came last.
+    if (const auto *back =
+            static_cast<const char *>(::memrchr(line.data(), '\r', size_t(line.size()))))
+        line = line.sliced(back + 1 - line.data());
+    // Only a recogniser that was offered a line can have changed its state.
+    const bool pending = m_anyPending;
+    // Escapes hold no colon, so the test holds before they are removed.
+    if (!pending && !worthALook(line))
+        return;
+    if (TerminalEscapes::present(line)) {
+        TerminalEscapes::stripInto(line, m_stripped);
+        line = m_stripped;
+    }
+    const QString text = QString::fromUtf8(line);
+    m_state.setLineBytes(line);
+    if (!pending || !offer(text, true, line))
+        offer(text, false, line);
+    m_state.setLineBytes({});
+    updatePending();
+}
+
+void DiagnosticScanner::updatePending()
+{
+    m_anyPending = false;
+    for (const auto &recogniser : m_recognisers)
+        m_anyPending = m_anyPending || recogniser->isPending();
+}
+
+// Offers the line to the recognisers with an open message (pendingOnly), or
+// to the others whose byte test passes.
+bool DiagnosticScanner::offer(const QString &line, bool pendingOnly, QByteArrayView bytes)
+{
+    for (const auto &recogniser : m_recognisers) {
+        if (recogniser->isPending() != pendingOnly)
+            continue;
+        if (!pendingOnly && !recogniser->mayMatch(bytes))
+            continue;
+        if (recogniser->recognise(line, m_state))
+            return true;
+    }
+    return false;
+}
+
+void DiagnosticScanner::finishRecognisers()
+{
+    for (const auto &recogniser : m_recognisers)
+        recogniser->finish(m_state);
+    m_anyPending = false;
+}

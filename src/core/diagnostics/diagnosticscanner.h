@@ -1,0 +1,62 @@
+#pragma once
+
+#include "diagnostic.h"
+#include "scanstate.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class ToolRecogniser;
+
+// Turns a run's output into diagnostics as it arrives. The front end feeds
+// it the text it shows, in order: beginStep() when a step starts, feed() with
+// the step's output bytes (split anywhere), skip() with text it shows that is
+// no tool's (banners, status lines), endStep() when the step's output has
+// ended. Lines are counted over everything fed and skipped, so a
+// diagnostic's outputLine is the line of the shown text.
+//
+// Cheap byte tests pass most lines by; only lines that may be a tool's are
+// decoded and matched against the recognisers' tables.
+class DiagnosticScanner
+{
+public:
+    DiagnosticScanner();
+    ~DiagnosticScanner();
+
+    // Forgets everything: the diagnostics, the line count, any open step.
+    void clear();
+
+    // A step (0-based index) starts in directory (absolute): relative names
+    // in its output resolve against it.
+    void beginStep(int step, const QString &directory);
+    void feed(QByteArrayView bytes);
+    void skip(QByteArrayView bytes);
+    // Reads a line left without its line end and closes what is still open.
+    void endStep();
+
+    const std::vector<Diagnostic> &diagnostics() const { return m_state.diagnostics(); }
+    qsizetype count(Diagnostic::Severity severity) const { return m_state.count(severity); }
+    // The recognisers in the order they are asked, for tests ("gcc", ...).
+    QStringList families() const;
+
+private:
+    void consume(QByteArrayView bytes, bool recognise);
+    bool partialMayHoldMessage(QByteArrayView bytes) const;
+    void scanLine(QByteArrayView line);
+    bool offer(const QString &line, bool pendingOnly, QByteArrayView bytes);
+    void finishRecognisers();
+    void updatePending();
+
+    std::vector<std::unique_ptr<ToolRecogniser>> m_recognisers;
+    ScanState m_state;
+    QByteArray m_partial;  // a line whose end has not arrived yet
+    QByteArray m_stripped; // the line being read without its escapes
+    bool m_partialRecognised = false;
+    qsizetype m_line = 0;
+    bool m_inStep = false;
+    bool m_anyPending = false;
+};

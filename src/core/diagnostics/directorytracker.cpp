@@ -1,0 +1,124 @@
+#include "directorytracker.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// Names compilers give to text that is no file.
+bool namesNoFile(const QString &file)
+{
+    return file.isEmpty() || (file.startsWith(u'<') && file.endsWith(u'>'));
+}
+
+// A name without "." or ".." parts, no doubled or trailing "/" needs no
+// cleaning once joined to a clean folder: the common case is kept cheap.
+bool plainName(const QString &file)
+{
+    if (file.startsWith(u'.') || file.endsWith(u'/') || file.contains(QLatin1String("//")))
+        return false;
+    return !file.contains(QLatin1String("/."));
+}
+
+QString joined(const QString &directory, const QString &file)
+{
+    if (plainName(file) && !directory.isEmpty())
+        return directory.endsWith(u'/') ? QString(directory + file)
+                                        : QString(directory + u'/' + file);
+    return QDir::cleanPath(directory + u'/' + file);
+}
+
+// POSIX paths: QDir::isAbsolutePath builds a file entry for the question.
+bool isAbsolute(const QString &path)
+{
+    return path.startsWith(u'/');
+}
+
+} // namespace
+
+void DirectoryTracker::reset(const QString &directory)
+{
+    m_step = QDir::cleanPath(directory);
+    m_entered.clear();
+    m_resolved.clear();
+}
+
+void DirectoryTracker::enter(int level, const QString &directory)
+{
+    m_entered.append({level, absolute(directory)});
+    m_resolved.clear();
+}
+
+void DirectoryTracker::leave(int level, const QString &directory)
+{
+    const QString folder = absolute(directory);
+    for (qsizetype i = m_entered.size() - 1; i >= 0; --i) {
+        if (m_entered.at(i).level == level && m_entered.at(i).directory == folder) {
+            m_entered.removeAt(i);
+            m_resolved.clear();
+            return;
+        }
+    }
+}
+
+QString DirectoryTracker::makeDirectory(int level) const
+{
+    for (qsizetype i = m_entered.size() - 1; i >= 0; --i) {
+        if (m_entered.at(i).level == level)
+            return m_entered.at(i).directory;
+    }
+    // A sub-make that announced nothing works where its parent does.
+    for (qsizetype i = m_entered.size() - 1; i >= 0; --i) {
+        if (m_entered.at(i).level < level)
+            return m_entered.at(i).directory;
+    }
+    return m_step;
+}
+
+DirectoryTracker::Resolved DirectoryTracker::resolve(const QString &file, int makeLevel)
+{
+    if (namesNoFile(file))
+        return {};
+    if (makeLevel >= 0) {
+        const QString path =
+            isAbsolute(file) ? QDir::cleanPath(file) : joined(makeDirectory(makeLevel), file);
+        return {path, -1};
+    }
+    // Without entered folders there is no choice to make, and joining is
+    // cheaper than remembering.
+    if (m_entered.isEmpty() || isAbsolute(file))
+        return resolveRelative(file);
+    const auto known = m_resolved.constFind(file);
+    if (known != m_resolved.constEnd())
+        return known.value();
+    const Resolved resolved = resolveRelative(file);
+    m_resolved.insert(file, resolved);
+    return resolved;
+}
+
+DirectoryTracker::Resolved DirectoryTracker::resolveRelative(const QString &file)
+{
+    if (isAbsolute(file))
+        return {QDir::cleanPath(file), -1};
+    const QString inStep = joined(m_step, file);
+    if (m_entered.isEmpty())
+        return {inStep, -1};
+    for (qsizetype i = m_entered.size() - 1; i >= 0; --i) {
+        const QString path = joined(m_entered.at(i).directory, file);
+        if (exists(path))
+            return {path, 1};
+    }
+    if (exists(inStep))
+        return {inStep, 1};
+    return {joined(m_entered.constLast().directory, file), 0};
+}
+
+bool DirectoryTracker::exists(const QString &path) const
+{
+    return QFileInfo(path).isFile();
+}
+
+QString DirectoryTracker::absolute(const QString &directory) const
+{
+    return isAbsolute(directory) ? QDir::cleanPath(directory) : joined(m_step, directory);
+}

@@ -1,0 +1,57 @@
+#include "gccrecogniser.h"
+
+#include "linebytes.h"
+#include "scanstate.h"
+
+namespace {
+using Kind = PatternRule::Kind;
+using Severity = Diagnostic::Severity;
+} // namespace
+
+GccRecogniser::GccRecogniser()
+{
+    m_rules = {
+        {R"(^(?<file>[^\s:][^:]*):(?<line>\d+):(?:(?<col>\d+):)?\s+(?<sev>fatal error|error|warning|note|remark):\s*(?<msg>.*)$)",
+         Kind::Report, Severity::Error, "", "error:|warning:|note:|remark:"},
+        {R"(^In file included from (?<file>[^\s:][^:]*):(?<line>\d+)(?::(?<col>\d+))?[:,]?$)",
+         Kind::ChainNote, Severity::Note, "In file included from here", "In file included from "},
+        {R"(^\s+from (?<file>[^\s:][^:]*):(?<line>\d+)(?::(?<col>\d+))?[:,]?$)", Kind::ChainNote,
+         Severity::Note, "included from here", " from "},
+        {R"(^(?<file>[^\s:][^:]*):(?<line>\d+):(?:(?<col>\d+):)?\s+(?<msg>(?:recursively )?required (?:from|by) .*|in (?:constexpr expansion|requirements) .*)$)",
+         Kind::ChainNote, Severity::Note, "", "required |in constexpr|in requirements"},
+        {R"(^(?<file>[^\s:][^:]*): (?<msg>In (?:instantiation|substitution) of .*):$)",
+         Kind::ChainNote, Severity::Note, "", ": In instantiation|: In substitution"},
+        {R"(^(?<file>[^\s:][^:]*): (?<msg>(?:In|At) [^:].*):$)", Kind::Scope, Severity::Note, "",
+         ": In |: At "},
+        {R"(^(?:\S*/)?(?:gcc|g\+\+|cc|c\+\+|cpp|clang|clang\+\+|cc1\w*|f951|gfortran)(?:-[\d.]+)?: (?<sev>fatal error|error|warning|note): (?<msg>.*)$)",
+         Kind::Report, Severity::Error, "", "error: |warning: |note: "},
+    };
+}
+
+bool GccRecogniser::mayMatch(QByteArrayView line) const
+{
+    return LineBytes::hasColonDigit(line) || line.contains(": In ") || line.contains(": At ") ||
+           line.contains(" error: ") || line.contains(" warning: ");
+}
+
+bool GccRecogniser::recognise(const QString &line, ScanState &state)
+{
+    return readScope(line, state) || TableRecogniser::recognise(line, state);
+}
+
+bool GccRecogniser::readScope(const QString &line, ScanState &state)
+{
+    if (!line.endsWith(u':') || line.isEmpty() || line.front().isSpace())
+        return false;
+    qsizetype at = line.indexOf(QLatin1String(": In "));
+    if (at < 0)
+        at = line.indexOf(QLatin1String(": At "));
+    if (at <= 0 || line.left(at).contains(u':'))
+        return false;
+    const QStringView scope = QStringView(line).sliced(at + 2, line.size() - at - 3);
+    // These lead to an error as notes of it; the table holds them.
+    if (scope.startsWith(u"In instantiation of") || scope.startsWith(u"In substitution of"))
+        return false;
+    state.setScope(line.left(at), scope.toString());
+    return true;
+}

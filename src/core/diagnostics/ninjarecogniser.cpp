@@ -1,0 +1,32 @@
+#include "ninjarecogniser.h"
+
+#include "scanstate.h"
+
+namespace {
+using Kind = PatternRule::Kind;
+// The level DirectoryTracker keeps ninja's folder under.
+constexpr int NinjaLevel = -1;
+} // namespace
+
+NinjaRecogniser::NinjaRecogniser()
+    : m_directory(R"(^ninja: Entering directory [`'‘](?<dir>.*)['’]$)", Kind::Report)
+{
+    m_rules = {
+        {R"(^(?<msg>FAILED: .*?)\s*$)", Kind::Report},
+        {R"(^ninja: (?<sev>error|fatal|warning): (?<msg>.*)$)", Kind::Report},
+    };
+}
+
+bool NinjaRecogniser::mayMatch(QByteArrayView line) const
+{
+    return line.startsWith("FAILED: ") || line.startsWith("ninja: ");
+}
+
+bool NinjaRecogniser::recognise(const QString &line, ScanState &state)
+{
+    if (const QRegularExpressionMatch m = m_directory.expression.match(line); m.hasMatch()) {
+        state.directories().enter(NinjaLevel, m.captured(u"dir"));
+        return true;
+    }
+    return PatternRules::apply(m_rules, line, state);
+}

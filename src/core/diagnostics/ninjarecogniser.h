@@ -1,0 +1,21 @@
+#pragma once
+
+#include "patternrule.h"
+#include "toolrecogniser.h"
+
+// ninja: "FAILED: target" (an error of the edge; the compiler's own messages
+// follow it), "ninja: error: text", "ninja: build stopped: text", and
+// "ninja: Entering directory `dir'" (ninja -C), which relative names of the
+// rest of the step resolve against.
+class NinjaRecogniser : public ToolRecogniser
+{
+public:
+    NinjaRecogniser();
+    const char *family() const override { return "ninja"; }
+    bool mayMatch(QByteArrayView line) const override;
+    bool recognise(const QString &line, ScanState &state) override;
+
+private:
+    PatternRule m_directory;
+    RuleTable m_rules;
+};

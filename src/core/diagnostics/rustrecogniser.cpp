@@ -1,0 +1,56 @@
+#include "rustrecogniser.h"
+
+#include "scanstate.h"
+
+namespace {
+using Kind = PatternRule::Kind;
+} // namespace
+
+RustRecogniser::RustRecogniser()
+    : m_header(R"(^(?<sev>error|warning)(?:\[(?<code>[A-Z]\d+)\])?: (?<msg>.*)$)", Kind::Report)
+    , m_arrow(R"(^\s*--> (?<file>[^\s:][^:]*):(?<line>\d+):(?<col>\d+)$)", Kind::Report)
+    , m_summary(QStringLiteral(
+          R"(^(?:aborting due to|\d+ warnings? emitted|could not compile|build failed)|warnings? emitted$)"))
+{
+    m_summary.optimize();
+}
+
+bool RustRecogniser::mayMatch(QByteArrayView line) const
+{
+    return line.startsWith("error") || line.startsWith("warning") || line.contains("--> ");
+}
+
+bool RustRecogniser::recognise(const QString &line, ScanState &state)
+{
+    if (m_open) {
+        if (const QRegularExpressionMatch m = m_arrow.expression.match(line); m.hasMatch()) {
+            const Diagnostic at = PatternRules::diagnosticOf(m_arrow, m, state);
+            Diagnostic d = *std::exchange(m_open, std::nullopt);
+            d.fileText = at.fileText;
+            d.path = at.path;
+            d.fileState = at.fileState;
+            d.line = at.line;
+            d.column = at.column;
+            d.linkStart = at.linkStart;
+            d.linkLength = at.linkLength;
+            d.outputLine = at.outputLine;
+            state.report(std::move(d));
+            return true;
+        }
+        // The place follows the header directly; anything else means it has none.
+        finish(state);
+    }
+    const QRegularExpressionMatch m = m_header.expression.match(line);
+    if (!m.hasMatch())
+        return false;
+    if (m_summary.match(m.capturedView(u"msg")).hasMatch())
+        return true;
+    m_open = PatternRules::diagnosticOf(m_header, m, state);
+    return true;
+}
+
+void RustRecogniser::finish(ScanState &state)
+{
+    if (m_open)
+        state.report(*std::exchange(m_open, std::nullopt));
+}

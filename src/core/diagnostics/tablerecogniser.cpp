@@ -1,0 +1,6 @@
+#include "tablerecogniser.h"
+
+bool TableRecogniser::recognise(const QString &line, ScanState &state)
+{
+    return PatternRules::apply(m_rules, line, state);
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "patternrule.h"
+#include "toolrecogniser.h"
+
+// A recogniser that is a table of rows and nothing else: the first row that
+// matches a line decides. Families add their rows in their constructor.
+class TableRecogniser : public ToolRecogniser
+{
+public:
+    bool recognise(const QString &line, ScanState &state) override;
+
+protected:
+    RuleTable m_rules;
+};

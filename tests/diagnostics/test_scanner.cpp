@@ -1,0 +1,256 @@
+// The scanner: lines split anywhere, the line numbers of the shown text,
+// folders (steps, recursive make -C), and hand-made lines of tools the
+// machine may lack.
+#include "diagnosticscanner.h"
+#include "terminalescapes.h"
+#include "toolrun.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestScanner : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void handMadeLines_data();
+    void handMadeLines();
+    void escapesAreTakenOut_data();
+    void escapesAreTakenOut();
+    void bytesSplitAnywhereGiveTheSameDiagnostics();
+    void outputLinesCountSkippedTextAndLinkSpansThePlace();
+    void missingFileIsListedAsNotFound();
+    void overlongLinesArePassedBy();
+    void eachStepResolvesAgainstItsFolder();
+    void recursiveMakeTracksItsFolders_data();
+    void recursiveMakeTracksItsFolders();
+};
+
+void TestScanner::handMadeLines_data()
+{
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("go") << QByteArray("# example\n./x.go:4:2: declared and not used: y\n")
+                        << QStringList{"error x.go:4:2 declared and not used: y"};
+    QTest::newRow("lld undefined symbol")
+        << QByteArray("ld.lld: error: undefined symbol: foo\n>>> referenced by a.c:3 (/src/a.c:3)\n"
+                      ">>>               /tmp/a-9d04e7.o:(main)\n")
+        << QStringList{"error /src/a.c:3:0 undefined symbol: foo"};
+    QTest::newRow("rustc warning then error without place")
+        << QByteArray("warning: unused variable: `y`\n --> src/main.rs:2:9\n  |\n\n"
+                      "error: linking with `cc` failed: exit status: 1\n\n"
+                      "error: aborting due to 1 previous error\n")
+        << QStringList{"warning src/main.rs:2:9 unused variable: `y`",
+                       "error -:0:0 linking with `cc` failed"};
+    QTest::newRow("javac warning")
+        << QByteArray("A.java:7: warning: [deprecation] f() in B has been deprecated\n1 warning\n")
+        << QStringList{"warning A.java:7:0 [deprecation] f() in B"};
+    QTest::newRow("ninja error")
+        << QByteArray("ninja: error: loading 'build.ninja': No such file or directory\n")
+        << QStringList{"error -:0:0 loading 'build.ninja'"};
+    QTest::newRow("cmake dev warning")
+        << QByteArray("CMake Warning (dev) at CMakeLists.txt:2 (project):\n\n  Policy CMP0000 is "
+                      "not set.\nThis warning is for project developers.\n")
+        << QStringList{"warning CMakeLists.txt:2:0 Policy CMP0000 is not set."};
+    QTest::newRow("cmake error without line")
+        << QByteArray("CMake Error: The source directory \"/x\" does not exist.\n")
+        << QStringList{"error -:0:0 The source directory"};
+    QTest::newRow("carriage returns")
+        << QByteArray("x.c:1:2: error: boom\r\nx.c:3: warning: careful\r\n")
+        << QStringList{"error x.c:1:2 boom", "warning x.c:3:0 careful"};
+    QTest::newRow("progress redrawn before a message")
+        << QByteArray("[1/3] cc a.c\r[2/3] cc b.c\rb.c:7:1: error: late\n")
+        << QStringList{"error b.c:7:1 late"};
+    QTest::newRow("escape inside the place")
+        << QByteArray(
+               "\x1b[01m\x1b[Kx.c:5:1:\x1b[m\x1b[K \x1b[01;35m\x1b[Kwarning: \x1b[m\x1b[Kx\n")
+        << QStringList{"warning x.c:5:1 x"};
+    QTest::newRow("lines that are no diagnostics")
+        << QByteArray("gcc -c x.c -o x.o\n    5 |     printf(\"a:1: error: b\")\n"
+                      "      |     ^~~~~~\nmake: Nothing to be done for 'all'.\n"
+                      "1 warning and 2 errors generated.\nTime: 12:30:45\n")
+        << QStringList{};
+    QTest::newRow("make warning and shellcheck style")
+        << QByteArray("make: warning: jobserver unavailable\n"
+                      "s.sh:1:1: style: Prefer [ p ] || [ q ]. [SC2166]\n")
+        << QStringList{"warning -:0:0 jobserver unavailable", "note s.sh:1:1 Prefer [ p ]"};
+}
+
+void TestScanner::handMadeLines()
+{
+    QFETCH(QByteArray, output);
+    QFETCH(QStringList, expected);
+    const QString folder = QStringLiteral("/nonexistent/step");
+    const QString difference =
+        ToolRun::mismatch(ToolRun::diagnose(output, folder), expected, folder);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void TestScanner::escapesAreTakenOut_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("none") << QByteArray("plain") << QByteArray("plain");
+    QTest::newRow("colour and erase")
+        << QByteArray("\x1b[01;31m\x1b[Kerror:\x1b[m\x1b[K x") << QByteArray("error: x");
+    QTest::newRow("hyperlink, BEL and ST") << QByteArray("\x1b]8;;file:///a\x07"
+                                                         "a.c\x1b]8;;\x1b\\:1")
+                                           << QByteArray("a.c:1");
+    QTest::newRow("two-byte sequence") << QByteArray("a\x1b"
+                                                     "7b\x1b"
+                                                     "8c")
+                                       << QByteArray("abc");
+    QTest::newRow("escape at the end") << QByteArray("abc\x1b") << QByteArray("abc");
+    QTest::newRow("unfinished sequence") << QByteArray("abc\x1b[01;3") << QByteArray("abc");
+}
+
+void TestScanner::escapesAreTakenOut()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, text);
+    QCOMPARE(TerminalEscapes::strip(bytes), text);
+    QByteArray reused("left over from before");
+    TerminalEscapes::stripInto(bytes, reused);
+    QCOMPARE(reused, text);
+}
+
+void TestScanner::bytesSplitAnywhereGiveTheSameDiagnostics()
+{
+    QTemporaryDir folder;
+    QVERIFY(ToolRun::writeFiles(folder.path(),
+                                {{"x.c", "int main(void)\n{\n  int u;\n  return 0\n}\n"}}));
+    const ToolRun::Output output =
+        ToolRun::run(folder.path(), {QStringLiteral("gcc"), QStringLiteral("-Wall"),
+                                     QStringLiteral("-fdiagnostics-color=always"),
+                                     QStringLiteral("-c"), QStringLiteral("x.c")});
+    QVERIFY(output.ran);
+    const auto whole = ToolRun::diagnose(output.bytes, folder.path());
+    QCOMPARE(whole.size(), size_t(2));
+    for (qsizetype size : {1, 2, 7, 64}) {
+        DiagnosticScanner scanner;
+        scanner.beginStep(0, folder.path());
+        for (qsizetype i = 0; i < output.bytes.size(); i += size)
+            scanner.feed(
+                QByteArrayView(output.bytes).sliced(i, qMin(size, output.bytes.size() - i)));
+        scanner.endStep();
+        QCOMPARE(scanner.diagnostics().size(), whole.size());
+        for (size_t i = 0; i < whole.size(); ++i) {
+            QCOMPARE(ToolRun::compact(scanner.diagnostics()[i], folder.path()),
+                     ToolRun::compact(whole[i], folder.path()));
+            QCOMPARE(scanner.diagnostics()[i].outputLine, whole[i].outputLine);
+        }
+    }
+}
+
+void TestScanner::outputLinesCountSkippedTextAndLinkSpansThePlace()
+{
+    DiagnosticScanner scanner;
+    scanner.skip("# /---\n# | gcc x.c\n# | [success]\n# \\---\n");
+    scanner.beginStep(0, QStringLiteral("/src"));
+    scanner.feed("In file included from x.c:1:\n  y.h:2:7: error: no\n");
+    scanner.feed("  \x1b[1my.h:3:1:\x1b[m warning: last line without a line end");
+    scanner.endStep();
+    scanner.skip("\n# exit code 1 after 0.01 s\n");
+    scanner.beginStep(1, QStringLiteral("/src"));
+    scanner.feed("z.c:9: error: later\n");
+    scanner.endStep();
+    // "  y.h:..." is no gcc line (it starts with blanks); the colour line is
+    // not either. The chain of step 0 led to no error: kept as a note of its own.
+    const auto &found = scanner.diagnostics();
+    QCOMPARE(found.size(), size_t(2));
+    QCOMPARE(found[0].severity, Diagnostic::Severity::Note);
+    QCOMPARE(found[0].parent, -1);
+    QCOMPARE(found[0].outputLine, 4);
+    QCOMPARE(found[1].fileText, QStringLiteral("z.c"));
+    QCOMPARE(found[1].outputLine, 8);
+    QCOMPARE(found[1].step, 1);
+    QCOMPARE(found[1].linkStart, 0);
+    QCOMPARE(found[1].linkLength, 5); // "z.c:9"
+}
+
+void TestScanner::missingFileIsListedAsNotFound()
+{
+    QTemporaryDir folder;
+    QVERIFY(ToolRun::writeFiles(folder.path(), {{"here.c", "int x;\n"}}));
+    const auto found =
+        ToolRun::diagnose("here.c:1:1: warning: a\ngone.c:2:3: error: b\n", folder.path());
+    QCOMPARE(found.size(), size_t(2));
+    QVERIFY(found[0].fileFound());
+    QVERIFY(!found[1].fileFound());
+    QCOMPARE(found[1].path, folder.path() + QStringLiteral("/gone.c"));
+    QCOMPARE(found[1].line, 2);
+    QCOMPARE(found[1].column, 3);
+}
+
+// A megabyte without a line end, then more of the same line in later reads:
+// it is no message, and the lines after it are still read and counted.
+void TestScanner::overlongLinesArePassedBy()
+{
+    DiagnosticScanner scanner;
+    scanner.beginStep(0, QStringLiteral("/src"));
+    const QByteArray flood = "x.c:1:1: error: " + QByteArray(1 << 20, ':');
+    scanner.feed(flood);
+    scanner.feed(flood);
+    scanner.feed("\ny.c:2:3: warning: after it\n");
+    scanner.endStep();
+    QCOMPARE(scanner.diagnostics().size(), size_t(1));
+    QCOMPARE(scanner.diagnostics()[0].fileText, QStringLiteral("y.c"));
+    QCOMPARE(scanner.diagnostics()[0].outputLine, 1);
+}
+
+void TestScanner::eachStepResolvesAgainstItsFolder()
+{
+    DiagnosticScanner scanner;
+    scanner.beginStep(0, QStringLiteral("/one"));
+    scanner.feed("make: Entering directory '/one/sub'\nx.c:1: error: a\n");
+    scanner.endStep();
+    scanner.beginStep(1, QStringLiteral("/two"));
+    scanner.feed("x.c:1: error: b\n");
+    scanner.endStep();
+    QCOMPARE(scanner.diagnostics()[0].path, QStringLiteral("/one/sub/x.c"));
+    // A new step forgets the folders make entered in the last one.
+    QCOMPARE(scanner.diagnostics()[1].path, QStringLiteral("/two/x.c"));
+}
+
+void TestScanner::recursiveMakeTracksItsFolders_data()
+{
+    QTest::addColumn<QStringList>("command");
+    QTest::newRow("make") << QStringList{"make"};
+    QTest::newRow("make -j4") << QStringList{"make", "-j4"};
+    QTest::newRow("make -C from elsewhere") << QStringList{"make", "-C", "top"};
+}
+
+// top/Makefile runs make -C sub, whose Makefile runs make -C deep and then
+// compiles its own bad.c; each bad.c fails on a line of its own, and each
+// make's "*** [Makefile:N: all]" line names the Makefile of its folder.
+void TestScanner::recursiveMakeTracksItsFolders()
+{
+    QFETCH(QStringList, command);
+    QTemporaryDir folder;
+    const QString root = folder.path();
+    const bool fromElsewhere = command.contains(QStringLiteral("-C"));
+    const QString top = fromElsewhere ? root + QStringLiteral("/top") : root;
+    const QString prefix = fromElsewhere ? QStringLiteral("top/") : QString();
+    QVERIFY(ToolRun::writeFiles(
+        root, {{prefix + "Makefile", "all:\n\t$(MAKE) -C sub\n"},
+               {prefix + "sub/Makefile", "all:\n\t-$(MAKE) -C deep\n\tgcc -c bad.c\n"},
+               {prefix + "sub/bad.c", "int f(void)\n{\n  return a;\n}\n"},
+               {prefix + "sub/deep/Makefile", "all:\n\tgcc -c bad.c\n"},
+               {prefix + "sub/deep/bad.c", "int g(void) { return b; }\n"}}));
+    const ToolRun::Output output = ToolRun::run(root, command);
+    QVERIFY(output.ran);
+    const auto found = ToolRun::diagnose(output.bytes, root);
+    QStringList errors;
+    for (const Diagnostic &d : found) {
+        if (d.severity == Diagnostic::Severity::Error)
+            errors.append(QDir(top).relativeFilePath(d.path) + u':' + QString::number(d.line));
+    }
+    QCOMPARE(errors, (QStringList{"sub/deep/bad.c:1", "sub/deep/Makefile:2", "sub/bad.c:3",
+                                  "sub/Makefile:3", "Makefile:2"}));
+    for (const Diagnostic &d : found)
+        QVERIFY2(d.fileFound(), qPrintable(d.path));
+}
+
+QTEST_GUILESS_MAIN(TestScanner)
+#include "test_scanner.moc"
