@@ -33,6 +33,8 @@ expect "--set" --se
 expect "" --set ""
 expect "always auto never" --color ""
 expect "never" --color n
+expect "hello.kst notes.txt projects" --junit ""
+expect "projects" --directory ""
 expect "hello.kst projects" ""
 expect "projects/nested" projects/
 expect "projects/nested/deep.kst" projects/nested/
