@@ -20,6 +20,7 @@ private Q_SLOTS:
 
 void TestNodeKey::buildAndParse_data()
 {
+    // clang-format off
     QTest::addColumn<int>("i");
     QTest::addColumn<int>("j");
     QTest::addColumn<int>("k");
@@ -30,6 +31,7 @@ void TestNodeKey::buildAndParse_data()
     QTest::newRow("two digits")      << 12 << 3 << 0 << "c12p3v0";
     QTest::newRow("large")           << 100000 << 99 << 1234 << "c100000p99v1234";
     QTest::newRow("all zero")        << 0  << 0 << 0 << "c0p0v0";
+    // clang-format on
 }
 
 void TestNodeKey::buildAndParse()
@@ -46,6 +48,7 @@ void TestNodeKey::buildAndParse()
 
 void TestNodeKey::malformedKeysGiveZero_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("key");
     QTest::addColumn<int>("i");
     QTest::addColumn<int>("j");
@@ -54,6 +57,7 @@ void TestNodeKey::malformedKeysGiveZero_data()
     QTest::newRow("no p")    << "c3"     << 0 << 0 << 0;
     QTest::newRow("no v")    << "c3p2"   << 3 << 0 << 0;
     QTest::newRow("letters") << "cxpyvz" << 0 << 0 << 0;
+    // clang-format on
 }
 
 void TestNodeKey::malformedKeysGiveZero()
@@ -69,6 +73,7 @@ void TestNodeKey::malformedKeysGiveZero()
 
 void TestNodeKey::titles_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("title");
     QTest::newRow("empty")         << "" << "New File";
@@ -77,6 +82,7 @@ void TestNodeKey::titles_data()
     QTest::newRow("trailing slash") << "/home/user/" << "";
     QTest::newRow("backslash kept") << "C:\\projects\\demo.kst" << "C:\\projects\\demo.kst";
     QTest::newRow("blank in name") << "/tmp/my project.kst" << "my project.kst";
+    // clang-format on
 }
 
 void TestNodeKey::titles()

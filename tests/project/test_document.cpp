@@ -118,8 +118,8 @@ QString TestDocument::writeFile(const QString &name, int version)
 
 QString TestDocument::dumpProject() const
 {
-    return ProjectTree::dump(*app()->Compilers()) + QStringLiteral("|")
-           + ProjectTree::dump(*app()->Variables());
+    return ProjectTree::dump(*app()->Compilers()) + QStringLiteral("|") +
+           ProjectTree::dump(*app()->Variables());
 }
 
 void TestDocument::newOnUnchangedProjectAsksNothing()
@@ -152,6 +152,7 @@ void TestDocument::newOnUnchangedProjectAsksNothing()
 
 void TestDocument::newOnChangedProject_data()
 {
+    // clang-format off
     QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("saveAs"); // "" = the dialog is cancelled
     QTest::addColumn<bool>("replaced");
@@ -161,6 +162,7 @@ void TestDocument::newOnChangedProject_data()
     QTest::newRow("yes, dialog cancelled") << int(MsgAnswer::Yes)  << ""         << false << false;
     QTest::newRow("yes, saved")          << int(MsgAnswer::Yes)    << "old.kst"  << true  << true;
     QTest::newRow("yes, save fails")     << int(MsgAnswer::Yes)    << "nodir/old.kst" << false << false;
+    // clang-format on
 }
 
 void TestDocument::newOnChangedProject()
@@ -260,12 +262,14 @@ void TestDocument::openKeepsTabChoiceOfVersion3()
 
 void TestDocument::openFailureKeepsProject_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content"); // null: the file does not exist
     QTest::addColumn<QString>("reason");
     QTest::newRow("missing") << "missing.kst" << QByteArray() << "No such file";
     QTest::newRow("empty")   << "empty.kst" << QByteArray("") << "empty";
     QTest::newRow("text")    << "text.kst" << QByteArray("hello, world\n") << "not a Kestrune";
+    // clang-format on
 }
 
 void TestDocument::openFailureKeepsProject()
@@ -319,7 +323,8 @@ void TestDocument::saveAfterDialogKeepsCaptionUntilRefresh()
     QCOMPARE(fileName(), path(QStringLiteral("named.kst")));
     QCOMPARE(form()->windowTitle(), QStringLiteral("New File - Kestrune " KESTRUNE_VERSION_STRING));
     app()->Refresh();
-    QCOMPARE(form()->windowTitle(), QStringLiteral("named.kst - Kestrune " KESTRUNE_VERSION_STRING));
+    QCOMPARE(form()->windowTitle(),
+             QStringLiteral("named.kst - Kestrune " KESTRUNE_VERSION_STRING));
     // The written file reads back as the same project.
     const QString before = dumpProject();
     QVERIFY(app()->FileOpen(path(QStringLiteral("named.kst"))));
@@ -399,10 +404,12 @@ void TestDocument::confirmDiscardNoKeepsChangedFlag()
 
 void TestDocument::quitYesSavesOrStays_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("quits");
     QTest::newRow("save completes") << "saved.kst" << true;
     QTest::newRow("save fails")     << "missing/saved.kst" << false;
+    // clang-format on
 }
 
 void TestDocument::quitYesSavesOrStays()

@@ -115,6 +115,7 @@ private Q_SLOTS:
 
 void TestPropertyBag::roundTripKeepsValueAndType_data()
 {
+    // clang-format off
     QTest::addColumn<PropertyValue>("value");
     QTest::newRow("empty string")   << PropertyValue(QString());
     QTest::newRow("ascii string")   << PropertyValue(QStringLiteral("gcc -c ${FILE1}"));
@@ -131,6 +132,7 @@ void TestPropertyBag::roundTripKeepsValueAndType_data()
     QTest::newRow("leading U+FEFF") << PropertyValue(QStringLiteral("\uFEFFgcc"));
     QTest::newRow("U+FEFF alone")   << PropertyValue(QStringLiteral("\uFEFF"));
     QTest::newRow("two U+FEFF")     << PropertyValue(QStringLiteral("\uFEFF\uFEFFx\uFEFF"));
+    // clang-format on
 }
 
 void TestPropertyBag::roundTripKeepsValueAndType()
@@ -159,17 +161,20 @@ void TestPropertyBag::encodingOfASmallBag()
     bag.WriteProperty("s", QStringLiteral("é"));
     bag.WriteProperty("b", false);
     bag.WriteProperty("a", QByteArray("\x01\x02", 2));
+    // clang-format off
     const QByteArray expected = hex("4b42414701" "04000000"
                                     "0100" "6e" "02" "feffffff"
                                     "0100" "73" "01" "02000000" "c3a9"
                                     "0100" "62" "03" "00"
                                     "0100" "61" "04" "02000000" "0102");
+    // clang-format on
     QCOMPARE(bag.Contents().toHex(), expected.toHex());
     QCOMPARE(PropertyBag().Contents().toHex(), hex("4b4241470100000000").toHex());
 }
 
 void TestPropertyBag::defaultSuppressesTheWrite_data()
 {
+    // clang-format off
     QTest::addColumn<PropertyValue>("value");
     QTest::addColumn<PropertyValue>("defaultValue");
     QTest::addColumn<bool>("stored");
@@ -182,6 +187,7 @@ void TestPropertyBag::defaultSuppressesTheWrite_data()
     QTest::newRow("\"a\", default \"A\"")  << PropertyValue("a") << PropertyValue("A") << true;
     QTest::newRow("bytes, same default")   << PropertyValue(QByteArray("x"))
                                            << PropertyValue(QByteArray("x")) << false;
+    // clang-format on
 }
 
 void TestPropertyBag::defaultSuppressesTheWrite()
@@ -267,9 +273,13 @@ void TestPropertyBag::namesInEveryStringForm()
     PropertyBag bag;
     bag.WriteProperty(QStringLiteral("Größe"), 1);
     QCOMPARE(bag.ReadProperty(u8"Größe").toInt(), 1);
+    // clang-format off
     QCOMPARE(bag.ReadProperty(QLatin1StringView("Gr\xf6\xdf" "e")).toInt(), 1);
+    // clang-format on
     QCOMPARE(bag.ReadProperty(u"Größe").toInt(), 1);
+    // clang-format off
     bag.WriteProperty(QLatin1StringView("Gr\xf6\xdf" "e"), 2);
+    // clang-format on
     QCOMPARE(bag.count(), 1);
     QCOMPARE(bag.ReadProperty(QStringLiteral("Größe")).toInt(), 2);
 }
@@ -304,6 +314,7 @@ void TestPropertyBag::manyKeysAreFoundInAnyOrder()
 
 void TestPropertyBag::malformedBytesAreRefused_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("reason");
     const QByteArray one = header(1);
@@ -359,6 +370,7 @@ void TestPropertyBag::malformedBytesAreRefused_data()
         manyEmpty += entry(QByteArray("k") + QByteArray::number(i), 3, "\x01");
     manyEmpty += entry("", 3, QByteArray(1, '\0'));
     QTest::newRow("empty key twice in large") << manyEmpty << "the key \"\" occurs twice";
+    // clang-format on
 }
 
 void TestPropertyBag::malformedBytesAreRefused()
@@ -430,19 +442,21 @@ void TestPropertyBag::forgedLengthsAllocateNothing()
     QVERIFY(setrlimit(RLIMIT_AS, &old) == 0);
 #endif
     for (const QString &error : errors) {
-        QVERIFY2(error.contains(QLatin1StringView("4294967295"))
-                     || error.contains(QLatin1StringView("4294967280")),
+        QVERIFY2(error.contains(QLatin1StringView("4294967295")) ||
+                     error.contains(QLatin1StringView("4294967280")),
                  qPrintable(error));
     }
 }
 
 void TestPropertyBag::readBagFailures_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("stored");
     QTest::addColumn<QString>("reason");
     QTest::newRow("missing")      << QByteArray() << "the key \"Inner\" is missing";
     QTest::newRow("not a bag")    << QByteArray("hello") << "Inner: the data is not a property bag";
     QTest::newRow("bag cut off")  << nestedChain(2).left(12) << "Inner: ";
+    // clang-format on
 }
 
 void TestPropertyBag::readBagFailures()

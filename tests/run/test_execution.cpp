@@ -403,13 +403,16 @@ void TestExecution::captionAtCreationAndOnShow()
     Application *app = modMain::MainApplication();
     app->FileNew();
     runner()->Show();
-    QCOMPARE(form()->windowTitle(), QStringLiteral("New File - [Output] - Kestrune " KESTRUNE_VERSION_STRING));
+    QCOMPARE(form()->windowTitle(),
+             QStringLiteral("New File - [Output] - Kestrune " KESTRUNE_VERSION_STRING));
     QVERIFY(form()->isVisible());
     ApplicationProbe::fileName(*app) = QStringLiteral("/home/user/demo/build.kst");
     // The caption names the project that was current at the last Show.
-    QCOMPARE(form()->windowTitle(), QStringLiteral("New File - [Output] - Kestrune " KESTRUNE_VERSION_STRING));
+    QCOMPARE(form()->windowTitle(),
+             QStringLiteral("New File - [Output] - Kestrune " KESTRUNE_VERSION_STRING));
     runner()->Show();
-    QCOMPARE(form()->windowTitle(), QStringLiteral("build.kst - [Output] - Kestrune " KESTRUNE_VERSION_STRING));
+    QCOMPARE(form()->windowTitle(),
+             QStringLiteral("build.kst - [Output] - Kestrune " KESTRUNE_VERSION_STRING));
 }
 
 void TestExecution::closingHidesWhileAChildRuns()
@@ -482,7 +485,7 @@ void TestExecution::contextMenuOffersStop()
     QAction *stop = modMain::MainApplication()->form()->mnuFileStop;
     const std::unique_ptr<QMenu> menu = view()->createContextMenu();
     QVERIFY(menu->actions().contains(stop));
-    QVERIFY(!stop->isEnabled()); // no run is under way
+    QVERIFY(!stop->isEnabled());               // no run is under way
     QVERIFY(form()->actions().contains(stop)); // its key works in the output window
 }
 

@@ -197,8 +197,10 @@ void TestRunControl::secondRunLeavesTheRunAlone()
     QCOMPARE(box.title, QStringLiteral("Kestrune " KESTRUNE_VERSION_STRING));
     QCOMPARE(logAfter, logBefore);
     QVERIFY(busyAfter);
-    QCOMPARE(captionDuring, QStringLiteral("New File - Kestrune " KESTRUNE_VERSION_STRING " [running]"));
-    QCOMPARE(app()->form()->windowTitle(), QStringLiteral("New File - Kestrune " KESTRUNE_VERSION_STRING));
+    QCOMPARE(captionDuring,
+             QStringLiteral("New File - Kestrune " KESTRUNE_VERSION_STRING " [running]"));
+    QCOMPARE(app()->form()->windowTitle(),
+             QStringLiteral("New File - Kestrune " KESTRUNE_VERSION_STRING));
     QVERIFY(text().startsWith(steady(logBefore)));
     QVERIFY2(text().endsWith(banner(helperLine({"print", "second\n"}), "success") + "second\n" +
                              "# exit code 0 after T s\n" + summary(2, 0)),

@@ -59,9 +59,9 @@ void TestMessageBox::questionKeepsTheSafeAnswer()
         else
             QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
     });
-    const MsgAnswer got =
-        toolkit.messageBox(QStringLiteral("Still running!\nStop it?"), MsgButtons::YesNo,
-                           MsgIcon::Exclamation, QStringLiteral("Kestrune " KESTRUNE_VERSION_STRING));
+    const MsgAnswer got = toolkit.messageBox(QStringLiteral("Still running!\nStop it?"),
+                                             MsgButtons::YesNo, MsgIcon::Exclamation,
+                                             QStringLiteral("Kestrune " KESTRUNE_VERSION_STRING));
     QVERIFY(opened);
     QCOMPARE(int(got), answer);
 }

@@ -94,6 +94,7 @@ void TestStartup::startsInNoProjectState()
 
 void TestStartup::controlsAtTheirPlaces_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
     QTest::newRow("tabContent")     << "tabContent"     << QRect(8, 0, 561, 345);
@@ -106,6 +107,7 @@ void TestStartup::controlsAtTheirPlaces_data()
     QTest::newRow("txtValue")       << "txtValue"       << QRect(112, 288, 337, 19);
     QTest::newRow("cmdOK")          << "cmdOK"          << QRect(456, 288, 33, 17);
     QTest::newRow("cmdCancel")      << "cmdCancel"      << QRect(496, 288, 49, 17);
+    // clang-format on
 }
 
 void TestStartup::controlsAtTheirPlaces()
@@ -123,6 +125,7 @@ void TestStartup::controlsAtTheirPlaces()
 
 void TestStartup::menuCaptions_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QKeySequence>("shortcut");
@@ -134,6 +137,7 @@ void TestStartup::menuCaptions_data()
     QTest::newRow("output")  << "mnuFileShowOutput" << "Show &output" << QKeySequence();
     QTest::newRow("exit")    << "mnuFileExit"       << "E&xit"       << QKeySequence(QStringLiteral("Ctrl+Q"));
     QTest::newRow("info")    << "mnuHelpInfo"       << "&Info"       << QKeySequence(QStringLiteral("F1"));
+    // clang-format on
 }
 
 void TestStartup::menuCaptions()
@@ -214,7 +218,8 @@ void TestStartup::secondArgumentIsIgnored()
     // since the file does not exist; the second is never looked at).
     modMain::Shutdown();
     m_toolkit->reset();
-    modMain::Main({QStringLiteral("/nonexistent/first.kst"), QStringLiteral("/nonexistent/second.kst")});
+    modMain::Main(
+        {QStringLiteral("/nonexistent/first.kst"), QStringLiteral("/nonexistent/second.kst")});
     QVERIFY(app());
     m_form = app()->form();
     QCOMPARE(m_toolkit->messages().size(), 1);

@@ -11,9 +11,9 @@
 #include "valuebox.h"
 
 #include <QAction>
-#include <QTemporaryDir>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -320,8 +320,8 @@ void TestFrame::f1ShowsInfoBox()
 
 void TestFrame::iconOnBothWindows()
 {
-    for (QWidget *window : {static_cast<QWidget *>(form()),
-                            static_cast<QWidget *>(app()->Execution()->form())}) {
+    for (QWidget *window :
+         {static_cast<QWidget *>(form()), static_cast<QWidget *>(app()->Execution()->form())}) {
         const QIcon icon = window->windowIcon();
         QVERIFY(!icon.isNull());
         const QList<QSize> sizes = icon.availableSizes();

@@ -92,7 +92,7 @@ void frmMain::createControls(QWidget *client)
 void frmMain::createMenus()
 {
     auto action = [](QMenu *menu, const char *name, const QString &caption,
-                         const QKeySequence &shortcut, bool enabled) {
+                     const QKeySequence &shortcut, bool enabled) {
         QAction *a = menu->addAction(caption);
         a->setObjectName(QLatin1String(name));
         a->setShortcut(shortcut);
