@@ -6,17 +6,7 @@ bool RunRecorder::Step::failed() const
 {
     if (!started())
         return true;
-    if (directoryChange || !ended)
-        return false;
-    switch (outcome.end) {
-    case ChildOutcome::End::Exited:
-        return outcome.exitCode != 0;
-    case ChildOutcome::End::Signalled:
-        return true;
-    case ChildOutcome::End::StillRunning:
-        break;
-    }
-    return false;
+    return !directoryChange && ended && outcome.failed();
 }
 
 bool RunRecorder::isRunBanner(const QString &Issue)

@@ -16,3 +16,16 @@ ChildOutcome ChildOutcome::fromWaitStatus(int status)
     }
     return outcome;
 }
+
+bool ChildOutcome::failed() const
+{
+    switch (end) {
+    case End::Exited:
+        return exitCode != 0;
+    case End::Signalled:
+        return true;
+    case End::StillRunning:
+        break;
+    }
+    return false;
+}

@@ -25,6 +25,10 @@ struct ChildOutcome
     // as exit code -1, never as success.
     static constexpr int UnknownStatus = -1;
 
+    // True for a non-zero exit status or a signal; a step that only closed
+    // its output has not failed (yet).
+    bool failed() const;
+
     // Fills end, exitCode and signalNumber from a waitpid() status.
     static ChildOutcome fromWaitStatus(int status);
 };

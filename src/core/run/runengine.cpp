@@ -7,19 +7,6 @@
 
 namespace {
 
-bool failed(const ChildOutcome &outcome)
-{
-    switch (outcome.end) {
-    case ChildOutcome::End::Exited:
-        return outcome.exitCode != 0;
-    case ChildOutcome::End::Signalled:
-        return true;
-    case ChildOutcome::End::StillRunning:
-        break;
-    }
-    return false;
-}
-
 QString counted(int count, const char *one, const char *many)
 {
     return QString::number(count) + u' ' + QLatin1String(count == 1 ? one : many);
@@ -188,7 +175,7 @@ bool RunEngine::startProcess(const ArgumentList &entry)
 
 void RunEngine::onStepFinished(const ChildOutcome &outcome)
 {
-    if (failed(outcome))
+    if (outcome.failed())
         ++m_summary.failedSteps;
     Q_EMIT stepEnded(outcome);
     advance();
