@@ -40,21 +40,6 @@ QString exited(int code)
     return QStringLiteral("# exit code %1 after T s\n").arg(code);
 }
 
-// Calls `check` every few milliseconds from the event loop (that is, from
-// inside a run's wait) until it returns true.
-void pollDuringRun(QObject *context, std::function<bool()> check)
-{
-    auto *timer = new QTimer(context);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, context, [timer, check = std::move(check)] {
-        if (check()) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start();
-}
-
 } // namespace
 
 // Application::Run: building the command lines, carrying them out, the

@@ -39,21 +39,6 @@ const QString ExitQuestion = QStringLiteral("A run is in progress.\nStop it and 
 // releases its child after this long.
 const int SafetyReleaseMs = 10000;
 
-// Calls `check` every few milliseconds from the event loop (that is, from
-// inside a run's wait) until it returns true.
-void pollDuringRun(QObject *context, std::function<bool()> check)
-{
-    auto *timer = new QTimer(context);
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, context, [timer, check = std::move(check)] {
-        if (check()) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start();
-}
-
 } // namespace
 
 class TestRunControl : public QObject

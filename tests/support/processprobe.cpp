@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 #include <unistd.h>
@@ -96,6 +97,19 @@ int settledDescriptorCount()
 bool release(qint64 pid)
 {
     return pid > 0 && ::kill(pid_t(pid), SIGUSR1) == 0;
+}
+
+void pollDuringRun(QObject *context, std::function<bool()> check)
+{
+    auto *timer = new QTimer(context);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, context, [timer, check = std::move(check)] {
+        if (check()) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
 }
 
 } // namespace ProcessProbe

@@ -5,6 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QObject;
+
 // What the process tests read about processes and descriptors from /proc.
 namespace ProcessProbe {
 
@@ -29,5 +33,8 @@ QList<qint64> pidsAfter(const QByteArray &output, const QString &label);
 int settledDescriptorCount();
 // Lets a helper child that is at its "hold" command go on (SIGUSR1).
 bool release(qint64 pid);
+// Calls `check` every few milliseconds from the event loop (that is, from
+// inside a run's wait) until it returns true; the timer belongs to `context`.
+void pollDuringRun(QObject *context, std::function<bool()> check);
 
 } // namespace ProcessProbe
