@@ -92,12 +92,14 @@ private Q_SLOTS:
 
 void TestDataNodes::addOnEmptyCollection_data()
 {
+    // clang-format off
     QTest::addColumn<int>("type");
     QTest::newRow("compilers")        << int(dnsCompilers);
     QTest::newRow("parameters")       << int(dnsParameters);
     QTest::newRow("parameter values") << int(dnsParameterValues);
     QTest::newRow("variables")        << int(dnsVariables);
     QTest::newRow("variable values")  << int(dnsVariableValues);
+    // clang-format on
 }
 
 void TestDataNodes::addOnEmptyCollection()
@@ -138,6 +140,7 @@ void TestDataNodes::addEventReachesEveryAncestor()
 
 void TestDataNodes::childCollectionsByType_data()
 {
+    // clang-format off
     QTest::addColumn<int>("collectionType");
     QTest::addColumn<bool>("hasChilds");
     QTest::addColumn<int>("childType");
@@ -146,6 +149,7 @@ void TestDataNodes::childCollectionsByType_data()
     QTest::newRow("parameter value") << int(dnsParameterValues) << false << -1;
     QTest::newRow("variable")        << int(dnsVariables)       << true  << int(dnsVariableValues);
     QTest::newRow("variable value")  << int(dnsVariableValues)  << false << -1;
+    // clang-format on
 }
 
 void TestDataNodes::childCollectionsByType()
@@ -167,6 +171,7 @@ void TestDataNodes::childCollectionsByType()
 
 void TestDataNodes::siblingRuleOfActive_data()
 {
+    // clang-format off
     QTest::addColumn<int>("type");
     QTest::addColumn<bool>("exclusive");
     QTest::newRow("compilers")        << int(dnsCompilers)       << false;
@@ -174,6 +179,7 @@ void TestDataNodes::siblingRuleOfActive_data()
     QTest::newRow("parameter values") << int(dnsParameterValues) << true;
     QTest::newRow("variables")        << int(dnsVariables)       << false;
     QTest::newRow("variable values")  << int(dnsVariableValues)  << true;
+    // clang-format on
 }
 
 void TestDataNodes::siblingRuleOfActive()
@@ -205,12 +211,14 @@ void TestDataNodes::siblingRuleOfActive()
 
 void TestDataNodes::text_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("text");
     QTest::newRow("empty")     << "" << QString(64, QLatin1Char(' '));
     QTest::newRow("one blank") << " " << " ";
     QTest::newRow("plain")     << "gcc" << "gcc";
     QTest::newRow("non-ASCII") << QString::fromUtf8("Übersetzer") << QString::fromUtf8("Übersetzer");
+    // clang-format on
 }
 
 void TestDataNodes::text()
@@ -247,6 +255,7 @@ void TestDataNodes::keys()
 
 void TestDataNodes::move_data()
 {
+    // clang-format off
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
@@ -257,6 +266,7 @@ void TestDataNodes::move_data()
     QTest::newRow("middle down")     << 3 << 2 << 3 << "1=a 2=c 3=b";
     QTest::newRow("middle up")       << 3 << 2 << 1 << "1=b 2=a 3=c";
     QTest::newRow("same position")   << 3 << 2 << 2 << "1=a 2=b 3=c";
+    // clang-format on
 }
 
 void TestDataNodes::move()
@@ -282,10 +292,12 @@ void TestDataNodes::move()
 
 void TestDataNodes::moveOutOfRangeShowsMessage_data()
 {
+    // clang-format off
     QTest::addColumn<int>("to");
     QTest::newRow("zero")     << 0;
     QTest::newRow("n + 1")    << 4;
     QTest::newRow("negative") << -5;
+    // clang-format on
 }
 
 void TestDataNodes::moveOutOfRangeShowsMessage()
@@ -351,9 +363,9 @@ void TestDataNodes::clearRemovesWholeSubtree()
     EventLog log(root.get());
     root->Clear();
     QCOMPARE(root->Count(), 0);
-    QCOMPARE(log.entries, (QStringList{"Remove:c2p1v2", "Remove:c2p1v1", "Remove:c2p1v0",
-                                       "Remove:c2p0v0", "Remove:c1p1v1", "Remove:c1p1v0",
-                                       "Remove:c1p0v0"}));
+    QCOMPARE(log.entries,
+             (QStringList{"Remove:c2p1v2", "Remove:c2p1v1", "Remove:c2p1v0", "Remove:c2p0v0",
+                          "Remove:c1p1v1", "Remove:c1p1v0", "Remove:c1p0v0"}));
     for (const DataNodePtr &node : held) {
         QCOMPARE(node->Index(), 0);
         QVERIFY(node->Parent() == nullptr);
@@ -402,8 +414,9 @@ void TestDataNodes::takeItemsMovesTheSubtreesSilently()
     EventLog log(target.get());
     QVERIFY(target->TakeItems(*source));
     // Only the replaced items raise events, as Clear does.
-    QCOMPARE(log.entries, (QStringList{QStringLiteral("Remove:c1p1v1"), QStringLiteral("Remove:c1p1v0"),
-                                       QStringLiteral("Remove:c1p0v0")}));
+    QCOMPARE(log.entries,
+             (QStringList{QStringLiteral("Remove:c1p1v1"), QStringLiteral("Remove:c1p1v0"),
+                          QStringLiteral("Remove:c1p0v0")}));
     QCOMPARE(source->Count(), 0);
     QCOMPARE(valuesOf(*target), QStringLiteral("1=a 2=b"));
     QCOMPARE(target->Item(1), a);

@@ -1,3 +1,4 @@
+#include "kestrune_version.h"
 #include "nodekey.h"
 #include "titles.h"
 
@@ -19,6 +20,7 @@ private Q_SLOTS:
 
 void TestNodeKey::buildAndParse_data()
 {
+    // clang-format off
     QTest::addColumn<int>("i");
     QTest::addColumn<int>("j");
     QTest::addColumn<int>("k");
@@ -29,6 +31,7 @@ void TestNodeKey::buildAndParse_data()
     QTest::newRow("two digits")      << 12 << 3 << 0 << "c12p3v0";
     QTest::newRow("large")           << 100000 << 99 << 1234 << "c100000p99v1234";
     QTest::newRow("all zero")        << 0  << 0 << 0 << "c0p0v0";
+    // clang-format on
 }
 
 void TestNodeKey::buildAndParse()
@@ -45,6 +48,7 @@ void TestNodeKey::buildAndParse()
 
 void TestNodeKey::malformedKeysGiveZero_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("key");
     QTest::addColumn<int>("i");
     QTest::addColumn<int>("j");
@@ -53,6 +57,7 @@ void TestNodeKey::malformedKeysGiveZero_data()
     QTest::newRow("no p")    << "c3"     << 0 << 0 << 0;
     QTest::newRow("no v")    << "c3p2"   << 3 << 0 << 0;
     QTest::newRow("letters") << "cxpyvz" << 0 << 0 << 0;
+    // clang-format on
 }
 
 void TestNodeKey::malformedKeysGiveZero()
@@ -68,6 +73,7 @@ void TestNodeKey::malformedKeysGiveZero()
 
 void TestNodeKey::titles_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("title");
     QTest::newRow("empty")         << "" << "New File";
@@ -76,6 +82,7 @@ void TestNodeKey::titles_data()
     QTest::newRow("trailing slash") << "/home/user/" << "";
     QTest::newRow("backslash kept") << "C:\\projects\\demo.kst" << "C:\\projects\\demo.kst";
     QTest::newRow("blank in name") << "/tmp/my project.kst" << "my project.kst";
+    // clang-format on
 }
 
 void TestNodeKey::titles()
@@ -87,7 +94,7 @@ void TestNodeKey::titles()
 
 void TestNodeKey::applicationTitle()
 {
-    QCOMPARE(modMain::ApplicationTitle(), QStringLiteral("Kestrune 1.5.0"));
+    QCOMPARE(modMain::ApplicationTitle(), QStringLiteral("Kestrune " KESTRUNE_VERSION_STRING));
     QCOMPARE(modMain::ApplicationTitleFor(2, 10, 3), QStringLiteral("Kestrune 2.10.3"));
     QCOMPARE(modMain::PlainTitle(), QStringLiteral("Kestrune"));
 }

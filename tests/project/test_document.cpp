@@ -1,6 +1,7 @@
 #include "applicationprobe.h"
 #include "datanodes.h"
 #include "frmmain.h"
+#include "kestrune_version.h"
 #include "modmain.h"
 #include "projectfile.h"
 #include "projecttree.h"
@@ -117,8 +118,8 @@ QString TestDocument::writeFile(const QString &name, int version)
 
 QString TestDocument::dumpProject() const
 {
-    return ProjectTree::dump(*app()->Compilers()) + QStringLiteral("|")
-           + ProjectTree::dump(*app()->Variables());
+    return ProjectTree::dump(*app()->Compilers()) + QStringLiteral("|") +
+           ProjectTree::dump(*app()->Variables());
 }
 
 void TestDocument::newOnUnchangedProjectAsksNothing()
@@ -142,7 +143,7 @@ void TestDocument::newOnUnchangedProjectAsksNothing()
     QVERIFY(variable->Childs()->Item(1)->Value().isEmpty());
     QVERIFY(fileName().isEmpty());
     QVERIFY(!changed());
-    QCOMPARE(form()->windowTitle(), QStringLiteral("New File - Kestrune 1.5.0"));
+    QCOMPARE(form()->windowTitle(), QStringLiteral("New File - Kestrune " KESTRUNE_VERSION_STRING));
     QVERIFY(form()->mnuFileSave->isEnabled());
     QVERIFY(form()->mnuFileSaveAs->isEnabled());
     QVERIFY(form()->mnuFileRun->isEnabled());
@@ -151,6 +152,7 @@ void TestDocument::newOnUnchangedProjectAsksNothing()
 
 void TestDocument::newOnChangedProject_data()
 {
+    // clang-format off
     QTest::addColumn<int>("answer");
     QTest::addColumn<QString>("saveAs"); // "" = the dialog is cancelled
     QTest::addColumn<bool>("replaced");
@@ -160,6 +162,7 @@ void TestDocument::newOnChangedProject_data()
     QTest::newRow("yes, dialog cancelled") << int(MsgAnswer::Yes)  << ""         << false << false;
     QTest::newRow("yes, saved")          << int(MsgAnswer::Yes)    << "old.kst"  << true  << true;
     QTest::newRow("yes, save fails")     << int(MsgAnswer::Yes)    << "nodir/old.kst" << false << false;
+    // clang-format on
 }
 
 void TestDocument::newOnChangedProject()
@@ -217,7 +220,7 @@ void TestDocument::openDialogCancelledChangesNothing()
     QVERIFY(!app()->FileOpen());
     QCOMPARE(fileName(), file);
     QCOMPARE(dumpProject(), before);
-    QCOMPARE(form()->windowTitle(), QStringLiteral("a.kst - Kestrune 1.5.0"));
+    QCOMPARE(form()->windowTitle(), QStringLiteral("a.kst - Kestrune " KESTRUNE_VERSION_STRING));
 }
 
 void TestDocument::openByVersion_data()
@@ -240,7 +243,7 @@ void TestDocument::openByVersion()
     QVERIFY(m_toolkit->calls().isEmpty());
     QCOMPARE(fileName(), file);
     QVERIFY(!changed());
-    QCOMPARE(form()->windowTitle(), QStringLiteral("demo.kst - Kestrune 1.5.0"));
+    QCOMPARE(form()->windowTitle(), QStringLiteral("demo.kst - Kestrune " KESTRUNE_VERSION_STRING));
     QCOMPARE(form()->tabContent->tabCount(), tabs);
     QCOMPARE(form()->tabContent->tabCaption(1), QStringLiteral("Compilers"));
     QCOMPARE(app()->Compilers()->Item(1)->Value(), QStringLiteral("cc"));
@@ -259,12 +262,14 @@ void TestDocument::openKeepsTabChoiceOfVersion3()
 
 void TestDocument::openFailureKeepsProject_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content"); // null: the file does not exist
     QTest::addColumn<QString>("reason");
     QTest::newRow("missing") << "missing.kst" << QByteArray() << "No such file";
     QTest::newRow("empty")   << "empty.kst" << QByteArray("") << "empty";
     QTest::newRow("text")    << "text.kst" << QByteArray("hello, world\n") << "not a Kestrune";
+    // clang-format on
 }
 
 void TestDocument::openFailureKeepsProject()
@@ -289,7 +294,7 @@ void TestDocument::openFailureKeepsProject()
     QVERIFY2(error.text.contains(path(name)), qPrintable(error.text));
     QVERIFY2(error.text.contains(reason, Qt::CaseInsensitive), qPrintable(error.text));
     QCOMPARE(error.icon, MsgIcon::Critical);
-    QCOMPARE(error.title, QStringLiteral("Kestrune 1.5.0"));
+    QCOMPARE(error.title, QStringLiteral("Kestrune " KESTRUNE_VERSION_STRING));
     QCOMPARE(fileName(), good);
     QVERIFY(changed());
     QCOMPARE(dumpProject(), before);
@@ -316,9 +321,10 @@ void TestDocument::saveAfterDialogKeepsCaptionUntilRefresh()
     QVERIFY(app()->FileSave());
     QVERIFY(!changed());
     QCOMPARE(fileName(), path(QStringLiteral("named.kst")));
-    QCOMPARE(form()->windowTitle(), QStringLiteral("New File - Kestrune 1.5.0"));
+    QCOMPARE(form()->windowTitle(), QStringLiteral("New File - Kestrune " KESTRUNE_VERSION_STRING));
     app()->Refresh();
-    QCOMPARE(form()->windowTitle(), QStringLiteral("named.kst - Kestrune 1.5.0"));
+    QCOMPARE(form()->windowTitle(),
+             QStringLiteral("named.kst - Kestrune " KESTRUNE_VERSION_STRING));
     // The written file reads back as the same project.
     const QString before = dumpProject();
     QVERIFY(app()->FileOpen(path(QStringLiteral("named.kst"))));
@@ -339,7 +345,7 @@ void TestDocument::saveAsFailureKeepsNameAndFlag()
     QVERIFY(!app()->FileSaveAs());
     QCOMPARE(fileName(), good);
     QVERIFY(changed());
-    QCOMPARE(form()->windowTitle(), QStringLiteral("good.kst - Kestrune 1.5.0"));
+    QCOMPARE(form()->windowTitle(), QStringLiteral("good.kst - Kestrune " KESTRUNE_VERSION_STRING));
     const ScriptedToolkit::Call error = m_toolkit->messages().last();
     QVERIFY2(error.text.contains(target), qPrintable(error.text));
     QFile f(good);
@@ -376,8 +382,8 @@ void TestDocument::dialogSettings()
     const FileDialogSettings save = m_toolkit->calls().at(1).settings;
     QCOMPARE(m_toolkit->calls().at(0).dialogKind, FileDialogKind::Open);
     QCOMPARE(m_toolkit->calls().at(1).dialogKind, FileDialogKind::Save);
-    QCOMPARE(open.title, QStringLiteral("Open File - Kestrune 1.5.0"));
-    QCOMPARE(save.title, QStringLiteral("FileSave File As - Kestrune 1.5.0"));
+    QCOMPARE(open.title, QStringLiteral("Open File - Kestrune " KESTRUNE_VERSION_STRING));
+    QCOMPARE(save.title, QStringLiteral("FileSave File As - Kestrune " KESTRUNE_VERSION_STRING));
     for (const FileDialogSettings &s : {open, save}) {
         QCOMPARE(s.defaultExtension, QStringLiteral(".kst"));
         QCOMPARE(s.filter, QStringLiteral("Kestrune Files|*.kst"));
@@ -398,10 +404,12 @@ void TestDocument::confirmDiscardNoKeepsChangedFlag()
 
 void TestDocument::quitYesSavesOrStays_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("target");
     QTest::addColumn<bool>("quits");
     QTest::newRow("save completes") << "saved.kst" << true;
     QTest::newRow("save fails")     << "missing/saved.kst" << false;
+    // clang-format on
 }
 
 void TestDocument::quitYesSavesOrStays()

@@ -38,9 +38,9 @@ PropertyBag collectionBag(const QList<QByteArray> &items)
 // (no parameters), as collection bag bytes.
 QByteArray twoCompilers()
 {
-    const QByteArray values = collectionBag({nodeBag(QStringLiteral("a.c"), false),
-                                             nodeBag(QStringLiteral("b.c"))})
-                                  .Contents();
+    const QByteArray values =
+        collectionBag({nodeBag(QStringLiteral("a.c"), false), nodeBag(QStringLiteral("b.c"))})
+            .Contents();
     const QByteArray params = collectionBag({nodeBag(QStringLiteral("-c"), {}, values)}).Contents();
     return collectionBag({nodeBag(QStringLiteral("gcc"), {}, params),
                           nodeBag(QStringLiteral("cl"), {}, collectionBag({}).Contents())})
@@ -164,6 +164,7 @@ private Q_SLOTS:
 
 void TestProjectFile::roundTripKeepsEveryNode_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("compilers");
     QTest::addColumn<QString>("variables");
     QTest::newRow("empty project")      << QString() << QString();
@@ -174,6 +175,8 @@ void TestProjectFile::roundTripKeepsEveryNode_data()
     QTest::newRow("inactive nodes")     << "!gcc:!-c=!a,!b|cl:-o=x,y" << "!V=!a,!b|W=c";
     QTest::newRow("no active value")    << "gcc:-c=!a,!b,!c" << "V=!a";
     QTest::newRow("blank and spaces")   << " :  = " << " =  ";
+    QTest::newRow("leading U+FEFF")     << QStringLiteral("\uFEFFgcc:\uFEFF-c=\uFEFF")
+                                        << QStringLiteral("\uFEFFV=\uFEFF\uFEFFx");
     QStringList many;
     for (int i = 1; i <= 12; ++i)
         many << QStringLiteral("c%1:p=%2").arg(i).arg(i * 7);
@@ -183,6 +186,7 @@ void TestProjectFile::roundTripKeepsEveryNode_data()
     QTest::newRow("12 compilers, 11 values")
         << many.join(QLatin1Char('|')) + QStringLiteral("|x:y=") + values.join(QLatin1Char(','))
         << QStringLiteral("N=") + values.join(QLatin1Char(','));
+    // clang-format on
 }
 
 void TestProjectFile::roundTripKeepsEveryNode()
@@ -237,11 +241,11 @@ void TestProjectFile::keyLayoutOfTheFile()
                   C = QStringLiteral("Childs"), I1 = QStringLiteral("Item1"),
                   I2 = QStringLiteral("Item2");
     const QList<Expect> nodes = {
-        {compilers + QStringList{I1}, {V, C}},                                 // compiler
-        {compilers + QStringList{I1, C, I1}, {V, C}},                          // parameter
-        {compilers + QStringList{I1, C, I1, C, I1}, {V, A}},                   // a, switched off
-        {compilers + QStringList{I1, C, I1, C, I2}, {V}},                      // b, active
-        {compilers + QStringList{I2, C, I1}, {V, C}},                          // empty parameter
+        {compilers + QStringList{I1}, {V, C}},               // compiler
+        {compilers + QStringList{I1, C, I1}, {V, C}},        // parameter
+        {compilers + QStringList{I1, C, I1, C, I1}, {V, A}}, // a, switched off
+        {compilers + QStringList{I1, C, I1, C, I2}, {V}},    // b, active
+        {compilers + QStringList{I2, C, I1}, {V, C}},        // empty parameter
         {{QStringLiteral("_Content"), QStringLiteral("Variables"), I2}, {V, C}},
         {{QStringLiteral("_Content"), QStringLiteral("Variables"), I2, C, I1}, {V, A}},
     };
@@ -267,7 +271,8 @@ void TestProjectFile::emptyRootsHaveCountZeroAndNoItems()
     auto v = make(dnsVariables, QString());
     const QByteArray bytes = ProjectFile::write(*c, *v);
     for (const char *root : {"Compilers", "Variables"}) {
-        const PropertyBag list = bagAt(bytes, {QStringLiteral("_Content"), QLatin1StringView(root)});
+        const PropertyBag list =
+            bagAt(bytes, {QStringLiteral("_Content"), QLatin1StringView(root)});
         QCOMPARE(keysOf(list), QStringList{QStringLiteral("Count")});
         QCOMPARE(list.ReadProperty("Count").toInt(), 0);
     }
@@ -277,8 +282,8 @@ void TestProjectFile::tenthItemIsItem10()
 {
     auto c = make(dnsCompilers, QStringLiteral("1|2|3|4|5|6|7|8|9|10|11"));
     auto v = make(dnsVariables, QString());
-    const PropertyBag list =
-        bagAt(ProjectFile::write(*c, *v), {QStringLiteral("_Content"), QStringLiteral("Compilers")});
+    const PropertyBag list = bagAt(ProjectFile::write(*c, *v),
+                                   {QStringLiteral("_Content"), QStringLiteral("Compilers")});
     QCOMPARE(list.keyAt(10), QStringLiteral("Item10"));
     QCOMPARE(list.keyAt(11), QStringLiteral("Item11"));
     PropertyBag tenth;
@@ -290,12 +295,14 @@ void TestProjectFile::flagsAreReadAsStored()
 {
     // Three active values of one parameter and a variable without an active
     // value: the reader keeps them as they are, without the sibling rule.
-    const QByteArray values = collectionBag({nodeBag(QStringLiteral("a")), nodeBag(QStringLiteral("b")),
-                                             nodeBag(QStringLiteral("c"))})
-                                  .Contents();
+    const QByteArray values =
+        collectionBag({nodeBag(QStringLiteral("a")), nodeBag(QStringLiteral("b")),
+                       nodeBag(QStringLiteral("c"))})
+            .Contents();
     const QByteArray compilers =
-        collectionBag({nodeBag(QStringLiteral("gcc"), {},
-                               collectionBag({nodeBag(QStringLiteral("-c"), {}, values)}).Contents())})
+        collectionBag(
+            {nodeBag(QStringLiteral("gcc"), {},
+                     collectionBag({nodeBag(QStringLiteral("-c"), {}, values)}).Contents())})
             .Contents();
     const QByteArray variables =
         collectionBag({nodeBag(QStringLiteral("V"), {},
@@ -303,7 +310,8 @@ void TestProjectFile::flagsAreReadAsStored()
                                               nodeBag(QStringLiteral("y"), false)})
                                    .Contents())})
             .Contents();
-    const QByteArray bytes = fileBag(QStringLiteral("KESTRF#0003"), contentBag(compilers, variables));
+    const QByteArray bytes =
+        fileBag(QStringLiteral("KESTRF#0003"), contentBag(compilers, variables));
     QString c, v;
     QVERIFY(readInto(bytes, &c, &v).ok);
     QCOMPARE(c, QStringLiteral("c1p0v0 t0 on [gcc]\nc1p1v0 t1 on [-c]\nc1p1v1 t2 on [a]\n"
@@ -328,6 +336,7 @@ void TestProjectFile::readThenWriteGivesTheSameBytes()
 
 void TestProjectFile::olderVersionsGetTheDefaultVariables_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("version");
 
@@ -352,6 +361,7 @@ void TestProjectFile::olderVersionsGetTheDefaultVariables_data()
                                  .Contents();
     QTest::newRow("2, stray variables")
         << fileBag(QStringLiteral("KESTRF#0002"), contentBag(twoCompilers(), stray)) << 2;
+    // clang-format on
 }
 
 void TestProjectFile::olderVersionsGetTheDefaultVariables()
@@ -369,12 +379,14 @@ void TestProjectFile::olderVersionsGetTheDefaultVariables()
 
 void TestProjectFile::unknownIdentificationIsRefused_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("identification");
     QTest::newRow("lower case")     << "kestrf#0003";
     QTest::newRow("one letter")     << "KESTRf#0003";
     QTest::newRow("trailing blank") << "KESTRF#0003 ";
     QTest::newRow("version 4")      << "KESTRF#0004";
     QTest::newRow("empty")          << "";
+    // clang-format on
 }
 
 void TestProjectFile::unknownIdentificationIsRefused()
@@ -393,6 +405,7 @@ void TestProjectFile::unknownIdentificationIsRefused()
 
 void TestProjectFile::damagedFilesAreRefused_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("reason");
 
@@ -475,6 +488,7 @@ void TestProjectFile::damagedFilesAreRefused_data()
         << edit(good, {content, QStringLiteral("Variables"), QStringLiteral("Item2")},
                 remove("Childs"))
         << "(_Content: Variables: Item2: the key \"Childs\" is missing)";
+    // clang-format on
 }
 
 void TestProjectFile::damagedFilesAreRefused()

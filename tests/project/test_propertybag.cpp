@@ -110,10 +110,12 @@ private Q_SLOTS:
     void nestingIsCappedAtMaxDepth();
     void nestedBagIsIndependentOfItsParent();
     void unpairedSurrogateIsStoredAsReplacement();
+    void keysKeepEveryCharacter();
 };
 
 void TestPropertyBag::roundTripKeepsValueAndType_data()
 {
+    // clang-format off
     QTest::addColumn<PropertyValue>("value");
     QTest::newRow("empty string")   << PropertyValue(QString());
     QTest::newRow("ascii string")   << PropertyValue(QStringLiteral("gcc -c ${FILE1}"));
@@ -127,6 +129,10 @@ void TestPropertyBag::roundTripKeepsValueAndType_data()
     QTest::newRow("false")          << PropertyValue(false);
     QTest::newRow("empty bytes")    << PropertyValue(QByteArray());
     QTest::newRow("binary bytes")   << PropertyValue(QByteArray("\x00\xff\x80KBAG", 7));
+    QTest::newRow("leading U+FEFF") << PropertyValue(QStringLiteral("\uFEFFgcc"));
+    QTest::newRow("U+FEFF alone")   << PropertyValue(QStringLiteral("\uFEFF"));
+    QTest::newRow("two U+FEFF")     << PropertyValue(QStringLiteral("\uFEFF\uFEFFx\uFEFF"));
+    // clang-format on
 }
 
 void TestPropertyBag::roundTripKeepsValueAndType()
@@ -155,17 +161,20 @@ void TestPropertyBag::encodingOfASmallBag()
     bag.WriteProperty("s", QStringLiteral("é"));
     bag.WriteProperty("b", false);
     bag.WriteProperty("a", QByteArray("\x01\x02", 2));
+    // clang-format off
     const QByteArray expected = hex("4b42414701" "04000000"
                                     "0100" "6e" "02" "feffffff"
                                     "0100" "73" "01" "02000000" "c3a9"
                                     "0100" "62" "03" "00"
                                     "0100" "61" "04" "02000000" "0102");
+    // clang-format on
     QCOMPARE(bag.Contents().toHex(), expected.toHex());
     QCOMPARE(PropertyBag().Contents().toHex(), hex("4b4241470100000000").toHex());
 }
 
 void TestPropertyBag::defaultSuppressesTheWrite_data()
 {
+    // clang-format off
     QTest::addColumn<PropertyValue>("value");
     QTest::addColumn<PropertyValue>("defaultValue");
     QTest::addColumn<bool>("stored");
@@ -178,6 +187,7 @@ void TestPropertyBag::defaultSuppressesTheWrite_data()
     QTest::newRow("\"a\", default \"A\"")  << PropertyValue("a") << PropertyValue("A") << true;
     QTest::newRow("bytes, same default")   << PropertyValue(QByteArray("x"))
                                            << PropertyValue(QByteArray("x")) << false;
+    // clang-format on
 }
 
 void TestPropertyBag::defaultSuppressesTheWrite()
@@ -263,9 +273,13 @@ void TestPropertyBag::namesInEveryStringForm()
     PropertyBag bag;
     bag.WriteProperty(QStringLiteral("Größe"), 1);
     QCOMPARE(bag.ReadProperty(u8"Größe").toInt(), 1);
+    // clang-format off
     QCOMPARE(bag.ReadProperty(QLatin1StringView("Gr\xf6\xdf" "e")).toInt(), 1);
+    // clang-format on
     QCOMPARE(bag.ReadProperty(u"Größe").toInt(), 1);
+    // clang-format off
     bag.WriteProperty(QLatin1StringView("Gr\xf6\xdf" "e"), 2);
+    // clang-format on
     QCOMPARE(bag.count(), 1);
     QCOMPARE(bag.ReadProperty(QStringLiteral("Größe")).toInt(), 2);
 }
@@ -300,6 +314,7 @@ void TestPropertyBag::manyKeysAreFoundInAnyOrder()
 
 void TestPropertyBag::malformedBytesAreRefused_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("reason");
     const QByteArray one = header(1);
@@ -343,11 +358,19 @@ void TestPropertyBag::malformedBytesAreRefused_data()
                                         << "1 byte(s) follow the last entry";
     QTest::newRow("duplicate key")      << header(2) + entry("a", 3, "\x01") + entry("a", 3, QByteArray(1, '\0'))
                                         << "the key \"a\" occurs twice";
+    QTest::newRow("duplicate empty key") << header(3) + entry("", 3, "\x01") + entry("b", 3, "\x01") + entry("", 2, u32(5))
+                                        << "the key \"\" occurs twice";
     QByteArray many = header(40);
     for (int i = 0; i < 39; ++i)
         many += entry(QByteArray("k") + QByteArray::number(i), 3, "\x01");
     many += entry("k7", 3, QByteArray(1, '\0'));
     QTest::newRow("duplicate in large") << many << "the key \"k7\" occurs twice";
+    QByteArray manyEmpty = header(40) + entry("", 3, "\x01");
+    for (int i = 0; i < 38; ++i)
+        manyEmpty += entry(QByteArray("k") + QByteArray::number(i), 3, "\x01");
+    manyEmpty += entry("", 3, QByteArray(1, '\0'));
+    QTest::newRow("empty key twice in large") << manyEmpty << "the key \"\" occurs twice";
+    // clang-format on
 }
 
 void TestPropertyBag::malformedBytesAreRefused()
@@ -419,19 +442,21 @@ void TestPropertyBag::forgedLengthsAllocateNothing()
     QVERIFY(setrlimit(RLIMIT_AS, &old) == 0);
 #endif
     for (const QString &error : errors) {
-        QVERIFY2(error.contains(QLatin1StringView("4294967295"))
-                     || error.contains(QLatin1StringView("4294967280")),
+        QVERIFY2(error.contains(QLatin1StringView("4294967295")) ||
+                     error.contains(QLatin1StringView("4294967280")),
                  qPrintable(error));
     }
 }
 
 void TestPropertyBag::readBagFailures_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("stored");
     QTest::addColumn<QString>("reason");
     QTest::newRow("missing")      << QByteArray() << "the key \"Inner\" is missing";
     QTest::newRow("not a bag")    << QByteArray("hello") << "Inner: the data is not a property bag";
     QTest::newRow("bag cut off")  << nestedChain(2).left(12) << "Inner: ";
+    // clang-format on
 }
 
 void TestPropertyBag::readBagFailures()
@@ -503,6 +528,26 @@ void TestPropertyBag::unpairedSurrogateIsStoredAsReplacement()
     QVERIFY2(back.setContents(bag.Contents(), &error), qPrintable(error));
     QCOMPARE(back.ReadProperty("s").toString(),
              QStringLiteral("a") + QChar(QChar::ReplacementCharacter) + QStringLiteral("b"));
+}
+
+void TestPropertyBag::keysKeepEveryCharacter()
+{
+    // A key that starts with U+FEFF is a key of its own, not "a".
+    const QString marked = QStringLiteral("\uFEFFa");
+    PropertyBag bag;
+    bag.WriteProperty(marked, 1);
+    bag.WriteProperty("a", 2);
+    bag.WriteProperty("", 3);
+    PropertyBag back;
+    QString error;
+    QVERIFY2(back.setContents(bag.Contents(), &error), qPrintable(error));
+    QCOMPARE(back.count(), 3);
+    QCOMPARE(back.keyAt(0), marked);
+    QCOMPARE(back.keyAt(1), QStringLiteral("a"));
+    QCOMPARE(back.keyAt(2), QString());
+    QCOMPARE(back.ReadProperty(marked).toInt(), 1);
+    QCOMPARE(back.ReadProperty("").toInt(), 3);
+    QCOMPARE(back.Contents(), bag.Contents());
 }
 
 QTEST_GUILESS_MAIN(TestPropertyBag)

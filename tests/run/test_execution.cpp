@@ -3,6 +3,7 @@
 #include "execution.h"
 #include "frmexec.h"
 #include "frmmain.h"
+#include "kestrune_version.h"
 #include "modmain.h"
 #include "outputview.h"
 #include "processprobe.h"
@@ -253,7 +254,7 @@ void TestExecution::stillRunning()
     QCOMPARE(box.text, QStringLiteral("Still running!"));
     QCOMPARE(box.buttons, MsgButtons::Ok);
     QCOMPARE(box.icon, MsgIcon::Exclamation);
-    QCOMPARE(box.title, QStringLiteral("Kestrune 1.5.0"));
+    QCOMPARE(box.title, QStringLiteral("Kestrune " KESTRUNE_VERSION_STRING));
     QVERIFY(waitForEnd());
     // The first child's output goes on arriving after the refusal.
     QCOMPARE(runner()->Output(), held + QStringLiteral("first"));
@@ -398,17 +399,20 @@ void TestExecution::stopEndsTheStep()
 
 void TestExecution::captionAtCreationAndOnShow()
 {
-    QCOMPARE(form()->windowTitle(), QStringLiteral("[Output] - Kestrune 1.5.0"));
+    QCOMPARE(form()->windowTitle(), QStringLiteral("[Output] - Kestrune " KESTRUNE_VERSION_STRING));
     Application *app = modMain::MainApplication();
     app->FileNew();
     runner()->Show();
-    QCOMPARE(form()->windowTitle(), QStringLiteral("New File - [Output] - Kestrune 1.5.0"));
+    QCOMPARE(form()->windowTitle(),
+             QStringLiteral("New File - [Output] - Kestrune " KESTRUNE_VERSION_STRING));
     QVERIFY(form()->isVisible());
     ApplicationProbe::fileName(*app) = QStringLiteral("/home/user/demo/build.kst");
     // The caption names the project that was current at the last Show.
-    QCOMPARE(form()->windowTitle(), QStringLiteral("New File - [Output] - Kestrune 1.5.0"));
+    QCOMPARE(form()->windowTitle(),
+             QStringLiteral("New File - [Output] - Kestrune " KESTRUNE_VERSION_STRING));
     runner()->Show();
-    QCOMPARE(form()->windowTitle(), QStringLiteral("build.kst - [Output] - Kestrune 1.5.0"));
+    QCOMPARE(form()->windowTitle(),
+             QStringLiteral("build.kst - [Output] - Kestrune " KESTRUNE_VERSION_STRING));
 }
 
 void TestExecution::closingHidesWhileAChildRuns()
@@ -481,7 +485,7 @@ void TestExecution::contextMenuOffersStop()
     QAction *stop = modMain::MainApplication()->form()->mnuFileStop;
     const std::unique_ptr<QMenu> menu = view()->createContextMenu();
     QVERIFY(menu->actions().contains(stop));
-    QVERIFY(!stop->isEnabled()); // no run is under way
+    QVERIFY(!stop->isEnabled());               // no run is under way
     QVERIFY(form()->actions().contains(stop)); // its key works in the output window
 }
 

@@ -33,6 +33,7 @@ static void addRow(const char *name, const Pieces &pieces, const QString &text,
 
 void TestOutputBuffer::roundTrip_data()
 {
+    // clang-format off
     QTest::addColumn<qsizetype>("chunk");
     QTest::addColumn<Pieces>("pieces");
     QTest::addColumn<QString>("text");
@@ -68,6 +69,7 @@ void TestOutputBuffer::roundTrip_data()
     addRow("truncated before LF", {"\xe2\x82\nz"}, u"\ufffd\ufffd\nz"_qs,
            {u"\ufffd\ufffd"_qs, u"z"_qs});
     addRow("truncated at end", {"ok\xe2\x82"}, u"ok\ufffd\ufffd"_qs, {u"ok\ufffd\ufffd"_qs});
+    // clang-format on
 }
 
 void TestOutputBuffer::roundTrip()

@@ -3,6 +3,7 @@
 #include "execution.h"
 #include "frmexec.h"
 #include "frmmain.h"
+#include "kestrune_version.h"
 #include "modmain.h"
 #include "outputview.h"
 #include "processprobe.h"
@@ -145,7 +146,7 @@ void TestRun::emptyRun()
     QCOMPARE(box.text, QStringLiteral("No compilers to run!\nPlease select some..."));
     QCOMPARE(box.buttons, MsgButtons::Ok);
     QCOMPARE(box.icon, MsgIcon::Critical);
-    QCOMPARE(box.title, QStringLiteral("Kestrune 1.5.0"));
+    QCOMPARE(box.title, QStringLiteral("Kestrune " KESTRUNE_VERSION_STRING));
 }
 
 void TestRun::stepsRunInOrderInTheClearedWindow()
@@ -353,7 +354,8 @@ void TestRun::captionOfTheRunForANewProject()
     app()->Run();
     // The outcome of the run follows the caption that Show set.
     QCOMPARE(runner()->form()->windowTitle(),
-             QStringLiteral("New File - [Output] - Kestrune 1.5.0 [1 step, 1 failed]"));
+             QStringLiteral("New File - [Output] - Kestrune " KESTRUNE_VERSION_STRING
+                            " [1 step, 1 failed]"));
     QVERIFY(runner()->form()->isVisible());
 }
 

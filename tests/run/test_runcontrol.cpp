@@ -7,6 +7,7 @@
 #include "frmexec.h"
 #include "frmmain.h"
 #include "groupstopper.h"
+#include "kestrune_version.h"
 #include "modmain.h"
 #include "nodekey.h"
 #include "outputview.h"
@@ -193,11 +194,13 @@ void TestRunControl::secondRunLeavesTheRunAlone()
     QCOMPARE(box.text, StillRunningQuestion);
     QCOMPARE(box.buttons, MsgButtons::YesNo);
     QCOMPARE(box.icon, MsgIcon::Exclamation);
-    QCOMPARE(box.title, QStringLiteral("Kestrune 1.5.0"));
+    QCOMPARE(box.title, QStringLiteral("Kestrune " KESTRUNE_VERSION_STRING));
     QCOMPARE(logAfter, logBefore);
     QVERIFY(busyAfter);
-    QCOMPARE(captionDuring, QStringLiteral("New File - Kestrune 1.5.0 [running]"));
-    QCOMPARE(app()->form()->windowTitle(), QStringLiteral("New File - Kestrune 1.5.0"));
+    QCOMPARE(captionDuring,
+             QStringLiteral("New File - Kestrune " KESTRUNE_VERSION_STRING " [running]"));
+    QCOMPARE(app()->form()->windowTitle(),
+             QStringLiteral("New File - Kestrune " KESTRUNE_VERSION_STRING));
     QVERIFY(text().startsWith(steady(logBefore)));
     QVERIFY2(text().endsWith(banner(helperLine({"print", "second\n"}), "success") + "second\n" +
                              "# exit code 0 after T s\n" + summary(2, 0)),
@@ -299,7 +302,7 @@ void TestRunControl::exitDuringARun()
     QCOMPARE(boxes.size(), changed ? 2 : 1);
     QCOMPARE(boxes.last().text, ExitQuestion);
     QCOMPARE(boxes.last().buttons, MsgButtons::YesNo);
-    QCOMPARE(boxes.last().title, QStringLiteral("Kestrune 1.5.0"));
+    QCOMPARE(boxes.last().title, QStringLiteral("Kestrune " KESTRUNE_VERSION_STRING));
     QCOMPARE(m_toolkit->pendingAnswers(), 0);
     QCOMPARE(outputShownAfter, true);
     QCOMPARE(mainShownAfter, !stop);

@@ -20,6 +20,7 @@ private Q_SLOTS:
 
 void TestUtf8StreamDecoder::everySplitPoint_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
 
@@ -36,6 +37,9 @@ void TestUtf8StreamDecoder::everySplitPoint_data()
     QTest::newRow("truncated sequence before ascii") << QByteArray("a\xe2\x82"
                                                                    "b")
                                                      << QStringLiteral("a\ufffd\ufffdb");
+    QTest::newRow("byte order marks") << QByteArray("\xef\xbb\xbf" "a\xef\xbb\xbf" "b")
+                                      << QStringLiteral("\uFEFFa\uFEFFb");
+    // clang-format on
 }
 
 // Split in two at every position, the text comes out whole.

@@ -1,5 +1,6 @@
 // The Qt message boxes: a Yes/No question keeps the safe answer on Enter
 // and Esc, and a box with a short text is wide enough for its whole title.
+#include "kestrune_version.h"
 #include "qttoolkit.h"
 
 #include <QApplication>
@@ -58,9 +59,9 @@ void TestMessageBox::questionKeepsTheSafeAnswer()
         else
             QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
     });
-    const MsgAnswer got =
-        toolkit.messageBox(QStringLiteral("Still running!\nStop it?"), MsgButtons::YesNo,
-                           MsgIcon::Exclamation, QStringLiteral("Kestrune 1.5.0"));
+    const MsgAnswer got = toolkit.messageBox(QStringLiteral("Still running!\nStop it?"),
+                                             MsgButtons::YesNo, MsgIcon::Exclamation,
+                                             QStringLiteral("Kestrune " KESTRUNE_VERSION_STRING));
     QVERIFY(opened);
     QCOMPARE(int(got), answer);
 }
@@ -78,7 +79,7 @@ void TestMessageBox::shortTextKeepsTheWholeTitle()
 {
     QFETCH(int, buttons);
     QtToolkit toolkit;
-    const QString title = QStringLiteral("Kestrune 1.5.0");
+    const QString title = QStringLiteral("Kestrune " KESTRUNE_VERSION_STRING);
     int width = 0;
     int titleWidth = 0;
     whenOpen([&](QMessageBox *box) {

@@ -4,6 +4,7 @@
 #include "execution.h"
 #include "frmexec.h"
 #include "frmmain.h"
+#include "kestrune_version.h"
 #include "modmain.h"
 #include "scriptedtoolkit.h"
 #include "tabstrip.h"
@@ -61,7 +62,7 @@ void TestStartup::startsInNoProjectState()
 {
     frmMain *f = app()->form();
     QVERIFY(f->isVisible());
-    QCOMPARE(f->windowTitle(), QStringLiteral("Kestrune 1.5.0"));
+    QCOMPARE(f->windowTitle(), QStringLiteral("Kestrune " KESTRUNE_VERSION_STRING));
     QCOMPARE(f->tabContent->tabCount(), 2);
     QCOMPARE(f->tabContent->tabCaption(1), QStringLiteral("Compilers"));
     QCOMPARE(f->tabContent->tabCaption(2), QStringLiteral("Variables"));
@@ -87,12 +88,13 @@ void TestStartup::startsInNoProjectState()
     QVERIFY(app()->Execution()->form());
     QVERIFY(!app()->Execution()->form()->isVisible());
     QCOMPARE(app()->Execution()->form()->windowTitle(),
-             QStringLiteral("[Output] - Kestrune 1.5.0"));
+             QStringLiteral("[Output] - Kestrune " KESTRUNE_VERSION_STRING));
     QVERIFY(m_toolkit->calls().isEmpty());
 }
 
 void TestStartup::controlsAtTheirPlaces_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
     QTest::newRow("tabContent")     << "tabContent"     << QRect(8, 0, 561, 345);
@@ -105,6 +107,7 @@ void TestStartup::controlsAtTheirPlaces_data()
     QTest::newRow("txtValue")       << "txtValue"       << QRect(112, 288, 337, 19);
     QTest::newRow("cmdOK")          << "cmdOK"          << QRect(456, 288, 33, 17);
     QTest::newRow("cmdCancel")      << "cmdCancel"      << QRect(496, 288, 49, 17);
+    // clang-format on
 }
 
 void TestStartup::controlsAtTheirPlaces()
@@ -122,6 +125,7 @@ void TestStartup::controlsAtTheirPlaces()
 
 void TestStartup::menuCaptions_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QKeySequence>("shortcut");
@@ -133,6 +137,7 @@ void TestStartup::menuCaptions_data()
     QTest::newRow("output")  << "mnuFileShowOutput" << "Show &output" << QKeySequence();
     QTest::newRow("exit")    << "mnuFileExit"       << "E&xit"       << QKeySequence(QStringLiteral("Ctrl+Q"));
     QTest::newRow("info")    << "mnuHelpInfo"       << "&Info"       << QKeySequence(QStringLiteral("F1"));
+    // clang-format on
 }
 
 void TestStartup::menuCaptions()
@@ -177,7 +182,7 @@ void TestStartup::quitChangedCancelledKeepsEverything()
     QCOMPARE(ask.text, QStringLiteral("The file was changed.\nDo you want to save it?"));
     QCOMPARE(ask.buttons, MsgButtons::YesNoCancel);
     QCOMPARE(ask.icon, MsgIcon::None);
-    QCOMPARE(ask.title, QStringLiteral("Kestrune 1.5.0"));
+    QCOMPARE(ask.title, QStringLiteral("Kestrune " KESTRUNE_VERSION_STRING));
     QCOMPARE(modMain::MainApplication(), a);
     QVERIFY(ApplicationProbe::changed(*a));
     QCOMPARE(a->Compilers()->Count(), 1);
@@ -213,7 +218,8 @@ void TestStartup::secondArgumentIsIgnored()
     // since the file does not exist; the second is never looked at).
     modMain::Shutdown();
     m_toolkit->reset();
-    modMain::Main({QStringLiteral("/nonexistent/first.kst"), QStringLiteral("/nonexistent/second.kst")});
+    modMain::Main(
+        {QStringLiteral("/nonexistent/first.kst"), QStringLiteral("/nonexistent/second.kst")});
     QVERIFY(app());
     m_form = app()->form();
     QCOMPARE(m_toolkit->messages().size(), 1);

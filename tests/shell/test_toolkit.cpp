@@ -1,4 +1,5 @@
 #include "filedialog.h"
+#include "kestrune_version.h"
 #include "qttoolkit.h"
 #include "scriptedtoolkit.h"
 
@@ -116,7 +117,7 @@ void TestToolkit::messageBoxShowsWholeTextAndTitle()
     QFETCH(QString, text);
     QFETCH(int, buttons);
     QtToolkit toolkit;
-    const QString title = QStringLiteral("Kestrune 1.5.0");
+    const QString title = QStringLiteral("Kestrune " KESTRUNE_VERSION_STRING);
     QSize labelSize;
     QSize needed;
     int boxWidth = 0;

@@ -28,8 +28,10 @@ MsgAnswer ScriptedToolkit::messageBox(const QString &text, MsgButtons buttons, M
 FileDialogAnswer ScriptedToolkit::fileDialog(FileDialogKind kind,
                                              const FileDialogSettings &settings)
 {
+    // clang-format off
     Call call{Kind::FileDialog, {}, MsgButtons::Ok, MsgIcon::None, settings.title, kind, settings,
               {}, false};
+    // clang-format on
     m_calls.append(call);
     if (!m_dialogAnswers.isEmpty())
         return m_dialogAnswers.takeFirst();
@@ -40,8 +42,10 @@ FileDialogAnswer ScriptedToolkit::fileDialog(FileDialogKind kind,
 void ScriptedToolkit::aboutBox(const QString &title, const QIcon &picture, const QString &notice,
                                const QStringList &lines)
 {
+    // clang-format off
     Call call{Kind::About, notice, MsgButtons::Ok, MsgIcon::None, title, {}, {}, lines,
               !picture.isNull()};
+    // clang-format on
     m_calls.append(call);
 }
 

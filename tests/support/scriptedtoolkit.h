@@ -14,13 +14,13 @@ public:
     struct Call
     {
         Kind kind;
-        QString text;       // message text, or the About box's notice
+        QString text; // message text, or the About box's notice
         MsgButtons buttons = MsgButtons::Ok;
         MsgIcon icon = MsgIcon::None;
-        QString title;      // as passed: empty means the plain title
+        QString title; // as passed: empty means the plain title
         FileDialogKind dialogKind = FileDialogKind::Open;
         FileDialogSettings settings;
-        QStringList lines;  // About box
+        QStringList lines; // About box
         bool hasPicture = false;
     };
 

@@ -30,6 +30,7 @@ QString inserted(const QMimeData &data)
 
 void TestDropFormats::classify_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("urls");
     QTest::addColumn<QString>("text");   // null: no text flavour
     QTest::addColumn<QString>("inserted");
@@ -60,6 +61,7 @@ void TestDropFormats::classify_data()
         << QStringList{QStringLiteral("file:///tmp/a.c"), QStringLiteral("https://example.org/")}
         << QString() << "file:///tmp/a.c\nhttps://example.org/\n";
     QTest::newRow("nothing known") << QStringList() << QString() << "<refused>";
+    // clang-format on
 }
 
 void TestDropFormats::classify()

@@ -197,6 +197,7 @@ void TestEditor::otherNodeDropsTypedText()
 
 void TestEditor::newCopiesPerNodeType_data()
 {
+    // clang-format off
     QTest::addColumn<int>("tab");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QStringList>("tree");
@@ -258,6 +259,7 @@ void TestEditor::newCopiesPerNodeType_data()
                                                    "c2p0v0 OPT [x] +",
                                                    "  c2p1v0 -O2 [x]"}
                                     << "c1p2v0" << "a.c";
+    // clang-format on
 }
 
 void TestEditor::newCopiesPerNodeType()
@@ -282,6 +284,7 @@ void TestEditor::newCopiesPerNodeType()
 
 void TestEditor::removeSelectsByRule_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("shape");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QStringList>("left");  // values in the removed node's collection
@@ -303,6 +306,7 @@ void TestEditor::removeSelectsByRule_data()
                                            << QStringList{"-o"} << "c1p0v0";
     QTest::newRow("compiler with subtree") << "gcc:-O=2,0;-o=out|ld:-L=lib" << "c1p0v0"
                                            << QStringList{"ld"} << "c1p0v0";
+    // clang-format on
 }
 
 void TestEditor::removeSelectsByRule()
@@ -359,6 +363,7 @@ void TestEditor::removeDisabledForOnlyChild()
 
 void TestEditor::arrowKeys_data()
 {
+    // clang-format off
     // Node order: c1p0v0 a, c1p1v0 -x, c1p1v1 1, c2p0v0 b.
     QTest::addColumn<QString>("start");
     QTest::addColumn<int>("key");
@@ -379,6 +384,7 @@ void TestEditor::arrowKeys_data()
     QTest::newRow("alt down") << "c1p0v0" << int(Qt::Key_Down) << int(Qt::AltModifier)
                               << "c1p0v0" << false;
     QTest::newRow("other key") << "c1p0v0" << int(Qt::Key_Home) << 0 << "c1p0v0" << false;
+    // clang-format on
 }
 
 void TestEditor::arrowKeys()
@@ -427,6 +433,7 @@ void TestEditor::arrowKeyIntoCollapsedBranch()
 
 void TestEditor::drops_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("urls");
     QTest::addColumn<QString>("text");       // null: no text flavour
     QTest::addColumn<bool>("accepted");
@@ -439,6 +446,7 @@ void TestEditor::drops_data()
         << two << "file:///home/u/my%20src/main.c\r\nfile:///home/u/util.c\r\n" << true
         << "-Ow/home/u/my src/main.cz";
     QTest::newRow("something else") << QStringList() << QString() << false << "-Owxyz";
+    // clang-format on
 }
 
 void TestEditor::drops()

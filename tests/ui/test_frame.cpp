@@ -4,15 +4,16 @@
 #include "execution.h"
 #include "frmexec.h"
 #include "frmmain.h"
+#include "kestrune_version.h"
 #include "mainwindowtestcase.h"
 #include "modmain.h"
 #include "tabstrip.h"
 #include "valuebox.h"
 
 #include <QAction>
-#include <QTemporaryDir>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -305,7 +306,7 @@ void TestFrame::f1ShowsInfoBox()
     QCOMPARE(m_fixture->toolkit().calls().size(), 1);
     const ScriptedToolkit::Call about = m_fixture->toolkit().calls().first();
     QCOMPARE(about.kind, ScriptedToolkit::Kind::About);
-    QCOMPARE(about.title, QStringLiteral("Kestrune 1.5.0"));
+    QCOMPARE(about.title, QStringLiteral("Kestrune " KESTRUNE_VERSION_STRING));
     QVERIFY(about.hasPicture);
     QVERIFY(!about.text.isEmpty()); // the notice line
     QCOMPARE(about.lines.size(), 3);
@@ -319,8 +320,8 @@ void TestFrame::f1ShowsInfoBox()
 
 void TestFrame::iconOnBothWindows()
 {
-    for (QWidget *window : {static_cast<QWidget *>(form()),
-                            static_cast<QWidget *>(app()->Execution()->form())}) {
+    for (QWidget *window :
+         {static_cast<QWidget *>(form()), static_cast<QWidget *>(app()->Execution()->form())}) {
         const QIcon icon = window->windowIcon();
         QVERIFY(!icon.isNull());
         const QList<QSize> sizes = icon.availableSizes();

@@ -30,8 +30,8 @@ public:
     // click there puts the caret before that character. 3 is the text's margin.
     QPoint cell(int line, int column) const
     {
-        const int x = 3 + qRound(column * cellWidth() + cellWidth() / 4)
-                      - view.horizontalScrollBar()->value();
+        const int x = 3 + qRound(column * cellWidth() + cellWidth() / 4) -
+                      view.horizontalScrollBar()->value();
         const int y = (line - view.verticalScrollBar()->value()) * lineHeight() + lineHeight() / 2;
         return {x, y};
     }
@@ -71,6 +71,7 @@ private Q_SLOTS:
 
 void TestOutputView::roundTrip_data()
 {
+    // clang-format off
     QTest::addColumn<Pieces>("pieces");
     QTest::addColumn<bool>("asText"); // through appendText instead of appendUtf8
     QTest::addColumn<QString>("text");
@@ -93,6 +94,7 @@ void TestOutputView::roundTrip_data()
     QTest::newRow("invalid bytes")   << Pieces{"a\xff\xfe" "b\xc0\xaf"} << false
                                      << u"a\ufffd\ufffdb\ufffd\ufffd"_qs << 1;
     QTest::newRow("empty pieces")    << Pieces{"", "x", ""} << false << u"x"_qs << 1;
+    // clang-format on
 }
 
 // What goes in comes out of text(), and select all + copy puts exactly the
@@ -165,6 +167,7 @@ void TestOutputView::clearResetsSelectionAndFollowing()
 
 void TestOutputView::keyboardSelection_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<QString>("selected");
     // On "alpha beta\r\ngamma delta\nepsilon", starting at the very start.
@@ -181,6 +184,7 @@ void TestOutputView::keyboardSelection_data()
                                       << u"amma delta\nepsilon"_qs;
     QTest::newRow("move drops it")    << QStringList{"Shift+Right", "Right"} << QString();
     QTest::newRow("left at start")    << QStringList{"Shift+Left", "Shift+Up"} << QString();
+    // clang-format on
 }
 
 void TestOutputView::keyboardSelection()
@@ -257,6 +261,7 @@ void TestOutputView::shiftClickExtends()
 
 void TestOutputView::doubleClickSelectsWord_data()
 {
+    // clang-format off
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("word");
     // On "gcc -o foo_bar.o (error: 42)"
@@ -267,6 +272,7 @@ void TestOutputView::doubleClickSelectsWord_data()
     QTest::newRow("after bracket") << 19 << u"error"_qs;
     QTest::newRow("number")        << 25 << u"42"_qs;
     QTest::newRow("past the end")  << 40 << u")"_qs;
+    // clang-format on
 }
 
 void TestOutputView::doubleClickSelectsWord()
@@ -309,10 +315,10 @@ void TestOutputView::contextMenu()
     QStringList texts;
     for (const QAction *action : menu->actions())
         texts.append(action->text());
-    QCOMPARE(texts, (QStringList{u"&Copy"_qs, u"Select &All"_qs, u"&Find…"_qs, QString(),
-                                 u"Save output as…"_qs, u"C&lear"_qs, QString(),
-                                 u"Follow the end"_qs, u"Zoom &in"_qs, u"Zoom &out"_qs,
-                                 u"&Reset zoom"_qs, u"Sto&p"_qs}));
+    QCOMPARE(texts,
+             (QStringList{u"&Copy"_qs, u"Select &All"_qs, u"&Find…"_qs, QString(),
+                          u"Save output as…"_qs, u"C&lear"_qs, QString(), u"Follow the end"_qs,
+                          u"Zoom &in"_qs, u"Zoom &out"_qs, u"&Reset zoom"_qs, u"Sto&p"_qs}));
     const QList<QAction *> actions = menu->actions();
     QVERIFY(!actions[0]->isEnabled()); // nothing selected yet
     QVERIFY(actions[7]->isCheckable() && actions[7]->isChecked());

@@ -2,15 +2,16 @@
 #include "contenttree.h"
 #include "datanodes.h"
 #include "frmmain.h"
+#include "kestrune_version.h"
 #include "mainwindowtestcase.h"
 #include "modmain.h"
 #include "updowncontrol.h"
 #include "valuebox.h"
 
 #include <QAction>
-#include <QTemporaryDir>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -58,7 +59,7 @@ void TestTreeView::treeAfterFileNew()
                                             "    c1p1v1 ${FILE1} [x]",
                                         }));
     QCOMPARE(tree()->nodeAt(1)->text(0), Blank64);
-    QCOMPARE(form()->windowTitle(), QStringLiteral("New File - Kestrune 1.5.0"));
+    QCOMPARE(form()->windowTitle(), QStringLiteral("New File - Kestrune " KESTRUNE_VERSION_STRING));
     // The remembered first node is selected and loaded.
     QCOMPARE(tree()->selectedNode(), tree()->nodeAt(1));
     QCOMPARE(ApplicationProbe::selectedIndex(*app(), 1), 1);
@@ -109,7 +110,8 @@ void TestTreeView::treeAfterFileOpen()
     m_fixture->toolkit().answerDialog(path);
     form()->mnuFileOpen->trigger();
     QCOMPARE(m_fixture->toolkit().pendingAnswers(), 0);
-    QCOMPARE(form()->windowTitle(), QStringLiteral("hello.kst - Kestrune 1.5.0"));
+    QCOMPARE(form()->windowTitle(),
+             QStringLiteral("hello.kst - Kestrune " KESTRUNE_VERSION_STRING));
     // Expansion is not kept in the file: everything comes back open.
     QCOMPARE(m_fixture->describeTree(), (QStringList{
                                             "c1p0v0 gcc [x] +",
@@ -155,7 +157,7 @@ void TestTreeView::refreshShowsModelMarksAndExpansion()
 {
     m_fixture->newProject(Gcc, QString());
     DataNodes *c = app()->Compilers();
-    c->Item(1)->Childs()->Item(2)->SetActive(false);                // -o
+    c->Item(1)->Childs()->Item(2)->SetActive(false);                   // -o
     c->Item(1)->Childs()->Item(1)->Childs()->Item(1)->SetActive(true); // 2, clears 0
     c->Item(1)->SetExpanded(false);
     c->Item(2)->SetActive(false);
@@ -252,6 +254,7 @@ void TestTreeView::repeatedRefreshFollowsModel()
 
 void TestTreeView::madeVisibleKeepsModelCollapsed_data()
 {
+    // clang-format off
     QTest::addColumn<int>("remembered");    // index selected after the rebuild
     QTest::addColumn<int>("collapsed");     // compiler whose Expanded is false
     QTest::addColumn<bool>("shownExpanded"); // in the view after Refresh
@@ -262,6 +265,7 @@ void TestTreeView::madeVisibleKeepsModelCollapsed_data()
     // The last compiler holds the last expanded node, which the rebuild
     // scrolls to: its branch opens although the model says collapsed.
     QTest::newRow("last expanded node inside") << 1 << 3 << true;
+    // clang-format on
 }
 
 void TestTreeView::madeVisibleKeepsModelCollapsed()
@@ -352,11 +356,12 @@ void TestTreeView::refreshWithEmptyRootSelectsNothing()
     QVERIFY(!tree()->selectedNode());
     QCOMPARE(form()->txtValue->text(), QStringLiteral("untouched"));
     QVERIFY(!form()->txtValue->isEnabled());
-    QCOMPARE(form()->windowTitle(), QStringLiteral("New File - Kestrune 1.5.0"));
+    QCOMPARE(form()->windowTitle(), QStringLiteral("New File - Kestrune " KESTRUNE_VERSION_STRING));
 }
 
 void TestTreeView::dataNodeFromKey_data()
 {
+    // clang-format off
     QTest::addColumn<int>("tab");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value"); // "<none>": no node
@@ -368,6 +373,7 @@ void TestTreeView::dataNodeFromKey_data()
     QTest::newRow("same key, other tab") << 2 << "c1p1v0" << "a.c";
     QTest::newRow("beyond the list") << 1 << "c9p0v0" << "<none>";
     QTest::newRow("value beyond") << 1 << "c1p1v9" << "<none>";
+    // clang-format on
 }
 
 void TestTreeView::dataNodeFromKey()
@@ -387,6 +393,7 @@ void TestTreeView::dataNodeFromKey()
 
 void TestTreeView::nodeMoveWraps_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("start");
     QTest::addColumn<bool>("down");
     QTest::addColumn<QStringList>("order"); // values of the moved node's collection
@@ -398,6 +405,7 @@ void TestTreeView::nodeMoveWraps_data()
     QTest::newRow("middle down") << "c2p0v0" << true << QStringList{"a", "c", "b"} << "c3p0v0";
     QTest::newRow("middle up") << "c2p0v0" << false << QStringList{"b", "a", "c"} << "c1p0v0";
     QTest::newRow("value up wraps") << "c1p1v1" << false << QStringList{"2", "1"} << "c1p1v2";
+    // clang-format on
 }
 
 void TestTreeView::nodeMoveWraps()
@@ -446,10 +454,10 @@ void TestTreeView::addEventsFollowShownTabOnly()
     QCOMPARE(m_fixture->describeTree(), variables);
 
     m_fixture->clickTab(1);
-    app()->Compilers()->Add(QStringLiteral("as"));                            // a new root
-    app()->Compilers()->Item(1)->Childs()->Add(QStringLiteral("-g"));        // after -O
-    app()->Compilers()->Item(2)->Childs()->Add(QStringLiteral("-L"));        // first child
-    app()->Variables()->Add(QStringLiteral("OPT"));                          // other tab
+    app()->Compilers()->Add(QStringLiteral("as"));                    // a new root
+    app()->Compilers()->Item(1)->Childs()->Add(QStringLiteral("-g")); // after -O
+    app()->Compilers()->Item(2)->Childs()->Add(QStringLiteral("-L")); // first child
+    app()->Variables()->Add(QStringLiteral("OPT"));                   // other tab
     QTreeWidgetItem *as = tree()->nodeByKey(QStringLiteral("c4p0v0"));
     QVERIFY(as);
     QVERIFY(!as->parent());

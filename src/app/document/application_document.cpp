@@ -100,7 +100,7 @@ bool Application::FileOpen(QString FileName)
     // Older files have no Variables tab; the Compilers list is then the only
     // one the tab strip can lead back to.
     if (!hasVariables)
-        plngContentActive = 1;
+        plngContentActive = ContentCompilers;
     rebuildTabs(hasVariables);
     pblnChanged = false;
     plngSelectedIndex[1] = 1;

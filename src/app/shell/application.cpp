@@ -19,7 +19,7 @@
 
 Application::Application()
 {
-    plngContentActive = 1;
+    plngContentActive = ContentCompilers;
     plngSelectedIndex[1] = 1;
     plngSelectedIndex[2] = 1;
     pobjFileDialog = std::make_unique<FileDialog>();

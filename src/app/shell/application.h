@@ -38,6 +38,10 @@ class Application : public QObject
     Q_OBJECT
 
 public:
+    // The tabs of the main window, numbered as plngContentActive and the tab
+    // strip number them.
+    enum ContentTab : int { ContentCompilers = 1, ContentVariables = 2 };
+
     Application();
     ~Application() override;
 
@@ -165,7 +169,7 @@ private:
     void removeTreeNodeFor(DataNode *DN);
 
     bool pblnChanged = false;
-    int plngContentActive = 1;
+    int plngContentActive = ContentCompilers;
     int plngSelectedIndex[3] = {0, 1, 1}; // indexed 1 and 2 by plngContentActive
     int plngEventsEnabled = 0;
     bool pblnEditPending = false;

@@ -63,7 +63,8 @@ DataNode *DataNodeFromKey(const QString &Key)
     Application *app = g_reference;
     if (!app)
         return nullptr;
-    DataNodes *root = app->ContentActive() == 1 ? app->Compilers() : app->Variables();
+    DataNodes *root =
+        app->ContentActive() == Application::ContentCompilers ? app->Compilers() : app->Variables();
     if (!root)
         return nullptr;
     const int i = KeyIndexC(Key);

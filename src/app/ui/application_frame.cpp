@@ -15,7 +15,7 @@ void Application::pobjFormTabContent_Click()
     if (!pobjFormTabContent)
         return;
     const int T = pobjFormTabContent->selectedIndex();
-    if (T == plngContentActive || (T != 1 && T != 2))
+    if (T == plngContentActive || (T != ContentCompilers && T != ContentVariables))
         return;
     // A pending edit is dropped without a question.
     if (pblnEditPending)

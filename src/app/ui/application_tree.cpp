@@ -77,7 +77,7 @@ void addKeys(RowsOfRoot &nodes)
 
 DataNodes *Application::shownRoot() const
 {
-    return plngContentActive == 1 ? pobjCompilers.get() : pobjVariables.get();
+    return plngContentActive == ContentCompilers ? pobjCompilers.get() : pobjVariables.get();
 }
 
 void Application::Refresh()
@@ -153,7 +153,7 @@ void Application::NodeMove(bool Down)
 
 void Application::pobjCompilers_Add(DataNode *DN)
 {
-    if (plngContentActive == 1)
+    if (plngContentActive == ContentCompilers)
         addTreeNodeFor(DN);
 }
 
@@ -165,19 +165,19 @@ void Application::pobjCompilers_Move(DataNode *DN)
 
 void Application::pobjCompilers_Remove(DataNode *DN)
 {
-    if (plngContentActive == 1)
+    if (plngContentActive == ContentCompilers)
         removeTreeNodeFor(DN);
 }
 
 void Application::pobjVariables_Add(DataNode *DN)
 {
-    if (plngContentActive == 2)
+    if (plngContentActive == ContentVariables)
         addTreeNodeFor(DN);
 }
 
 void Application::pobjVariables_Remove(DataNode *DN)
 {
-    if (plngContentActive == 2)
+    if (plngContentActive == ContentVariables)
         removeTreeNodeFor(DN);
 }
 

@@ -91,8 +91,8 @@ void frmMain::createControls(QWidget *client)
 
 void frmMain::createMenus()
 {
-    auto action = [this](QMenu *menu, const char *name, const QString &caption,
-                         const QKeySequence &shortcut, bool enabled) {
+    auto action = [](QMenu *menu, const char *name, const QString &caption,
+                     const QKeySequence &shortcut, bool enabled) {
         QAction *a = menu->addAction(caption);
         a->setObjectName(QLatin1String(name));
         a->setShortcut(shortcut);

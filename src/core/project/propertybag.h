@@ -1,19 +1,19 @@
 #pragma once
 
+#include "bagcodec.h"
 #include "propertyvalue.h"
 
 #include <QAnyStringView>
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QList>
 #include <QString>
 
 #include <vector>
 
 // A keyed store of typed values that turns its whole content into bytes and is
-// filled again from such bytes (see docs/project-file-format.md for the
-// encoding). Keys keep the order in which they were first written, so the same
-// writes always give the same bytes.
+// filled again from such bytes (BagCodec holds the encoding). Keys keep the
+// order in which they were first written, so the same writes always give the
+// same bytes.
 //
 // A bag filled by setContents() or ReadBag() holds its bytes, not decoded
 // values: values are decoded when read, and a nested bag read with ReadBag()
@@ -28,7 +28,7 @@ public:
     // eight levels (file, content, collection, compiler, its parameters,
     // parameter, its values, value).
     static constexpr int MaxDepth = 16;
-    static constexpr quint8 EncodingVersion = 1;
+    static constexpr quint8 EncodingVersion = BagCodec::EncodingVersion;
 
     PropertyBag();
     ~PropertyBag();
@@ -76,30 +76,16 @@ public:
     static bool hasMagic(QByteArrayView bytes);
 
 private:
-    struct Entry
-    {
-        qsizetype keyOffset = 0;   // in m_buffer
-        qsizetype valueOffset = 0; // first byte of the value after its length field
-        quint32 valueSize = 0;     // bytes of the value (4 for integers, 1 for Booleans)
-        qint32 scalar = 0;         // decoded integer or Boolean
-        quint16 keySize = 0;
-        PropertyValue::Type type = PropertyValue::Type::None;
-    };
+    using Entry = BagEntry;
 
     bool parse(qsizetype begin, qsizetype end, QString *error);
-    bool parseEntry(qsizetype &p, qsizetype end, qsizetype ordinal, Entry *entry,
-                    QString *error) const;
+    qsizetype firstRepeatedKey() const;
     qsizetype find(QByteArrayView key) const;
-    bool buildIndex(QString *duplicate) const;
+    qsizetype buildIndex() const;
     bool insertIntoIndex(qsizetype entryIndex) const;
-    QByteArrayView keyOf(const Entry &e) const;
-    qsizetype entryStart(const Entry &e) const { return e.keyOffset - 2; }
-    qsizetype entryEnd(const Entry &e) const { return e.valueOffset + e.valueSize; }
-    PropertyValue decode(const Entry &e) const;
+    QByteArrayView keyOf(const Entry &e) const { return BagCodec::keyOf(m_buffer, e); }
 
     void makeWritable();
-    bool encodeEntry(QByteArray &out, QByteArrayView key, const PropertyValue &value,
-                     Entry *entry) const;
     void replaceEntry(qsizetype index, const QByteArray &bytes, const Entry &fresh);
     void removeEntry(qsizetype index);
     void storeCount();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utf8.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -24,7 +26,7 @@ public:
     // A literal is taken as UTF-8 text; without this overload it would
     // silently become a Boolean.
     PropertyValue(const char *utf8)
-        : m_value(QString::fromUtf8(utf8))
+        : m_value(Utf8::toText(utf8))
     {}
     PropertyValue(qint32 value)
         : m_value(value)
