@@ -1,8 +1,19 @@
 #include "problemlines.h"
 
+#include <algorithm>
+
+namespace {
+
+bool lineBefore(const std::pair<qsizetype, qsizetype> &entry, qsizetype line)
+{
+    return entry.first < line;
+}
+
+} // namespace
+
 void ProblemLines::reset()
 {
-    m_lines.clear();
+    m_lines = {};
     m_seen = 0;
 }
 
@@ -12,12 +23,25 @@ void ProblemLines::catchUp(const std::vector<Diagnostic> &list)
         reset();
     for (; m_seen < list.size(); ++m_seen) {
         const qsizetype line = list[m_seen].outputLine;
-        if (line >= 0 && !m_lines.contains(line))
-            m_lines.insert(line, qsizetype(m_seen));
+        if (line >= 0)
+            note(line, qsizetype(m_seen));
     }
+}
+
+// Keeps the first diagnostic noted on a line.
+void ProblemLines::note(qsizetype line, qsizetype index)
+{
+    if (m_lines.empty() || m_lines.back().first < line) {
+        m_lines.emplace_back(line, index);
+        return;
+    }
+    const auto at = std::lower_bound(m_lines.begin(), m_lines.end(), line, lineBefore);
+    if (at == m_lines.end() || at->first != line)
+        m_lines.emplace(at, line, index);
 }
 
 qsizetype ProblemLines::at(qsizetype line) const
 {
-    return m_lines.value(line, -1);
+    const auto found = std::lower_bound(m_lines.begin(), m_lines.end(), line, lineBefore);
+    return found != m_lines.end() && found->first == line ? found->second : -1;
 }

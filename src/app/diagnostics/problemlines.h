@@ -2,8 +2,7 @@
 
 #include "diagnostic.h"
 
-#include <QHash>
-
+#include <utility>
 #include <vector>
 
 // Which lines of the output hold a diagnostic, for marking them and for
@@ -20,6 +19,12 @@ public:
     qsizetype at(qsizetype line) const;
 
 private:
-    QHash<qsizetype, qsizetype> m_lines;
+    void note(qsizetype line, qsizetype index);
+
+    // (output line, index in the list), sorted by line. Diagnostics come in
+    // output order but for the chain notes held for their error, so nearly
+    // every entry is appended: no node per line to allocate, or to free when
+    // a run of a hundred thousand problems is cleared.
+    std::vector<std::pair<qsizetype, qsizetype>> m_lines;
     size_t m_seen = 0;
 };

@@ -1,5 +1,6 @@
 #include "gccrecogniser.h"
 
+#include "gccreportline.h"
 #include "linebytes.h"
 #include "scanstate.h"
 
@@ -36,7 +37,8 @@ bool GccRecogniser::mayMatch(QByteArrayView line) const
 
 bool GccRecogniser::recognise(const QString &line, ScanState &state)
 {
-    return readScope(line, state) || TableRecogniser::recognise(line, state);
+    return readScope(line, state) || readReport(line, state) ||
+           TableRecogniser::recognise(line, state);
 }
 
 bool GccRecogniser::readScope(const QString &line, ScanState &state)
@@ -53,5 +55,20 @@ bool GccRecogniser::readScope(const QString &line, ScanState &state)
     if (scope.startsWith(u"In instantiation of") || scope.startsWith(u"In substitution of"))
         return false;
     state.setScope(line.left(at), scope.toString());
+    return true;
+}
+
+bool GccRecogniser::readReport(const QString &line, ScanState &state)
+{
+    const std::optional<GccReportLine::Parts> parts = GccReportLine::read(line);
+    if (!parts)
+        return false;
+    Diagnostic d = state.located(parts->file.toString(), parts->lineNumber.toInt(),
+                                 parts->columnNumber.isEmpty() ? 0 : parts->columnNumber.toInt(),
+                                 PatternRules::severityOf(parts->severity),
+                                 parts->message.trimmed().toString());
+    d.linkStart = 0;
+    d.linkLength = int(parts->placeEnd);
+    state.report(std::move(d));
     return true;
 }

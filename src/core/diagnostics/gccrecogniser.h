@@ -19,4 +19,7 @@ private:
     // "file: In function 'f':" read without the table: after the messages
     // themselves it is the line builds print most.
     static bool readScope(const QString &line, ScanState &state);
+    // "file:line:col: severity: text" read without the table: it is most of
+    // what builds print. The table's first row means the same.
+    static bool readReport(const QString &line, ScanState &state);
 };

@@ -12,6 +12,8 @@ target_sources(kestrune_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/fortranrecogniser.h
     ${CMAKE_CURRENT_LIST_DIR}/gccrecogniser.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gccrecogniser.h
+    ${CMAKE_CURRENT_LIST_DIR}/gccreportline.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/gccreportline.h
     ${CMAKE_CURRENT_LIST_DIR}/gorecogniser.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gorecogniser.h
     ${CMAKE_CURRENT_LIST_DIR}/javarecogniser.cpp

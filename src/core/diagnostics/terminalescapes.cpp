@@ -50,8 +50,10 @@ QByteArray strip(QByteArrayView bytes)
 
 void stripInto(QByteArrayView bytes, QByteArray &out)
 {
-    out.resize(0);
-    out.reserve(bytes.size());
+    // Written through one pointer and cut to size once: a coloured line has
+    // a dozen pieces, and an append per piece cost more than the copying.
+    out.resize(bytes.size());
+    char *to = out.data();
     const char *data = bytes.data();
     const qsizetype size = bytes.size();
     qsizetype i = 0;
@@ -59,7 +61,8 @@ void stripInto(QByteArrayView bytes, QByteArray &out)
         // The text up to the next escape goes over in one piece.
         const auto *esc = static_cast<const char *>(std::memchr(data + i, Esc, size_t(size - i)));
         const qsizetype next = esc ? esc - data : size;
-        out.append(data + i, next - i);
+        std::memcpy(to, data + i, size_t(next - i));
+        to += next - i;
         if (next + 1 >= size)
             break;
         const char kind = data[next + 1];
@@ -70,6 +73,7 @@ void stripInto(QByteArrayView bytes, QByteArray &out)
         else
             i = next + 2;
     }
+    out.resize(to - out.constData());
 }
 
 } // namespace TerminalEscapes

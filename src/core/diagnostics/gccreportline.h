@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QStringView>
+
+#include <optional>
+
+// gcc's most common line, "file:line:col: severity: text" (or "file:line:"
+// without the column), read by hand: it is most of what builds print, and a
+// regular expression match per line is what the window's reading of such a
+// log costs most. It accepts exactly the lines the expression
+// ^([^\s:][^:]*):(\d+):(?:(\d+):)?\s+(fatal error|error|warning|note|remark):\s*(.*)$
+// does, with the same parts.
+namespace GccReportLine {
+
+struct Parts
+{
+    QStringView file;
+    QStringView lineNumber;
+    QStringView columnNumber; // empty without a column
+    QStringView severity;
+    QStringView message; // after the colon, untrimmed
+    // Where "file:line:col" (or "file:line") ends: the link's length.
+    qsizetype placeEnd = 0;
+};
+
+std::optional<Parts> read(QStringView line);
+
+} // namespace GccReportLine

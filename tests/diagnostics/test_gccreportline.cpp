@@ -1,0 +1,119 @@
+// The hand reading of gcc's "file:line:col: severity: text" lines against
+// the regular expression it stands for: the same lines, the same parts.
+
+#include "gccreportline.h"
+
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+const QRegularExpression &reportExpression()
+{
+    static const QRegularExpression expression(
+        QStringLiteral(R"(^(?<file>[^\s:][^:]*):(?<line>\d+):(?:(?<col>\d+):)?\s+)"
+                       R"((?<sev>fatal error|error|warning|note|remark):\s*(?<msg>.*)$)"));
+    return expression;
+}
+
+// What the expression makes of line, in the form the reader gives it.
+QString expressionReading(const QString &line)
+{
+    const QRegularExpressionMatch match = reportExpression().match(line);
+    if (!match.hasMatch())
+        return QStringLiteral("no");
+    const qsizetype placeEnd =
+        match.hasCaptured(u"col") ? match.capturedEnd(u"col") : match.capturedEnd(u"line");
+    return QStringList{match.captured(u"file"),          match.captured(u"line"),
+                       match.captured(u"col"),           match.captured(u"sev"),
+                       match.captured(u"msg").trimmed(), QString::number(placeEnd)}
+        .join(u'|');
+}
+
+QString handReading(const QString &line)
+{
+    const std::optional<GccReportLine::Parts> parts = GccReportLine::read(line);
+    if (!parts)
+        return QStringLiteral("no");
+    return QStringList{parts->file.toString(),
+                       parts->lineNumber.toString(),
+                       parts->columnNumber.toString(),
+                       parts->severity.toString(),
+                       parts->message.trimmed().toString(),
+                       QString::number(parts->placeEnd)}
+        .join(u'|');
+}
+
+} // namespace
+
+class TestGccReportLine : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsAsTheExpression_data();
+    void readsAsTheExpression();
+    void readsMadeUpLinesAsTheExpression();
+};
+
+void TestGccReportLine::readsAsTheExpression_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("matches");
+    const auto row = [](const char *name, const char *line, bool matches) {
+        QTest::newRow(name) << QString::fromUtf8(line) << matches;
+    };
+    row("column", "src/a.c:12:5: error: expected ';'", true);
+    row("no column", "src/a.c:12: warning: unused", true);
+    row("fatal", "a.c:1:1: fatal error: x.h: No such file or directory", true);
+    row("note, remark", "a.c:3:4: note: declared here", true);
+    row("remark", "a.c:3:4: remark: loop vectorized", true);
+    row("tab before severity", "a.c:3:4:\terror: x", true);
+    row("many spaces, empty message", "a.c:3:4:    error:   ", true);
+    row("message with colons", "a.c:3:4: error: 'a::b' in 'c:d'", true);
+    row("non-ASCII", "dossier/été.c:7:2: warning: « x »", true);
+    row("no space before severity", "a.c:3:4:error: x", false);
+    row("space before column colon", "a.c:3:4 error: x", false);
+    row("no line", "a.c:: error: x", false);
+    row("letters for line", "a.c:x1:2: error: x", false);
+    row("three numbers", "a.c:1:2:3: error: x", false);
+    row("unknown severity", "a.c:1:2: warn: x", false);
+    row("severity without colon", "a.c:1:2: error x", false);
+    row("capital severity", "a.c:1:2: Error: x", false);
+    row("leading space", " a.c:1:2: error: x", false);
+    row("leading colon", ":1:2: error: x", false);
+    row("empty", "", false);
+    row("huge line number", "a.c:99999999999999999999:2: error: x", true);
+    row("ends after line", "a.c:12", false);
+    row("ends after column colon", "a.c:12:3:", false);
+}
+
+void TestGccReportLine::readsAsTheExpression()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, matches);
+    QCOMPARE(expressionReading(line) != QLatin1String("no"), matches);
+    QCOMPARE(handReading(line), expressionReading(line));
+}
+
+// Lines put together from the pieces the two could read differently.
+void TestGccReportLine::readsMadeUpLinesAsTheExpression()
+{
+    static const char *const Pieces[] = {
+        "a.c",  ":",      "1",  "23", " ",        "\t", "error", "fatal error", "warning",
+        "note", "remark", ": ", "x",  "\xc3\xa9", "\v", "::",    "In function", "0",
+    };
+    QRandomGenerator random(20261218);
+    for (int n = 0; n < 20000; ++n) {
+        QByteArray bytes;
+        const int count = random.bounded(1, 10);
+        for (int i = 0; i < count; ++i)
+            bytes += Pieces[random.bounded(int(std::size(Pieces)))];
+        const QString line = QString::fromUtf8(bytes);
+        QCOMPARE(handReading(line), expressionReading(line));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestGccReportLine)
+#include "test_gccreportline.moc"
