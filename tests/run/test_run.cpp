@@ -65,6 +65,7 @@ private Q_SLOTS:
     void runAfterQuitDoesNothing();
     void manyStepsLeaveNothingBehind();
     void captionOfTheRunForANewProject();
+    void lastLineIsShownWhenTheRunEnds();
 
 private:
     Application *app() const { return modMain::MainApplication(); }
@@ -342,6 +343,16 @@ void TestRun::captionOfTheRunForANewProject()
              QStringLiteral("New File - [Output] - Kestrune " KESTRUNE_VERSION_STRING
                             " [1 step, 1 failed]"));
     QVERIFY(runner()->form()->isVisible());
+}
+
+void TestRun::lastLineIsShownWhenTheRunEnds()
+{
+    // Appends are painted in batches; the summary, the last line of a run,
+    // must not wait for the next batch.
+    addCompiler({Helper, "bytes", "100"});
+    app()->Run();
+    QVERIFY(text().endsWith(QStringLiteral("1 step ran, 0 failed\n")));
+    QVERIFY(!view()->hasPendingUpdate());
 }
 
 QTEST_MAIN(TestRun)

@@ -218,6 +218,8 @@ void Execution::onStarted()
 
 void Execution::onFinished(const RunEngine::Summary &summary)
 {
+    if (pobjFormTxtOutput)
+        pobjFormTxtOutput->flushPendingUpdate();
     if (m_runMode) {
         m_runNote = RunEngine::outcomeCaption(summary);
         setCaption();

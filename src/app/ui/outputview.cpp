@@ -146,6 +146,14 @@ bool OutputView::hasPendingUpdate() const
     return m_updateTimer.isActive();
 }
 
+void OutputView::flushPendingUpdate()
+{
+    if (!m_updateTimer.isActive())
+        return;
+    m_updateTimer.stop();
+    applyPendingUpdate();
+}
+
 void OutputView::noteAppended(qsizetype oldLastLine)
 {
     // Only the line that was open at the end can have changed.

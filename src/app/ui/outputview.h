@@ -70,6 +70,9 @@ public:
     // True while appended text waits for the coalesced update of the scroll
     // range and the repaint.
     bool hasPendingUpdate() const;
+    // Applies a waiting coalesced update now: when a run has ended nothing
+    // more arrives, and the last line should not wait for the next tick.
+    void flushPendingUpdate();
 
     bool hasSelection() const;
     // The selected text with its line ends as stored.
