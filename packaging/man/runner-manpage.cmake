@@ -18,14 +18,14 @@ endfunction()
 
 # "-h, --help" or "--set <NAME=VALUE>" as bold names and italic arguments;
 # an entry of the Arguments section in italics.
-function(roff_synopsis section spec out)
+function(roff_synopsis section usage out)
     if(section STREQUAL "Arguments")
-        roff_text("${spec}" spec)
-        set(${out} "\\fI${spec}\\fR" PARENT_SCOPE)
+        roff_text("${usage}" usage)
+        set(${out} "\\fI${usage}\\fR" PARENT_SCOPE)
         return()
     endif()
     set(parts "")
-    string(REPLACE ", " ";" forms "${spec}")
+    string(REPLACE ", " ";" forms "${usage}")
     foreach(form IN LISTS forms)
         roff_text("${form}" form)
         string(REGEX REPLACE "<([^>]*)>" "\\\\fI\\1\\\\fR" form "${form}")
