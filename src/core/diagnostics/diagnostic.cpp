@@ -9,6 +9,18 @@ bool Diagnostic::fileFound() const
     return fileState == 1;
 }
 
+void Diagnostic::placeAt(const Diagnostic &at)
+{
+    fileText = at.fileText;
+    path = at.path;
+    fileState = at.fileState;
+    line = at.line;
+    column = at.column;
+    outputLine = at.outputLine;
+    linkStart = at.linkStart;
+    linkLength = at.linkLength;
+}
+
 QString Diagnostic::summary() const
 {
     const qsizetype end = message.indexOf(u'\n');

@@ -42,6 +42,9 @@ struct Diagnostic
     qsizetype parent = -1;
 
     bool hasFile() const { return !path.isEmpty(); }
+    // Takes the place (file, line, column, output line and link) from `at`,
+    // for tools that name the place on a line after the message.
+    void placeAt(const Diagnostic &at);
     // The first line of message.
     QString summary() const;
     // "file:line:col", "file:line" or "file", with the absolute path; empty

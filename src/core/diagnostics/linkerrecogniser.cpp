@@ -80,13 +80,7 @@ bool LinkerRecogniser::continueLld(const QString &line, ScanState &state)
     const Diagnostic at = PatternRules::diagnosticOf(m_lldPlace, place, state);
     if (!m_lldReported) {
         Diagnostic d = *m_lld;
-        d.fileText = at.fileText;
-        d.path = at.path;
-        d.fileState = at.fileState;
-        d.line = at.line;
-        d.outputLine = at.outputLine;
-        d.linkStart = at.linkStart;
-        d.linkLength = at.linkLength;
+        d.placeAt(at);
         state.report(std::move(d));
         m_lldReported = true;
     } else {

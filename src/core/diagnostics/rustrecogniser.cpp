@@ -26,14 +26,7 @@ bool RustRecogniser::recognise(const QString &line, ScanState &state)
         if (const QRegularExpressionMatch m = m_arrow.expression.match(line); m.hasMatch()) {
             const Diagnostic at = PatternRules::diagnosticOf(m_arrow, m, state);
             Diagnostic d = *std::exchange(m_open, std::nullopt);
-            d.fileText = at.fileText;
-            d.path = at.path;
-            d.fileState = at.fileState;
-            d.line = at.line;
-            d.column = at.column;
-            d.linkStart = at.linkStart;
-            d.linkLength = at.linkLength;
-            d.outputLine = at.outputLine;
+            d.placeAt(at);
             state.report(std::move(d));
             return true;
         }
