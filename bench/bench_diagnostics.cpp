@@ -95,7 +95,8 @@ double catRun(Execution &runner, const QString &path, const std::function<void()
     if (runner.Running())
         loop.exec();
     frmExec *window = runner.form();
-    while (window->txtOutput->hasPendingUpdate() || window->lstProblems->isCatchingUp())
+    while (window->txtOutput->hasPendingUpdate() || runner.diagnostics().isWorking() ||
+           window->lstProblems->isCatchingUp())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     window->txtOutput->viewport()->repaint();
     if (tick)

@@ -7,21 +7,25 @@
 
 OutputDiagnostics::OutputDiagnostics(QObject *parent)
     : QObject(parent)
-{}
+{
+    connect(&m_scanner, &BackgroundScanner::grew, this, &OutputDiagnostics::grew);
+    connect(&m_scanner, &BackgroundScanner::stepEnded, this, &OutputDiagnostics::settled);
+    connect(&m_scanner, &BackgroundScanner::caughtUp, this, &OutputDiagnostics::caughtUp);
+}
 
 void OutputDiagnostics::clear()
 {
     const bool hadAny = !m_scanner.diagnostics().empty();
-    m_scanner.clear();
+    m_scanner.clear(QDir::currentPath());
     m_step = -1;
     m_inStep = false;
     if (hadAny)
         Q_EMIT cleared();
 }
 
-void OutputDiagnostics::banner(const QString &Issue, const QString &Success, QByteArrayView shown)
+void OutputDiagnostics::banner(const QString &Issue, const QString &Success,
+                               const QByteArray &shown)
 {
-    const size_t before = m_scanner.diagnostics().size();
     if (m_inStep)
         stepEnded();
     if (!RunRecorder::isRunBanner(Issue)) {
@@ -29,23 +33,20 @@ void OutputDiagnostics::banner(const QString &Issue, const QString &Success, QBy
         const bool directoryChange =
             Issue == QLatin1String("cd") || Issue.startsWith(QLatin1String("cd "));
         if (Success == Banner::startSucceeded() && !directoryChange) {
+            // The folder now: a "cd" step changes it before the next banner.
             m_scanner.beginStep(m_step, QDir::currentPath());
             m_inStep = true;
         }
     }
     m_scanner.skip(shown);
-    noteGrowth(before);
 }
 
-void OutputDiagnostics::output(QByteArrayView bytes)
+void OutputDiagnostics::output(const QByteArray &bytes)
 {
-    if (!m_recognition) {
+    if (m_recognition)
+        m_scanner.feed(bytes);
+    else
         m_scanner.skip(bytes);
-        return;
-    }
-    const size_t before = m_scanner.diagnostics().size();
-    m_scanner.feed(bytes);
-    noteGrowth(before);
 }
 
 void OutputDiagnostics::stepEnded()
@@ -53,19 +54,10 @@ void OutputDiagnostics::stepEnded()
     if (!m_inStep)
         return;
     m_inStep = false;
-    const size_t before = m_scanner.diagnostics().size();
     m_scanner.endStep();
-    noteGrowth(before);
-    Q_EMIT settled();
 }
 
-void OutputDiagnostics::shown(QByteArrayView bytes)
+void OutputDiagnostics::shown(const QByteArray &bytes)
 {
     m_scanner.skip(bytes);
-}
-
-void OutputDiagnostics::noteGrowth(size_t before)
-{
-    if (m_scanner.diagnostics().size() != before)
-        Q_EMIT grew();
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "diagnosticscanner.h"
+#include "backgroundscanner.h"
 
-#include <QByteArrayView>
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -11,6 +11,9 @@
 // (which start the steps), a child's output (which is read), and other text
 // such as status and summary lines (which only counts lines). The output
 // line of every diagnostic is then the line of the view.
+//
+// The output is read on a thread of its own: the view shows the lines as
+// they come, and their diagnostics follow as soon as they are worked out.
 class OutputDiagnostics : public QObject
 {
     Q_OBJECT
@@ -26,29 +29,31 @@ public:
     // A banner is shown (its bytes as appended). A banner of a started
     // program starts a step in the current directory, where a "cd" step
     // already went; other entries count as steps without output.
-    void banner(const QString &Issue, const QString &Success, QByteArrayView shown);
+    void banner(const QString &Issue, const QString &Success, const QByteArray &shown);
     // Bytes of the running child's output as it wrote them.
-    void output(QByteArrayView bytes);
+    void output(const QByteArray &bytes);
     // The running child's output has ended.
     void stepEnded();
     // Other text appended to the view.
-    void shown(QByteArrayView bytes);
+    void shown(const QByteArray &bytes);
 
+    // The diagnostics worked out so far.
     const std::vector<Diagnostic> &diagnostics() const { return m_scanner.diagnostics(); }
-    const DiagnosticScanner &scanner() const { return m_scanner; }
+    // True while output already shown is still being read.
+    bool isWorking() const { return m_scanner.isWorking(); }
 
 Q_SIGNALS:
     // Diagnostics were added to diagnostics().
     void grew();
     // diagnostics() was emptied.
     void cleared();
-    // A step's output has ended: what it had is all there.
+    // A step's output has ended and been read: what it had is all there.
     void settled();
+    // Everything shown so far has been read.
+    void caughtUp();
 
 private:
-    void noteGrowth(size_t before);
-
-    DiagnosticScanner m_scanner;
+    BackgroundScanner m_scanner;
     int m_step = -1;
     bool m_inStep = false;
     bool m_recognition = true;

@@ -68,9 +68,14 @@ DiagnosticScanner::~DiagnosticScanner() = default;
 
 void DiagnosticScanner::clear()
 {
+    clear(QDir::currentPath());
+}
+
+void DiagnosticScanner::clear(const QString &directory)
+{
     finishRecognisers();
     m_state.clear();
-    m_state.beginStep(-1, QDir::currentPath());
+    m_state.beginStep(-1, directory);
     m_partial.clear();
     m_partialRecognised = false;
     m_line = 0;

@@ -1,5 +1,7 @@
 # Output recognisers: from lines of tool output to diagnostics.
 target_sources(kestrune_core PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/backgroundscanner.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/backgroundscanner.h
     ${CMAKE_CURRENT_LIST_DIR}/cmakerecogniser.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cmakerecogniser.h
     ${CMAKE_CURRENT_LIST_DIR}/diagnostic.cpp
