@@ -16,6 +16,10 @@ private Q_SLOTS:
     void partialText();
     void maxColumns_data();
     void maxColumns();
+    void escapesMarkTheirLine_data();
+    void escapesMarkTheirLine();
+    void longAsciiLines_data();
+    void longAsciiLines();
     void clearStartsOver();
     void lineStartsBeyond4GiB();
 };
@@ -134,6 +138,73 @@ void TestOutputBuffer::maxColumns_data()
     QTest::newRow("tab to 8") << Pieces{"\tx"} << qsizetype(9);
     QTest::newRow("tab after 3") << Pieces{"abc\t"} << qsizetype(8);
     QTest::newRow("multi-byte chars") << Pieces{"\xe2\x82\xac\xe2", "\x82\xac"} << qsizetype(2);
+    // Lines longer than a machine word, with what ends a run of plain bytes
+    // at every offset within one.
+    QTest::newRow("long multi-byte line")
+        << Pieces{QByteArray("\xe2\x82\xac").repeated(11) + "ab\xc3\xa9\n"} << qsizetype(14);
+    QTest::newRow("tab inside a word") << Pieces{"abcdefghijk\tlmnopqrstu\n"} << qsizetype(26);
+    QTest::newRow("escape inside a word") << Pieces{"abcdefghi\x1b[1mjklmnopq\n"} << qsizetype(21);
+    QTest::newRow("line end inside a word")
+        << Pieces{"abcdefghijklmnopqrstuvwxy\nabcdefghijklmnopqrstuvwxyz\nab\n"} << qsizetype(26);
+    QTest::newRow("char split across appends of long lines")
+        << Pieces{"abcdefghij\xe2\x82", "\xac" + QByteArray("klmnopqrst")} << qsizetype(21);
+}
+
+// An escape anywhere in a line, at any offset within a machine word, makes
+// it a line to decode, and the colour it leaves on carries to the next.
+void TestOutputBuffer::escapesMarkTheirLine_data()
+{
+    QTest::addColumn<qsizetype>("at");
+    QTest::addColumn<qsizetype>("length");
+    for (qsizetype at : {0, 1, 7, 8, 13, 31, 32})
+        QTest::addRow("escape at %lld", qlonglong(at)) << at << qsizetype(40);
+    // Just before the line end, in the same word.
+    for (qsizetype at : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10})
+        QTest::addRow("escape ending a line of %lld", qlonglong(at)) << at << at;
+}
+
+void TestOutputBuffer::escapesMarkTheirLine()
+{
+    QFETCH(qsizetype, at);
+    QFETCH(qsizetype, length);
+    QByteArray line(length, 'x');
+    line.insert(at, "\x1b[31m");
+    OutputBuffer buffer;
+    buffer.append(QByteArray(QByteArray(40, 'p') + '\n' + line + "\nnext\n"));
+    QVERIFY(buffer.isPlainLine(0));
+    QVERIFY(!buffer.hasPlainText(1));
+    QVERIFY(buffer.hasPlainText(2));
+    QVERIFY(!buffer.isPlainLine(2)); // still red
+    QCOMPARE(buffer.lineText(1), QString(QByteArray(line).remove(at, 5)));
+}
+
+// Only a long line of nothing but ASCII is taken for one, wherever its one
+// other byte lies.
+void TestOutputBuffer::longAsciiLines_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("ascii");
+    const QByteArray x(OutputBuffer::LongLineBytes + 13, 'x');
+    QTest::newRow("ascii") << x << true;
+    QTest::newRow("short") << QByteArray(100, 'x') << false;
+    for (qsizetype at : {0, 5, 8, 1000, 1003})
+        QTest::addRow("non-ascii at %lld", qlonglong(at))
+            << QByteArray(x).replace(at, 2, "\xc3\xa9") << false;
+    QTest::newRow("non-ascii just before a tab")
+        << QByteArray(x).replace(1001, 3, "\xc3\xa9\t") << false;
+    QTest::newRow("tab") << QByteArray(x).replace(1001, 1, "\t") << true;
+    QTest::newRow("lone carriage return") << QByteArray(x).replace(30, 1, "\r") << false;
+}
+
+void TestOutputBuffer::longAsciiLines()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(bool, ascii);
+    OutputBuffer buffer;
+    buffer.append(line.first(line.size() / 3));
+    buffer.append(QByteArray(line.sliced(line.size() / 3) + "\nnext\n"));
+    QCOMPARE(buffer.isLongAsciiLine(0), ascii);
+    QVERIFY(!buffer.isLongAsciiLine(1));
 }
 
 void TestOutputBuffer::maxColumns()

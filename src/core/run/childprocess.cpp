@@ -16,7 +16,7 @@
 namespace {
 // A flood of output is read in slices so that the event loop (repaints, the
 // user's commands) keeps running meanwhile.
-constexpr int BlocksPerWakeUp = 16;
+constexpr int BlocksPerWakeUp = 4;
 } // namespace
 
 ChildProcess::ChildProcess(QObject *parent)
@@ -67,6 +67,10 @@ ChildProcess::StartResult ChildProcess::makePipesAndSpawn(const QStringList &arg
         return {Failure::Pipe, errno};
     UniqueFd inputRead(input[0]);
     UniqueFd inputWrite(input[1]);
+    // A roomier pipe than the 64 KiB default: a flood of output then comes
+    // in fewer, larger reads, with fewer wake-ups of both sides. A system
+    // that refuses (its limit for pipes is reached) keeps the default.
+    ::fcntl(outputRead.get(), F_SETPIPE_SZ, PipeBytes);
     const int flags = ::fcntl(outputRead.get(), F_GETFL);
     if (flags < 0 || ::fcntl(outputRead.get(), F_SETFL, flags | O_NONBLOCK) != 0)
         return {Failure::Pipe, errno};

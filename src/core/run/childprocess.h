@@ -43,7 +43,8 @@ public:
         bool started() const { return failure == Failure::None; }
     };
 
-    static constexpr int ReadBlockSize = 64 * 1024;
+    static constexpr int ReadBlockSize = 256 * 1024;
+    static constexpr int PipeBytes = 1024 * 1024;
     // How long after the end of the output the exit is waited for before the
     // step is reported as still running.
     static constexpr int ExitGraceMs = 200;

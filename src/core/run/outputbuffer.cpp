@@ -1,6 +1,8 @@
 #include "outputbuffer.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 QByteArray OutputBuffer::SharedBytes::toByteArray() const
 {
@@ -65,6 +67,55 @@ void OutputBuffer::store(QByteArrayView bytes)
     }
 }
 
+namespace {
+
+constexpr quint64 EveryByte(quint8 b)
+{
+    return 0x0101010101010101ULL * b;
+}
+
+// The bytes of a word below 0x20 (control characters), each marked by its
+// top bit; exact for every byte, as no sum carries into the next byte.
+constexpr quint64 controlBytes(quint64 word)
+{
+    const quint64 atLeast20 = (word & EveryByte(0x7F)) + EveryByte(0x60);
+    return ~(atLeast20 | word) & EveryByte(0x80);
+}
+
+// The bytes of a word equal to b, each marked by its top bit; exact.
+constexpr quint64 bytesEqualTo(quint64 word, quint8 b)
+{
+    const quint64 x = word ^ EveryByte(b);
+    return ~(((x & EveryByte(0x7F)) + EveryByte(0x7F)) | x) & EveryByte(0x80);
+}
+
+// The UTF-8 continuation bytes (10xxxxxx) of a word: their marks, one per
+// byte, are summed into the top byte by the multiplication (no popcount
+// instruction is assumed).
+int continuationBytes(quint64 word)
+{
+    const quint64 marks = (word & ~(word << 1) & EveryByte(0x80)) >> 7;
+    return int((marks * EveryByte(1)) >> 56);
+}
+
+// All bytes of a word or-ed into one.
+uchar foldBytes(quint64 word)
+{
+    word |= word >> 32;
+    word |= word >> 16;
+    word |= word >> 8;
+    return uchar(word);
+}
+
+quint64 loadWord(const char *p)
+{
+    quint64 word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+} // namespace
+
 void OutputBuffer::indexLines(QByteArrayView bytes, qint64 base)
 {
     // A "\r" at the end of the last append is a lone one unless "\n" follows.
@@ -73,20 +124,52 @@ void OutputBuffer::indexLines(QByteArrayView bytes, qint64 base)
     m_endsInCr = false;
     qsizetype columns = m_lastColumns;
     const qsizetype size = bytes.size();
+    const char *data = bytes.data();
     uchar bits = m_openBits;
-    for (qsizetype i = 0; i < size; ++i) {
-        const auto c = uchar(bytes[i]);
+    quint64 wordBits = 0;
+    for (qsizetype i = 0; i < size;) {
+        // Eight bytes at a time while they hold no control character: most
+        // of any output, which only counts columns.
+        if constexpr (std::endian::native == std::endian::little) {
+            if (i + 8 <= size) {
+                const quint64 word = loadWord(data + i);
+                const quint64 escapes = bytesEqualTo(word, 0x1b);
+                // An escape counts as a column like a plain byte (and so do
+                // the bytes of its sequence); it only marks the line.
+                const quint64 controls = controlBytes(word) & ~escapes;
+                if (controls == 0) {
+                    if (escapes != 0)
+                        m_openEscape = m_openSpecial = true;
+                    wordBits |= word;
+                    columns += 8 - continuationBytes(word);
+                    i += 8;
+                    continue;
+                }
+                // The bytes before the first control character.
+                const int plain = std::countr_zero(controls) / 8;
+                const quint64 firstBytes = plain == 0 ? 0 : ~0ULL >> (64 - 8 * plain);
+                const quint64 before = word & firstBytes;
+                if ((escapes & firstBytes) != 0)
+                    m_openEscape = m_openSpecial = true;
+                wordBits |= before;
+                columns += plain - continuationBytes(before);
+                i += plain;
+            }
+        }
+        const auto c = uchar(data[i]);
         if (c >= 0x20) {
             bits |= c;
             columns += (c & 0xC0) != 0x80; // not a continuation byte
+            ++i;
             continue;
         }
         switch (c) {
         case '\n':
             m_maxColumns = qMax(m_maxColumns, columns);
             columns = 0;
-            m_openBits = bits;
+            m_openBits = bits | foldBytes(wordBits);
             bits = 0;
+            wordBits = 0;
             finishLine(base + i + 1);
             break;
         case '\t':
@@ -95,7 +178,7 @@ void OutputBuffer::indexLines(QByteArrayView bytes, qint64 base)
         case '\r':
             if (i + 1 == size)
                 m_endsInCr = true;
-            else if (bytes[i + 1] != '\n')
+            else if (data[i + 1] != '\n')
                 m_openSpecial = true;
             break;
         case 0x1b:
@@ -111,9 +194,10 @@ void OutputBuffer::indexLines(QByteArrayView bytes, qint64 base)
             ++columns;
             break;
         }
+        ++i;
     }
     m_lastColumns = columns;
-    m_openBits = bits;
+    m_openBits = bits | foldBytes(wordBits);
 }
 
 void OutputBuffer::finishLine(qint64 nextStart)
