@@ -1,16 +1,22 @@
 // 15 MB of coloured compiler-like output (the escapes of
 // `-fdiagnostics-color`) carried out through Application::Run into the shown
 // output window until the last line has been painted, against the same text
-// without escapes.
+// without escapes. For comparison it also notes what merely reading the two
+// logs from `cat` costs (the child process alone, no window): the coloured
+// log has 1.6 times the bytes of the plain one.
 
 #include "application.h"
 #include "benchsupport.h"
 #include "benchwindow.h"
+#include "childoutcome.h"
+#include "childprocess.h"
 #include "modmain.h"
 #include "outputbench.h"
 #include "outputview.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -23,6 +29,25 @@ constexpr int Runs = 7;
 int fail(const char *what)
 {
     return BenchSupport::fail("bench_output_ansi", what);
+}
+
+// Milliseconds until `cat path` has ended, its output read and dropped; -1
+// when it failed.
+double readAloneMs(const QString &path)
+{
+    ChildProcess child;
+    QEventLoop loop;
+    bool ok = false;
+    QObject::connect(&child, &ChildProcess::finished, &loop, [&](const ChildOutcome &outcome) {
+        ok = !outcome.failed();
+        loop.quit();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    if (!child.start({QStringLiteral("cat"), path}).started())
+        return -1;
+    loop.exec();
+    return ok ? BenchSupport::millisecondsSince(clock) : -1;
 }
 
 } // namespace
@@ -63,11 +88,21 @@ int main(int argc, char **argv)
         &times);
     if (!allRan)
         return fail("output lost");
+    BenchSupport::TurnSamples reads;
+    if (!BenchSupport::sampleInTurn(
+            Runs, [&] { return readAloneMs(plain); }, [&] { return readAloneMs(coloured); },
+            &reads))
+        return fail("cat failed");
     std::fprintf(stderr,
                  "output-ansi: %.1f MB coloured %.1f ms, %.1f MB without escapes %.1f ms "
                  "(medians of %d)\n",
                  colouredBytes.size() / 1e6, median(times.second), plainBytes.size() / 1e6,
                  median(times.first), Runs);
+    std::fprintf(stderr,
+                 "output-ansi: reading alone: coloured %.1f ms, without escapes %.1f ms "
+                 "(ratio %.2f)\n",
+                 median(reads.second), median(reads.first),
+                 median(reads.second) / median(reads.first));
     std::printf("BENCH output-ansi ratio=%.2f goal=1.2\n",
                 median(times.second) / median(times.first));
     modMain::Shutdown();
