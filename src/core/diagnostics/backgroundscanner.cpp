@@ -25,6 +25,9 @@ BackgroundScanner::BackgroundScanner(QObject *parent)
     : QObject(parent)
     , m_worker(new Worker)
 {
+    m_handOverTimer.setSingleShot(true);
+    m_handOverTimer.setInterval(HandOverMs);
+    connect(&m_handOverTimer, &QTimer::timeout, this, &BackgroundScanner::handOver);
     m_thread.setObjectName(QStringLiteral("diagnostics"));
     m_worker->moveToThread(&m_thread);
     m_thread.start();
@@ -32,7 +35,8 @@ BackgroundScanner::BackgroundScanner(QObject *parent)
 
 BackgroundScanner::~BackgroundScanner()
 {
-    // Whatever is still queued for the thread is dropped with its loop.
+    // Whatever is still queued for the thread is dropped.
+    m_ending = true;
     m_thread.quit();
     m_thread.wait();
     delete m_worker;
@@ -53,13 +57,11 @@ void BackgroundScanner::beginStep(int step, const QString &directory)
 
 void BackgroundScanner::feed(const QByteArray &bytes)
 {
-    waitForRoom();
     post([bytes](DiagnosticScanner &scanner) { scanner.feed(bytes); }, bytes.size(), false);
 }
 
 void BackgroundScanner::skip(const QByteArray &bytes)
 {
-    waitForRoom();
     post([bytes](DiagnosticScanner &scanner) { scanner.skip(bytes); }, bytes.size(), false);
 }
 
@@ -68,66 +70,129 @@ void BackgroundScanner::endStep()
     post([](DiagnosticScanner &scanner) { scanner.endStep(); }, 0, true);
 }
 
-void BackgroundScanner::post(Task task, qsizetype bytes, bool endsStep)
+void BackgroundScanner::post(std::function<void(DiagnosticScanner &)> task, qsizetype bytes,
+                             bool endsStep)
 {
+    if (bytes > 0)
+        waitForRoom();
     ++m_posted;
-    if (bytes > 0) {
-        std::lock_guard lock(m_backlogMutex);
-        m_backlog += bytes;
-    }
-    const std::uint64_t generation = m_generation.load(std::memory_order_relaxed);
-    Worker *worker = m_worker;
-    QMetaObject::invokeMethod(
-        worker,
-        [this, worker, task = std::move(task), bytes, generation, endsStep] {
-            // Output that was cleared before it was read is not read at all.
-            const bool current = generation == m_generation.load(std::memory_order_relaxed);
-            if (current)
-                task(worker->scanner);
-            noteRead(bytes);
-            std::vector<Diagnostic> found;
-            if (current)
-                found = worker->takeNew();
-            QMetaObject::invokeMethod(
-                this,
-                [this, found = std::move(found), generation, endsStep]() mutable {
-                    deliver(generation, std::move(found), endsStep);
-                },
-                Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
+    m_unsent.push_back(
+        {std::move(task), bytes, m_generation.load(std::memory_order_relaxed), endsStep});
+    m_unsentBytes += bytes;
+    if (m_unsentBytes >= HandOverBytes)
+        handOver();
+    else if (!m_handOverTimer.isActive())
+        m_handOverTimer.start();
 }
 
-void BackgroundScanner::deliver(std::uint64_t generation, std::vector<Diagnostic> found,
-                                bool endsStep)
+void BackgroundScanner::handOver()
 {
-    ++m_answered;
-    if (generation == m_generation) {
-        if (!found.empty()) {
-            m_found.insert(m_found.end(), std::make_move_iterator(found.begin()),
-                           std::make_move_iterator(found.end()));
-            Q_EMIT grew();
-        }
-        if (endsStep)
-            Q_EMIT stepEnded();
+    m_handOverTimer.stop();
+    if (m_unsent.empty())
+        return;
+    std::lock_guard lock(m_mutex);
+    m_calls.insert(m_calls.end(), std::make_move_iterator(m_unsent.begin()),
+                   std::make_move_iterator(m_unsent.end()));
+    m_backlog += m_unsentBytes;
+    m_unsent.clear();
+    m_unsentBytes = 0;
+    if (!m_readScheduled) {
+        m_readScheduled = true;
+        QMetaObject::invokeMethod(
+            m_worker, [this] { readCalls(); }, Qt::QueuedConnection);
     }
+}
+
+// On the thread: carries out the calls handed over until none is left.
+void BackgroundScanner::readCalls()
+{
+    for (;;) {
+        std::vector<Call> calls;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_calls.empty()) {
+                m_readScheduled = false;
+                return;
+            }
+            calls.swap(m_calls);
+        }
+        std::vector<Answer> answers;
+        qsizetype read = 0;
+        for (Call &call : calls) {
+            if (m_ending)
+                return;
+            // Output that was cleared before it was read is not read at all.
+            const bool current = call.generation == m_generation.load(std::memory_order_relaxed);
+            if (current)
+                call.task(m_worker->scanner);
+            read += call.bytes;
+            if (answers.empty() || answers.back().generation != call.generation ||
+                answers.back().endsStep)
+                answers.push_back({call.generation, 0, {}, false});
+            Answer &answer = answers.back();
+            ++answer.calls;
+            if (current) {
+                std::vector<Diagnostic> fresh = m_worker->takeNew();
+                answer.found.insert(answer.found.end(), std::make_move_iterator(fresh.begin()),
+                                    std::make_move_iterator(fresh.end()));
+                answer.endsStep = call.endsStep;
+            }
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            m_backlog -= read;
+            m_answers.insert(m_answers.end(), std::make_move_iterator(answers.begin()),
+                             std::make_move_iterator(answers.end()));
+            if (!m_deliveryScheduled) {
+                m_deliveryScheduled = true;
+                QMetaObject::invokeMethod(
+                    this, [this] { deliver(); }, Qt::QueuedConnection);
+            }
+        }
+        m_backlogShrank.notify_all();
+    }
+}
+
+void BackgroundScanner::deliver()
+{
+    std::vector<Answer> answers;
+    {
+        std::lock_guard lock(m_mutex);
+        answers.swap(m_answers);
+        m_deliveryScheduled = false;
+    }
+    bool grown = false;
+    for (Answer &answer : answers) {
+        m_answered += answer.calls;
+        if (answer.generation != m_generation.load(std::memory_order_relaxed))
+            continue;
+        if (!answer.found.empty()) {
+            m_found.insert(m_found.end(), std::make_move_iterator(answer.found.begin()),
+                           std::make_move_iterator(answer.found.end()));
+            grown = true;
+        }
+        if (answer.endsStep) {
+            if (std::exchange(grown, false))
+                Q_EMIT grew();
+            Q_EMIT stepEnded();
+        }
+    }
+    if (grown)
+        Q_EMIT grew();
     if (!isWorking())
         Q_EMIT caughtUp();
 }
 
+// Output the thread has not read yet is handed over first: it is what makes
+// room.
 void BackgroundScanner::waitForRoom()
 {
-    std::unique_lock lock(m_backlogMutex);
-    m_backlogShrank.wait(lock, [this] { return m_backlog <= BacklogLimit; });
-}
-
-void BackgroundScanner::noteRead(qsizetype bytes)
-{
-    if (bytes == 0)
-        return;
-    {
-        std::lock_guard lock(m_backlogMutex);
-        m_backlog = qMax<qsizetype>(0, m_backlog - bytes);
+    if (m_unsentBytes > 0) {
+        std::lock_guard lock(m_mutex);
+        if (m_backlog + m_unsentBytes <= BacklogLimit)
+            return;
     }
-    m_backlogShrank.notify_one();
+    handOver();
+    std::unique_lock lock(m_mutex);
+    m_backlogShrank.wait(lock, [this] { return m_backlog <= BacklogLimit; });
 }

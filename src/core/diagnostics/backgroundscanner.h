@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QThread>
+#include <QTimer>
 
 #include <atomic>
 #include <condition_variable>
@@ -21,6 +22,10 @@ class DiagnosticScanner;
 // the output. The calls are those of DiagnosticScanner; they are carried out
 // in order, and what they find comes back in order, as signals on the thread
 // that made this object.
+//
+// Calls are handed over in batches (when enough bytes wait, else after a
+// few milliseconds), and answers come back in batches too: a run of many
+// short steps costs a few wake-ups of either thread, not several a step.
 class BackgroundScanner : public QObject
 {
     Q_OBJECT
@@ -46,6 +51,9 @@ public:
     // the thread: the backlog's memory stays bounded when output comes
     // faster than it can be read.
     static constexpr qsizetype BacklogLimit = 32 * 1024 * 1024;
+    // Calls are handed over once this many bytes wait, or after HandOverMs.
+    static constexpr qsizetype HandOverBytes = 256 * 1024;
+    static constexpr int HandOverMs = 10;
 
 Q_SIGNALS:
     // diagnostics() has grown.
@@ -57,22 +65,46 @@ Q_SIGNALS:
 
 private:
     class Worker;
-    using Task = std::function<void(DiagnosticScanner &)>;
+    struct Call
+    {
+        std::function<void(DiagnosticScanner &)> task;
+        qsizetype bytes = 0;
+        std::uint64_t generation = 0;
+        bool endsStep = false;
+    };
+    // What the thread found for a run of calls of one generation.
+    struct Answer
+    {
+        std::uint64_t generation = 0;
+        std::uint64_t calls = 0;
+        std::vector<Diagnostic> found;
+        bool endsStep = false;
+    };
 
-    void post(Task task, qsizetype bytes, bool endsStep);
-    void deliver(std::uint64_t generation, std::vector<Diagnostic> found, bool endsStep);
+    void post(std::function<void(DiagnosticScanner &)> task, qsizetype bytes, bool endsStep);
+    void handOver();
+    void readCalls();
+    void deliver();
     void waitForRoom();
-    void noteRead(qsizetype bytes);
 
     QThread m_thread;
     Worker *m_worker = nullptr;
+    QTimer m_handOverTimer;
+    std::vector<Call> m_unsent; // posted, not handed over yet
+    qsizetype m_unsentBytes = 0;
     std::vector<Diagnostic> m_found;
-    // Raised by clear(): the thread passes by what was queued before it.
+    // Raised by clear(): the thread passes by what was posted before it.
     std::atomic<std::uint64_t> m_generation = 0;
+    std::atomic<bool> m_ending = false; // the destructor runs
     std::uint64_t m_posted = 0;
     std::uint64_t m_answered = 0;
-    // Bytes handed to the thread and not read yet.
-    std::mutex m_backlogMutex;
+
+    // Shared with the thread, under m_mutex.
+    std::mutex m_mutex;
     std::condition_variable m_backlogShrank;
-    qsizetype m_backlog = 0;
+    std::vector<Call> m_calls;
+    std::vector<Answer> m_answers;
+    bool m_readScheduled = false;
+    bool m_deliveryScheduled = false;
+    qsizetype m_backlog = 0; // bytes posted and not read yet
 };
