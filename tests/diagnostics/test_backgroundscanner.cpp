@@ -17,6 +17,7 @@ private Q_SLOTS:
     void initTestCase();
     void findsWhatTheScannerFindsInOrder();
     void stepEndsAfterItsDiagnostics();
+    void eachOfManyStepsEndsAfterItsOwn();
     void clearDropsWhatWasQueued();
     void endsWithWorkStillQueued();
 
@@ -104,6 +105,28 @@ void TestBackgroundScanner::stepEndsAfterItsDiagnostics()
     QCOMPARE(atStepEnd, size_t(count));
     QCOMPARE(background.diagnostics().back().message, QStringLiteral("number 20000"));
     QVERIFY(caughtUp.count() >= 1);
+}
+
+// Many short steps handed over and answered together: each step's end is
+// told once, after its own diagnostic and before the next step's.
+void TestBackgroundScanner::eachOfManyStepsEndsAfterItsOwn()
+{
+    BackgroundScanner background;
+    const int steps = 50;
+    std::vector<size_t> atStepEnds;
+    connect(&background, &BackgroundScanner::stepEnded, this,
+            [&] { atStepEnds.push_back(background.diagnostics().size()); });
+    for (int step = 0; step < steps; ++step) {
+        background.skip("# banner\n");
+        background.beginStep(step, m_folder.path());
+        background.feed("s.c:" + QByteArray::number(step + 1) + ":1: error: step\n");
+        background.endStep();
+    }
+    QVERIFY(waitUntilCaughtUp(background));
+    QCOMPARE(atStepEnds.size(), size_t(steps));
+    for (int step = 0; step < steps; ++step)
+        QCOMPARE(atStepEnds[size_t(step)], size_t(step + 1));
+    QCOMPARE(background.diagnostics().back().step, steps - 1);
 }
 
 void TestBackgroundScanner::clearDropsWhatWasQueued()
