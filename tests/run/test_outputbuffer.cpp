@@ -21,6 +21,8 @@ private Q_SLOTS:
     void longAsciiLines_data();
     void longAsciiLines();
     void clearStartsOver();
+    void bytesKeptAcrossAClearStayAsTheyWere();
+    void stylesAskedForWhileLinesArrive();
     void lineStartsBeyond4GiB();
 };
 
@@ -146,6 +148,8 @@ void TestOutputBuffer::maxColumns_data()
     QTest::newRow("escape inside a word") << Pieces{"abcdefghi\x1b[1mjklmnopq\n"} << qsizetype(21);
     QTest::newRow("line end inside a word")
         << Pieces{"abcdefghijklmnopqrstuvwxy\nabcdefghijklmnopqrstuvwxyz\nab\n"} << qsizetype(26);
+    QTest::newRow("non-ascii then a tab past sixteen bytes")
+        << Pieces{"\xc3\xa9" + QByteArray(19, 'x') + "\tyz\n"} << qsizetype(26);
     QTest::newRow("char split across appends of long lines")
         << Pieces{"abcdefghij\xe2\x82", "\xac" + QByteArray("klmnopqrst")} << qsizetype(21);
 }
@@ -229,6 +233,38 @@ void TestOutputBuffer::clearStartsOver()
     buffer.append("ab\ncd");
     QCOMPARE(buffer.lineCount(), 2);
     QCOMPARE(buffer.lineText(1), u"cd"_qs);
+}
+
+// A clear keeps its empty blocks for the next output, but never one that
+// still holds bytes someone kept (what Output() returns after a clear).
+void TestOutputBuffer::bytesKeptAcrossAClearStayAsTheyWere()
+{
+    OutputBuffer buffer(8);
+    const QByteArray first = "first run's output\n";
+    buffer.append(first);
+    const OutputBuffer::SharedBytes kept = buffer.sharedBytes(0, first.size());
+    buffer.clear();
+    buffer.append("second\n");
+    buffer.clear();
+    const QByteArray third = "the third run writes more than the first did\n";
+    buffer.append(third);
+    QCOMPARE(kept.toByteArray(), first);
+    QCOMPARE(buffer.text(), QString::fromLatin1(third));
+}
+
+// The colour at the start of a line is asked for (a paint) while coloured
+// lines keep arriving after it.
+void TestOutputBuffer::stylesAskedForWhileLinesArrive()
+{
+    OutputBuffer buffer;
+    buffer.append("\x1b[31mred\nplain?\n");
+    QVERIFY(!buffer.isPlainLine(1));
+    buffer.append("\x1b[0mreset\nplain\n\x1b[32mgreen\nstill green\n");
+    QVERIFY(!buffer.isPlainLine(1));
+    QVERIFY(buffer.isPlainLine(3));
+    QVERIFY(!buffer.isPlainLine(5));
+    QVERIFY(!buffer.startStyle(5).isDefault());
+    QVERIFY(buffer.startStyle(3).isDefault());
 }
 
 void TestOutputBuffer::lineStartsBeyond4GiB()

@@ -1,8 +1,10 @@
 #include "outputbuffer.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
+
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 QByteArray OutputBuffer::SharedBytes::toByteArray() const
 {
@@ -23,6 +25,16 @@ OutputBuffer::OutputBuffer(qsizetype chunkBytes)
 
 void OutputBuffer::clear()
 {
+    // A block still shared (Output() keeps what the child wrote) is not
+    // reused: it belongs to its other holders now.
+    for (QByteArray &chunk : m_chunks) {
+        if (qsizetype(m_spare.size() + 1) * m_chunkBytes > SpareBytes)
+            break;
+        if (chunk.isDetached() && chunk.capacity() >= m_chunkBytes) {
+            chunk.resize(0);
+            m_spare.push_back(std::move(chunk));
+        }
+    }
     m_chunks.clear();
     m_chunks.shrink_to_fit();
     m_size = 0;
@@ -56,8 +68,13 @@ void OutputBuffer::store(QByteArrayView bytes)
 {
     while (!bytes.isEmpty()) {
         if (m_chunks.empty() || m_chunks.back().size() == m_chunkBytes) {
-            m_chunks.emplace_back();
-            m_chunks.back().reserve(m_chunkBytes);
+            if (m_spare.empty()) {
+                m_chunks.emplace_back();
+                m_chunks.back().reserve(m_chunkBytes);
+            } else {
+                m_chunks.push_back(std::move(m_spare.back()));
+                m_spare.pop_back();
+            }
         }
         QByteArray &last = m_chunks.back();
         const qsizetype n = qMin(bytes.size(), m_chunkBytes - last.size());
@@ -69,50 +86,78 @@ void OutputBuffer::store(QByteArrayView bytes)
 
 namespace {
 
-constexpr quint64 EveryByte(quint8 b)
+// What a run of bytes without a control character holds; an escape (ESC)
+// counts as one of its bytes, as it does for the columns.
+struct PlainRun
 {
-    return 0x0101010101010101ULL * b;
+    qsizetype length = 0;  // up to the first other control character
+    qsizetype columns = 0; // bytes that start a character
+    bool nonAscii = false;
+    bool escape = false;
+};
+
+// A byte of such a run, one at a time.
+inline bool addPlainByte(uchar c, PlainRun &run)
+{
+    if (c < 0x20 && c != 0x1b)
+        return false;
+    run.escape = run.escape || c == 0x1b;
+    run.nonAscii = run.nonAscii || c >= 0x80;
+    run.columns += (c & 0xC0) != 0x80; // not a continuation byte
+    ++run.length;
+    return true;
 }
 
-// The bytes of a word below 0x20 (control characters), each marked by its
-// top bit; exact for every byte, as no sum carries into the next byte.
-constexpr quint64 controlBytes(quint64 word)
+#if defined(__SSE2__) && defined(__x86_64__)
+
+// Sixteen bytes at a time: most of any output only counts columns.
+PlainRun scanPlainRun(const char *data, qsizetype size)
 {
-    const quint64 atLeast20 = (word & EveryByte(0x7F)) + EveryByte(0x60);
-    return ~(atLeast20 | word) & EveryByte(0x80);
+    PlainRun run;
+    const __m128i lastControl = _mm_set1_epi8(0x1f);
+    const __m128i escape = _mm_set1_epi8(0x1b);
+    const __m128i topTwo = _mm_set1_epi8(char(0xC0));
+    const __m128i continuation = _mm_set1_epi8(char(0x80));
+    const __m128i one = _mm_set1_epi8(1);
+    __m128i continuations = _mm_setzero_si128(); // summed in two 64-bit lanes
+    __m128i allBytes = _mm_setzero_si128();
+    __m128i escapes = _mm_setzero_si128();
+    qsizetype i = 0;
+    for (; i + 16 <= size; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        const __m128i isEscape = _mm_cmpeq_epi8(x, escape);
+        const __m128i isControl = _mm_cmpeq_epi8(_mm_min_epu8(x, lastControl), x);
+        // A block with a control character is read one byte at a time.
+        if (_mm_movemask_epi8(_mm_andnot_si128(isEscape, isControl)) != 0)
+            break;
+        const __m128i isContinuation = _mm_cmpeq_epi8(_mm_and_si128(x, topTwo), continuation);
+        continuations = _mm_add_epi64(
+            continuations, _mm_sad_epu8(_mm_and_si128(isContinuation, one), _mm_setzero_si128()));
+        allBytes = _mm_or_si128(allBytes, x);
+        escapes = _mm_or_si128(escapes, isEscape);
+        run.length += 16;
+        run.columns += 16;
+    }
+    run.columns -= _mm_cvtsi128_si64(continuations) +
+                   _mm_cvtsi128_si64(_mm_unpackhi_epi64(continuations, continuations));
+    run.nonAscii = run.nonAscii || _mm_movemask_epi8(allBytes) != 0;
+    run.escape = run.escape || _mm_movemask_epi8(escapes) != 0;
+    while (run.length < size && addPlainByte(uchar(data[run.length]), run)) {
+    }
+    return run;
 }
 
-// The bytes of a word equal to b, each marked by its top bit; exact.
-constexpr quint64 bytesEqualTo(quint64 word, quint8 b)
+#else
+
+PlainRun scanPlainRun(const char *data, qsizetype size)
 {
-    const quint64 x = word ^ EveryByte(b);
-    return ~(((x & EveryByte(0x7F)) + EveryByte(0x7F)) | x) & EveryByte(0x80);
+    PlainRun run;
+    while (run.length < size && addPlainByte(uchar(data[run.length]), run)) {
+    }
+    return run;
 }
 
-// The UTF-8 continuation bytes (10xxxxxx) of a word: their marks, one per
-// byte, are summed into the top byte by the multiplication (no popcount
-// instruction is assumed).
-int continuationBytes(quint64 word)
-{
-    const quint64 marks = (word & ~(word << 1) & EveryByte(0x80)) >> 7;
-    return int((marks * EveryByte(1)) >> 56);
-}
-
-// All bytes of a word or-ed into one.
-uchar foldBytes(quint64 word)
-{
-    word |= word >> 32;
-    word |= word >> 16;
-    word |= word >> 8;
-    return uchar(word);
-}
-
-quint64 loadWord(const char *p)
-{
-    quint64 word;
-    std::memcpy(&word, p, sizeof word);
-    return word;
-}
+#endif
 
 } // namespace
 
@@ -125,51 +170,20 @@ void OutputBuffer::indexLines(QByteArrayView bytes, qint64 base)
     qsizetype columns = m_lastColumns;
     const qsizetype size = bytes.size();
     const char *data = bytes.data();
-    uchar bits = m_openBits;
-    quint64 wordBits = 0;
-    for (qsizetype i = 0; i < size;) {
-        // Eight bytes at a time while they hold no control character: most
-        // of any output, which only counts columns.
-        if constexpr (std::endian::native == std::endian::little) {
-            if (i + 8 <= size) {
-                const quint64 word = loadWord(data + i);
-                const quint64 escapes = bytesEqualTo(word, 0x1b);
-                // An escape counts as a column like a plain byte (and so do
-                // the bytes of its sequence); it only marks the line.
-                const quint64 controls = controlBytes(word) & ~escapes;
-                if (controls == 0) {
-                    if (escapes != 0)
-                        m_openEscape = m_openSpecial = true;
-                    wordBits |= word;
-                    columns += 8 - continuationBytes(word);
-                    i += 8;
-                    continue;
-                }
-                // The bytes before the first control character.
-                const int plain = std::countr_zero(controls) / 8;
-                const quint64 firstBytes = plain == 0 ? 0 : ~0ULL >> (64 - 8 * plain);
-                const quint64 before = word & firstBytes;
-                if ((escapes & firstBytes) != 0)
-                    m_openEscape = m_openSpecial = true;
-                wordBits |= before;
-                columns += plain - continuationBytes(before);
-                i += plain;
-            }
-        }
-        const auto c = uchar(data[i]);
-        if (c >= 0x20) {
-            bits |= c;
-            columns += (c & 0xC0) != 0x80; // not a continuation byte
-            ++i;
-            continue;
-        }
-        switch (c) {
+    for (qsizetype i = 0; i < size; ++i) {
+        const PlainRun run = scanPlainRun(data + i, size - i);
+        columns += run.columns;
+        if (run.nonAscii)
+            m_openBits |= 0x80;
+        if (run.escape)
+            m_openEscape = m_openSpecial = true;
+        i += run.length;
+        if (i == size)
+            break;
+        switch (data[i]) {
         case '\n':
             m_maxColumns = qMax(m_maxColumns, columns);
             columns = 0;
-            m_openBits = bits | foldBytes(wordBits);
-            bits = 0;
-            wordBits = 0;
             finishLine(base + i + 1);
             break;
         case '\t':
@@ -181,11 +195,6 @@ void OutputBuffer::indexLines(QByteArrayView bytes, qint64 base)
             else if (data[i + 1] != '\n')
                 m_openSpecial = true;
             break;
-        case 0x1b:
-            m_openEscape = true;
-            m_openSpecial = true;
-            ++columns;
-            break;
         case '\b':
         case 0x07:
             m_openSpecial = true;
@@ -194,10 +203,8 @@ void OutputBuffer::indexLines(QByteArrayView bytes, qint64 base)
             ++columns;
             break;
         }
-        ++i;
     }
     m_lastColumns = columns;
-    m_openBits = bits | foldBytes(wordBits);
 }
 
 void OutputBuffer::finishLine(qint64 nextStart)
@@ -205,10 +212,8 @@ void OutputBuffer::finishLine(qint64 nextStart)
     const qsizetype line = lineCount() - 1;
     if (m_openSpecial)
         m_specialLines.push_back(line);
-    if (m_openEscape) {
+    if (m_openEscape)
         m_escapeLines.push_back(line);
-        m_escapeEnds.emplace_back();
-    }
     if (!m_openSpecial && !(m_openBits & 0x80) && nextStart - lineStart(line) > LongLineBytes)
         m_longAsciiLines.push_back(line);
     m_openSpecial = m_openEscape = false;
@@ -244,6 +249,10 @@ TerminalStyle OutputBuffer::startStyle(qsizetype line) const
 
 TerminalStyle OutputBuffer::escapeLineEnd(size_t index) const
 {
+    // Their room is made when a style is first asked for: most lines are
+    // never painted, and a flood of coloured lines costs no more to store.
+    if (m_escapeEnds.size() < m_escapeLines.size())
+        m_escapeEnds.resize(m_escapeLines.size());
     if (m_escapeEnds[index].known)
         return m_escapeEnds[index].style;
     // Back to a line whose end is known or does not depend on its start (it

@@ -33,6 +33,7 @@ class OutputBuffer
 {
 public:
     static constexpr qsizetype DefaultChunkBytes = 1 << 20;
+    static constexpr qsizetype SpareBytes = 32 << 20;
 
     // Bytes of a buffer that stay valid after it is cleared: they share its
     // chunks rather than copying them.
@@ -128,6 +129,10 @@ private:
 
     qsizetype m_chunkBytes;
     std::vector<QByteArray> m_chunks; // all full but the last
+    // Empty blocks kept by clear() for the next output, which is often
+    // another run of the same size: its bytes then land in memory already
+    // mapped. At most SpareBytes of them.
+    std::vector<QByteArray> m_spare;
     qint64 m_size = 0;
     LineStarts m_starts;
     qsizetype m_maxColumns = 0;  // over the finished lines
@@ -147,7 +152,7 @@ private:
     bool m_openSpecial = false; // holds a byte that changes what it shows
     bool m_openEscape = false;  // holds an ESC, which may change the style
     bool m_endsInCr = false;    // a "\r" that may yet become a CRLF
-    uchar m_openBits = 0;       // all its bytes or-ed: 0x80 set when not ASCII
+    uchar m_openBits = 0;       // 0x80 set when it holds a byte that is not ASCII
     // The finished lines of more than LongLineBytes of plain ASCII text.
     std::vector<qsizetype> m_longAsciiLines;
     mutable ShownCache m_shown;
