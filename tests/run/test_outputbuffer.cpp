@@ -74,6 +74,11 @@ void TestOutputBuffer::roundTrip_data()
     // Qt's decoder replaces each byte of a cut-off sequence.
     addRow("truncated before LF", {"\xe2\x82\nz"}, u"\ufffd\ufffd\nz"_qs,
            {u"\ufffd\ufffd"_qs, u"z"_qs});
+    // A byte order mark is a character like any other, at any line's start.
+    addRow("byte order marks", {"\xef\xbb\xbf" "a\n\xef\xbb", "\xbf" "b"}, u"\ufeffa\n\ufeffb"_qs,
+           {u"\ufeffa"_qs, u"\ufeffb"_qs});
+    addRow("byte order mark, coloured", {"\xef\xbb\xbf\x1b[31mr\n"}, u"\ufeffr\n"_qs,
+           {u"\ufeffr"_qs, u""_qs});
     addRow("truncated at end", {"ok\xe2\x82"}, u"ok\ufffd\ufffd"_qs, {u"ok\ufffd\ufffd"_qs});
     // clang-format on
 }

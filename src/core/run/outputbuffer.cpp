@@ -1,5 +1,7 @@
 #include "outputbuffer.h"
 
+#include "utf8.h"
+
 #include <algorithm>
 
 #if defined(__SSE2__) && defined(__x86_64__)
@@ -351,7 +353,7 @@ const TerminalLine::Shown &OutputBuffer::shownLine(qsizetype line) const
         if (!hasPlainText(line)) {
             m_shown.shown = TerminalLine::show(raw, start);
         } else {
-            m_shown.shown = {QString::fromUtf8(raw), {}, start};
+            m_shown.shown = {Utf8::toText(raw), {}, start};
             if (!start.isDefault())
                 m_shown.shown.spans.push_back({0, m_shown.shown.text.size(), start});
         }
@@ -365,7 +367,7 @@ QString OutputBuffer::lineText(qsizetype line) const
     if (m_shown.line == line || !hasPlainText(line))
         return shownLine(line).text;
     QByteArray scratch;
-    return QString::fromUtf8(lineBytes(line, scratch));
+    return Utf8::toText(lineBytes(line, scratch));
 }
 
 bool OutputBuffer::isLongAsciiLine(qsizetype line) const
@@ -434,7 +436,7 @@ QString OutputBuffer::text(OutputPosition from, OutputPosition to) const
     QByteArray utf8;
     utf8.reserve(qsizetype(lineEnd(to.line) - lineStart(from.line)));
     appendShownLines(utf8, from.line, to.line);
-    QString text = QString::fromUtf8(utf8);
+    QString text = Utf8::toText(utf8);
     utf8 = QByteArray();
     // Both end lines went in whole; cut them to the columns asked for.
     const qsizetype lastLength = lineLength(to.line);
@@ -448,7 +450,7 @@ QString OutputBuffer::text(OutputPosition from, OutputPosition to) const
 
 QString OutputBuffer::text() const
 {
-    return QString::fromUtf8(shownUtf8());
+    return Utf8::toText(shownUtf8());
 }
 
 QByteArray OutputBuffer::shownUtf8() const

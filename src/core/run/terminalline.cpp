@@ -1,6 +1,7 @@
 #include "terminalline.h"
 
 #include "escapeparser.h"
+#include "utf8.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,7 +23,7 @@ public:
     {
         if (utf8.isEmpty())
             return;
-        const QString text = QString::fromUtf8(utf8);
+        const QString text = Utf8::toText(utf8);
         const quint16 style = styleIndex();
         const qsizetype overwritten = qMin(text.size(), m_text.size() - m_caret);
         m_text.replace(m_caret, overwritten, text);
