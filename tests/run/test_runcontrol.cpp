@@ -61,6 +61,8 @@ private Q_SLOTS:
     void runSelected_data();
     void runSelected();
     void runSelectedWithoutACompiler();
+    void runKeysWorkInTheOutputWindow_data();
+    void runKeysWorkInTheOutputWindow();
 
 private:
     Application *app() const { return modMain::MainApplication(); }
@@ -387,6 +389,41 @@ void TestRunControl::runSelected()
     QVERIFY2(m_toolkit->messages().isEmpty(), qPrintable(m_toolkit->messages().value(0).text));
     QCOMPARE(text(), banner(helperLine({"print", "two"}), "success", true) + "two\n" +
                          "# exit code 0 after T s\n" + summary(1, 0));
+}
+
+void TestRunControl::runKeysWorkInTheOutputWindow_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Run") << "mnuFileRun" << int(Qt::Key_F5) << int(Qt::NoModifier);
+    QTest::newRow("Run selected") << "mnuFileRunSelected" << int(Qt::Key_F5)
+                                  << int(Qt::ShiftModifier);
+}
+
+// After a run the output window is the active one: F5 runs again from
+// there, as it does from the main window.
+void TestRunControl::runKeysWorkInTheOutputWindow()
+{
+    QFETCH(QString, item);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    addCompiler({Helper, "print", "once"});
+    app()->Refresh();
+    app()->form()->tvwContent->selectNode(
+        app()->form()->tvwContent->nodeByKey(modMain::BuildNodeKey(2, 0, 0)));
+    app()->Run();
+    QTRY_VERIFY(!app()->IsBusy());
+    frmExec *output = runner()->form();
+    output->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(output));
+    auto *action = app()->form()->findChild<QAction *>(item);
+    QVERIFY(action);
+    QSignalSpy triggered(action, &QAction::triggered);
+    QTest::keyClick(output->txtOutput, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(triggered.count(), 1);
+    QTRY_VERIFY(!app()->IsBusy());
+    QVERIFY(text().contains(QStringLiteral("once")));
 }
 
 void TestRunControl::runSelectedWithoutACompiler()
