@@ -22,6 +22,7 @@ private Q_SLOTS:
     void outputLinesCountSkippedTextAndLinkSpansThePlace();
     void missingFileIsListedAsNotFound();
     void overlongLinesArePassedBy();
+    void emptyPiecesChangeNothing();
     void eachStepResolvesAgainstItsFolder();
     void recursiveMakeTracksItsFolders_data();
     void recursiveMakeTracksItsFolders();
@@ -141,6 +142,23 @@ void TestScanner::bytesSplitAnywhereGiveTheSameDiagnostics()
             QCOMPARE(scanner.diagnostics()[i].outputLine, whole[i].outputLine);
         }
     }
+}
+
+// A read that brought nothing (a view without data) is passed by; the
+// sanitizer build sees that no byte function is handed a null pointer.
+void TestScanner::emptyPiecesChangeNothing()
+{
+    DiagnosticScanner scanner;
+    scanner.skip(QByteArrayView());
+    scanner.beginStep(0, QStringLiteral("/src"));
+    scanner.feed(QByteArrayView());
+    scanner.feed("x.c:1:2: error: ");
+    scanner.feed(QByteArrayView());
+    scanner.feed("boom\n");
+    scanner.endStep();
+    QCOMPARE(scanner.diagnostics().size(), size_t(1));
+    QCOMPARE(scanner.diagnostics()[0].message, QStringLiteral("boom"));
+    QCOMPARE(scanner.diagnostics()[0].outputLine, qsizetype(0));
 }
 
 void TestScanner::outputLinesCountSkippedTextAndLinkSpansThePlace()

@@ -142,6 +142,9 @@ QStringList DiagnosticScanner::families() const
 
 void DiagnosticScanner::consume(QByteArrayView bytes, bool recognise)
 {
+    // An empty view may have no data at all, which memchr must not see.
+    if (bytes.isEmpty())
+        return;
     const char *p = bytes.data();
     const char *end = p + bytes.size();
     // Whole runs of lines that no recogniser needs are counted, not read:
