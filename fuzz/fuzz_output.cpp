@@ -85,8 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // Small blocks put lines and characters across block borders too.
     for (qsizetype chunkBytes : {qsizetype(4096), qsizetype(7)})
-        compareBuffers(buffered(bytes, {}, chunkBytes), buffered(first, second, chunkBytes),
-                       bytes);
+        compareBuffers(buffered(bytes, {}, chunkBytes), buffered(first, second, chunkBytes), bytes);
     static DiagnosticScanner whole, split;
     compareDiagnostics(diagnose(whole, bytes, {}), diagnose(split, first, second));
 
