@@ -19,6 +19,7 @@ private Q_SLOTS:
     void stepEndsAfterItsDiagnostics();
     void eachOfManyStepsEndsAfterItsOwn();
     void clearDropsWhatWasQueued();
+    void floodBeyondTheBacklogLimitIsReadWhole();
     void endsWithWorkStillQueued();
 
 private:
@@ -127,6 +128,30 @@ void TestBackgroundScanner::eachOfManyStepsEndsAfterItsOwn()
     for (int step = 0; step < steps; ++step)
         QCOMPARE(atStepEnds[size_t(step)], size_t(step + 1));
     QCOMPARE(background.diagnostics().back().step, steps - 1);
+}
+
+// More output than the backlog may hold, given faster than it can be read:
+// feed() waits for room instead of queueing it all, and nothing is lost on
+// the way (the diagnostic after the flood is on its right line).
+void TestBackgroundScanner::floodBeyondTheBacklogLimitIsReadWhole()
+{
+    BackgroundScanner background;
+    background.beginStep(0, m_folder.path());
+    const QByteArray block = QByteArray(1023, 'x') + '\n';
+    const QByteArray piece = block.repeated(1024); // 1 MiB of lines
+    const qsizetype pieces = 2 * BackgroundScanner::BacklogLimit / piece.size();
+    qsizetype mostWaiting = 0;
+    for (qsizetype i = 0; i < pieces; ++i) {
+        background.feed(piece);
+        mostWaiting = qMax(mostWaiting, background.backlogBytes());
+    }
+    QVERIFY2(mostWaiting <= BackgroundScanner::BacklogLimit + piece.size(),
+             qPrintable(QString::number(mostWaiting)));
+    background.feed("after.c:3:4: error: after the flood\n");
+    background.endStep();
+    QVERIFY(waitUntilCaughtUp(background));
+    QCOMPARE(background.diagnostics().size(), size_t(1));
+    QCOMPARE(background.diagnostics()[0].outputLine, pieces * 1024);
 }
 
 void TestBackgroundScanner::clearDropsWhatWasQueued()

@@ -42,6 +42,12 @@ BackgroundScanner::~BackgroundScanner()
     delete m_worker;
 }
 
+qsizetype BackgroundScanner::backlogBytes() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_backlog + m_unsentBytes;
+}
+
 void BackgroundScanner::clear(const QString &directory)
 {
     m_generation.fetch_add(1, std::memory_order_relaxed);
@@ -74,7 +80,7 @@ void BackgroundScanner::post(std::function<void(DiagnosticScanner &)> task, qsiz
                              bool endsStep)
 {
     if (bytes > 0)
-        waitForRoom();
+        waitForRoom(bytes);
     ++m_posted;
     m_unsent.push_back(
         {std::move(task), bytes, m_generation.load(std::memory_order_relaxed), endsStep});
@@ -183,13 +189,13 @@ void BackgroundScanner::deliver()
         Q_EMIT caughtUp();
 }
 
-// Output the thread has not read yet is handed over first: it is what makes
-// room.
-void BackgroundScanner::waitForRoom()
+// When bytes more would pass the limit, what is not handed over yet goes
+// first (its reading is what makes room), and then the thread is waited for.
+void BackgroundScanner::waitForRoom(qsizetype bytes)
 {
-    if (m_unsentBytes > 0) {
+    {
         std::lock_guard lock(m_mutex);
-        if (m_backlog + m_unsentBytes <= BacklogLimit)
+        if (m_backlog + m_unsentBytes + bytes <= BacklogLimit)
             return;
     }
     handOver();

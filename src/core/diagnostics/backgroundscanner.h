@@ -46,6 +46,8 @@ public:
     const std::vector<Diagnostic> &diagnostics() const { return m_found; }
     // True while some call has not been answered yet.
     bool isWorking() const { return m_answered < m_posted; }
+    // Bytes posted and not read yet.
+    qsizetype backlogBytes() const;
 
     // How many bytes may wait to be read before feed() and skip() wait for
     // the thread: the backlog's memory stays bounded when output comes
@@ -85,7 +87,7 @@ private:
     void handOver();
     void readCalls();
     void deliver();
-    void waitForRoom();
+    void waitForRoom(qsizetype bytes);
 
     QThread m_thread;
     Worker *m_worker = nullptr;
@@ -100,7 +102,7 @@ private:
     std::uint64_t m_answered = 0;
 
     // Shared with the thread, under m_mutex.
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_backlogShrank;
     std::vector<Call> m_calls;
     std::vector<Answer> m_answers;
