@@ -66,11 +66,6 @@ DiagnosticScanner::DiagnosticScanner()
 
 DiagnosticScanner::~DiagnosticScanner() = default;
 
-void DiagnosticScanner::clear()
-{
-    clear(QDir::currentPath());
-}
-
 void DiagnosticScanner::clear(const QString &directory)
 {
     finishRecognisers();

@@ -28,9 +28,7 @@ public:
     ~DiagnosticScanner();
 
     // Forgets everything: the diagnostics, the line count, any open step.
-    // Output before the next step resolves names against directory (the
-    // current folder without one).
-    void clear();
+    // Output before the next step resolves names against directory.
     void clear(const QString &directory);
 
     // A step (0-based index) starts in directory (absolute): relative names

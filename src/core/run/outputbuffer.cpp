@@ -112,10 +112,10 @@ inline bool addPlainByte(uchar c, PlainRun &run)
 
 #if defined(__SSE2__) && defined(__x86_64__)
 
-// Sixteen bytes at a time: most of any output only counts columns.
-PlainRun scanPlainRun(const char *data, qsizetype size)
+// Sixteen bytes at a time up to the first block with a control character:
+// most of any output only counts columns.
+void scanPlainBlocks(const char *data, qsizetype size, PlainRun &run)
 {
-    PlainRun run;
     const __m128i lastControl = _mm_set1_epi8(0x1f);
     const __m128i escape = _mm_set1_epi8(0x1b);
     const __m128i topTwo = _mm_set1_epi8(char(0xC0));
@@ -124,12 +124,10 @@ PlainRun scanPlainRun(const char *data, qsizetype size)
     __m128i continuations = _mm_setzero_si128(); // summed in two 64-bit lanes
     __m128i allBytes = _mm_setzero_si128();
     __m128i escapes = _mm_setzero_si128();
-    qsizetype i = 0;
-    for (; i + 16 <= size; i += 16) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+    for (; run.length + 16 <= size; run.length += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + run.length));
         const __m128i isEscape = _mm_cmpeq_epi8(x, escape);
         const __m128i isControl = _mm_cmpeq_epi8(_mm_min_epu8(x, lastControl), x);
-        // A block with a control character is read one byte at a time.
         if (_mm_movemask_epi8(_mm_andnot_si128(isEscape, isControl)) != 0)
             break;
         const __m128i isContinuation = _mm_cmpeq_epi8(_mm_and_si128(x, topTwo), continuation);
@@ -137,29 +135,27 @@ PlainRun scanPlainRun(const char *data, qsizetype size)
             continuations, _mm_sad_epu8(_mm_and_si128(isContinuation, one), _mm_setzero_si128()));
         allBytes = _mm_or_si128(allBytes, x);
         escapes = _mm_or_si128(escapes, isEscape);
-        run.length += 16;
-        run.columns += 16;
     }
-    run.columns -= _mm_cvtsi128_si64(continuations) +
-                   _mm_cvtsi128_si64(_mm_unpackhi_epi64(continuations, continuations));
-    run.nonAscii = run.nonAscii || _mm_movemask_epi8(allBytes) != 0;
-    run.escape = run.escape || _mm_movemask_epi8(escapes) != 0;
-    while (run.length < size && addPlainByte(uchar(data[run.length]), run)) {
-    }
-    return run;
-}
-
-#else
-
-PlainRun scanPlainRun(const char *data, qsizetype size)
-{
-    PlainRun run;
-    while (run.length < size && addPlainByte(uchar(data[run.length]), run)) {
-    }
-    return run;
+    run.columns = run.length - _mm_cvtsi128_si64(continuations) -
+                  _mm_cvtsi128_si64(_mm_unpackhi_epi64(continuations, continuations));
+    run.nonAscii = _mm_movemask_epi8(allBytes) != 0;
+    run.escape = _mm_movemask_epi8(escapes) != 0;
 }
 
 #endif
+
+// The plain bytes from data on; the block with a control character, and
+// any machine without SSE2, one byte at a time.
+PlainRun scanPlainRun(const char *data, qsizetype size)
+{
+    PlainRun run;
+#if defined(__SSE2__) && defined(__x86_64__)
+    scanPlainBlocks(data, size, run);
+#endif
+    while (run.length < size && addPlainByte(uchar(data[run.length]), run)) {
+    }
+    return run;
+}
 
 } // namespace
 
