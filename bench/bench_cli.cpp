@@ -6,8 +6,8 @@
 // that both see the same machine load.
 
 #include "benchsupport.h"
-#include "projectfile.h"
-#include "projectroots.h"
+#include "core/project/projectfile.h"
+#include "core/project/projectroots.h"
 
 #include <QCoreApplication>
 #include <QProcess>

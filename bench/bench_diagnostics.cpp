@@ -9,14 +9,14 @@
 // path while a 10 ms timer ticks; the longest gap between two ticks against
 // 50 ms.
 
+#include "app/output/frmexec.h"
+#include "app/output/outputdiagnostics.h"
+#include "app/output/outputview.h"
+#include "app/output/problemsmodel.h"
+#include "app/output/problemsview.h"
+#include "app/run/execution.h"
 #include "benchsupport.h"
 #include "benchwindow.h"
-#include "execution.h"
-#include "frmexec.h"
-#include "outputdiagnostics.h"
-#include "outputview.h"
-#include "problemsmodel.h"
-#include "problemsview.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

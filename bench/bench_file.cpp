@@ -2,9 +2,9 @@
 // tree written and parsed as JSON by QJsonDocument, in the same run.
 
 #include "benchsupport.h"
-#include "datanodes.h"
-#include "fileaccess.h"
-#include "projectfile.h"
+#include "core/model/datanodes.h"
+#include "core/project/fileaccess.h"
+#include "core/project/projectfile.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

@@ -4,11 +4,11 @@
 // ProjectFile::load reads the file (whether it accepts it or not).
 
 #include "benchsupport.h"
-#include "datanodes.h"
-#include "fileaccess.h"
-#include "projectfile.h"
-#include "projectroots.h"
-#include "propertybag.h"
+#include "core/model/datanodes.h"
+#include "core/project/fileaccess.h"
+#include "core/project/projectfile.h"
+#include "core/project/projectroots.h"
+#include "core/project/propertybag.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -5,14 +5,14 @@
 // logs from `cat` costs (the child process alone, no window): the coloured
 // log has 1.6 times the bytes of the plain one.
 
-#include "application.h"
+#include "app/output/outputview.h"
+#include "app/shell/application.h"
+#include "app/shell/modmain.h"
 #include "benchsupport.h"
 #include "benchwindow.h"
-#include "childoutcome.h"
-#include "childprocess.h"
-#include "modmain.h"
+#include "core/run/childoutcome.h"
+#include "core/run/childprocess.h"
 #include "outputbench.h"
-#include "outputview.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -3,12 +3,12 @@
 // on the clipboard, against QString::fromUtf8 and QClipboard::setText of the
 // same bytes.
 
-#include "application.h"
+#include "app/output/outputview.h"
+#include "app/shell/application.h"
+#include "app/shell/modmain.h"
 #include "benchsupport.h"
 #include "benchwindow.h"
-#include "modmain.h"
 #include "outputbench.h"
-#include "outputview.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -6,12 +6,12 @@
 // peak resident size over the output's size, for the 200 MB run on a fresh
 // window (the view's buffer is the only copy of the output).
 
-#include "application.h"
+#include "app/output/outputview.h"
+#include "app/shell/application.h"
+#include "app/shell/modmain.h"
 #include "benchsupport.h"
 #include "benchwindow.h"
-#include "modmain.h"
 #include "outputbench.h"
-#include "outputview.h"
 
 #include <QApplication>
 #include <QFile>

@@ -3,13 +3,13 @@
 // text in the find bar until the search is complete and painted, against
 // `grep -c -F` on the same bytes in a file.
 
-#include "application.h"
+#include "app/output/outputfindbar.h"
+#include "app/output/outputview.h"
+#include "app/shell/application.h"
+#include "app/shell/modmain.h"
 #include "benchsupport.h"
 #include "benchwindow.h"
-#include "modmain.h"
 #include "outputbench.h"
-#include "outputfindbar.h"
-#include "outputview.h"
 
 #include <QApplication>
 #include <QCheckBox>

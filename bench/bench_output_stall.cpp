@@ -4,12 +4,12 @@
 // 20 MB (`cat` of a file that holds it), each until the last line has been
 // painted. The ratio is the worse of the two over 50 ms.
 
-#include "application.h"
+#include "app/output/outputview.h"
+#include "app/shell/application.h"
+#include "app/shell/modmain.h"
 #include "benchsupport.h"
 #include "benchwindow.h"
-#include "modmain.h"
 #include "outputbench.h"
-#include "outputview.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

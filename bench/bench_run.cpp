@@ -6,16 +6,16 @@
 // its builtin). Prints the ratio of the medians of several runs, taken in
 // turn so that both see the same machine load.
 
-#include "application.h"
+#include "app/content/frmmain.h"
+#include "app/output/frmexec.h"
+#include "app/output/outputview.h"
+#include "app/run/execution.h"
+#include "app/shell/application.h"
+#include "app/shell/modmain.h"
 #include "benchsupport.h"
 #include "benchwindow.h"
-#include "childprocess.h"
-#include "datanodes.h"
-#include "execution.h"
-#include "frmexec.h"
-#include "frmmain.h"
-#include "modmain.h"
-#include "outputview.h"
+#include "core/model/datanodes.h"
+#include "core/run/childprocess.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

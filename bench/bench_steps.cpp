@@ -5,7 +5,7 @@
 // several runs, taken in turn so that both see the same machine load.
 
 #include "benchsupport.h"
-#include "childprocess.h"
+#include "core/run/childprocess.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -5,16 +5,16 @@
 // window of the same size. Every clock stops when the view has painted the
 // result. Also: how the cost grows from 10,000 to 100,000 nodes, and how much
 // of opening a 100,000-node project the tree takes beside reading the file.
-#include "application.h"
+#include "app/common/toolkit.h"
+#include "app/content/contenttree.h"
+#include "app/content/frmmain.h"
+#include "app/content/valuebox.h"
+#include "app/shell/application.h"
+#include "app/shell/modmain.h"
 #include "benchsupport.h"
 #include "benchwindow.h"
-#include "contenttree.h"
-#include "datanodes.h"
-#include "frmmain.h"
-#include "modmain.h"
-#include "projectfile.h"
-#include "toolkit.h"
-#include "valuebox.h"
+#include "core/model/datanodes.h"
+#include "core/project/projectfile.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

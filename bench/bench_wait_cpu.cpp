@@ -3,12 +3,12 @@
 // (`sleep 2` through Application::Run, windows shown), over the wall time of
 // the run. The child's own time is not counted.
 
-#include "application.h"
+#include "app/run/execution.h"
+#include "app/shell/application.h"
+#include "app/shell/modmain.h"
 #include "benchsupport.h"
 #include "benchwindow.h"
-#include "datanodes.h"
-#include "execution.h"
-#include "modmain.h"
+#include "core/model/datanodes.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,12 +1,12 @@
 #include "outputbench.h"
 
-#include "application.h"
-#include "datanodes.h"
-#include "execution.h"
-#include "frmexec.h"
-#include "frmmain.h"
-#include "modmain.h"
-#include "outputview.h"
+#include "app/content/frmmain.h"
+#include "app/output/frmexec.h"
+#include "app/output/outputview.h"
+#include "app/run/execution.h"
+#include "app/shell/application.h"
+#include "app/shell/modmain.h"
+#include "core/model/datanodes.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -3,9 +3,9 @@
 // writes (a test compares them); after a change here, run the target
 // update_examples to write them into the source tree again.
 
-#include "datanodes.h"
-#include "projectfile.h"
-#include "projectroots.h"
+#include "core/model/datanodes.h"
+#include "core/project/projectfile.h"
+#include "core/project/projectroots.h"
 
 #include <QCoreApplication>
 #include <QDir>

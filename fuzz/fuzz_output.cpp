@@ -3,9 +3,9 @@
 // bytes may not depend on where the reads split them: the first input byte
 // picks a split point, and the output is taken in whole and in two pieces.
 
-#include "diagnosticscanner.h"
-#include "escapestripper.h"
-#include "outputbuffer.h"
+#include "core/diagnostics/diagnosticscanner.h"
+#include "core/run/escapestripper.h"
+#include "core/run/outputbuffer.h"
 
 #include <QDir>
 

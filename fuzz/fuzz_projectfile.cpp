@@ -2,10 +2,10 @@
 // answer with a project or a reason and never crash, hang or over-allocate.
 // A project it accepts must survive a write and a second read unchanged.
 
-#include "datanodes.h"
-#include "projectfile.h"
-#include "projectroots.h"
-#include "propertybag.h"
+#include "core/model/datanodes.h"
+#include "core/project/projectfile.h"
+#include "core/project/projectroots.h"
+#include "core/project/propertybag.h"
 
 #include <cstdint>
 #include <cstdlib>

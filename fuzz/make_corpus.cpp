@@ -2,10 +2,10 @@
 // ("v1-", "v2-", "v3-") and damaged ones ("bad-"). The corpus replay test
 // relies on these prefixes. Usage: fuzz_make_corpus <folder>
 
-#include "datanodes.h"
-#include "projectfile.h"
-#include "projectroots.h"
-#include "propertybag.h"
+#include "core/model/datanodes.h"
+#include "core/project/projectfile.h"
+#include "core/project/projectroots.h"
+#include "core/project/propertybag.h"
 
 #include <QDir>
 #include <QFile>

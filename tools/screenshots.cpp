@@ -6,15 +6,15 @@
 // Run it under a
 // real (or virtual) X server:
 //   xvfb-run -a -s "-screen 0 1024x768x24" kestrune_screenshots docs/screenshots
-#include "application.h"
-#include "contenttree.h"
-#include "datanodes.h"
-#include "execution.h"
-#include "frmexec.h"
-#include "frmmain.h"
-#include "modmain.h"
-#include "problemsview.h"
-#include "tabstrip.h"
+#include "app/content/contenttree.h"
+#include "app/content/frmmain.h"
+#include "app/content/tabstrip.h"
+#include "app/output/frmexec.h"
+#include "app/output/problemsview.h"
+#include "app/run/execution.h"
+#include "app/shell/application.h"
+#include "app/shell/modmain.h"
+#include "core/model/datanodes.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,13 +1,13 @@
-#include "cireports.h"
+#include "cli/cireports.h"
 
-#include "diagnosticjson.h"
-#include "githubannotations.h"
-#include "junitreport.h"
-#include "logreader.h"
-#include "outputstream.h"
-#include "problemreport.h"
-#include "runneroptions.h"
-#include "runrecorder.h"
+#include "cli/diagnosticjson.h"
+#include "cli/githubannotations.h"
+#include "cli/junitreport.h"
+#include "cli/outputstream.h"
+#include "cli/problemreport.h"
+#include "cli/runneroptions.h"
+#include "core/diagnostics/logreader.h"
+#include "core/diagnostics/runrecorder.h"
 
 #include <QDir>
 #include <QFile>

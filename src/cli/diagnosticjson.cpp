@@ -1,4 +1,4 @@
-#include "diagnosticjson.h"
+#include "cli/diagnosticjson.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

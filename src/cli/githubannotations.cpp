@@ -1,4 +1,4 @@
-#include "githubannotations.h"
+#include "cli/githubannotations.h"
 
 #include <QStringList>
 

@@ -1,10 +1,10 @@
-#include "headlessrun.h"
+#include "cli/headlessrun.h"
 
-#include "outputstream.h"
-#include "runneroptions.h"
-#include "runrecorder.h"
-#include "stopsignals.h"
-#include "terminaljobcontrol.h"
+#include "cli/outputstream.h"
+#include "cli/runneroptions.h"
+#include "cli/stopsignals.h"
+#include "cli/terminaljobcontrol.h"
+#include "core/diagnostics/runrecorder.h"
 
 #include <QDir>
 

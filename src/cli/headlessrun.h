@@ -1,9 +1,9 @@
 #pragma once
 
-#include "argumentlist.h"
-#include "escapestripper.h"
-#include "runengine.h"
-#include "runtranscript.h"
+#include "core/run/argumentlist.h"
+#include "core/run/escapestripper.h"
+#include "core/run/runengine.h"
+#include "core/run/runtranscript.h"
 
 #include <QEventLoop>
 #include <QList>

@@ -1,8 +1,8 @@
-#include "junitreport.h"
+#include "cli/junitreport.h"
 
-#include "problemreport.h"
-#include "runrecorder.h"
-#include "terminalescapes.h"
+#include "cli/problemreport.h"
+#include "core/diagnostics/runrecorder.h"
+#include "core/diagnostics/terminalescapes.h"
 
 #include <QByteArrayList>
 #include <QSaveFile>

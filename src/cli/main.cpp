@@ -1,17 +1,17 @@
 // kestrune-run: carries out a Kestrune project's active compilers without a
 // window, for terminals and CI.
-#include "cireports.h"
-#include "headlessrun.h"
-#include "outputstream.h"
-#include "projectcontext.h"
-#include "projectfile.h"
-#include "projectlisting.h"
-#include "projectroots.h"
-#include "runlist.h"
-#include "runneroptions.h"
-#include "runrecorder.h"
-#include "shellscript.h"
-#include "variableoverride.h"
+#include "cli/cireports.h"
+#include "cli/headlessrun.h"
+#include "cli/outputstream.h"
+#include "cli/projectlisting.h"
+#include "cli/runneroptions.h"
+#include "cli/shellscript.h"
+#include "cli/variableoverride.h"
+#include "core/diagnostics/runrecorder.h"
+#include "core/project/projectfile.h"
+#include "core/project/projectroots.h"
+#include "core/run/projectcontext.h"
+#include "core/run/runlist.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "problemreport.h"
+#include "cli/problemreport.h"
 
 namespace ProblemReport {
 

@@ -1,9 +1,9 @@
-#include "projectlisting.h"
+#include "cli/projectlisting.h"
 
-#include "controltext.h"
-#include "datanodes.h"
-#include "projectcontext.h"
-#include "substitution.h"
+#include "core/model/datanodes.h"
+#include "core/run/controltext.h"
+#include "core/run/projectcontext.h"
+#include "core/run/substitution.h"
 
 namespace ProjectListing {
 

@@ -1,6 +1,6 @@
-#include "runneroptions.h"
+#include "cli/runneroptions.h"
 
-#include "titles.h"
+#include "core/model/titles.h"
 
 #include <QCommandLineParser>
 #include <QDir>

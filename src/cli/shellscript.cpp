@@ -1,6 +1,6 @@
-#include "shellscript.h"
+#include "cli/shellscript.h"
 
-#include "runstep.h"
+#include "core/run/runstep.h"
 
 namespace ShellScript {
 

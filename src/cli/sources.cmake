@@ -1,7 +1,6 @@
 # The headless runner: carries out a project without a window. It links the
 # core only (QtCore), so that it runs where there is no display.
 add_library(kestrune_cli STATIC)
-target_include_directories(kestrune_cli PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(kestrune_cli PUBLIC kestrune_core)
 target_sources(kestrune_cli PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/cireports.cpp

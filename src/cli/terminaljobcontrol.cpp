@@ -1,4 +1,4 @@
-#include "terminaljobcontrol.h"
+#include "cli/terminaljobcontrol.h"
 
 #include <QSocketNotifier>
 

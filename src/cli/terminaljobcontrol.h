@@ -1,7 +1,7 @@
 #pragma once
 
-#include "childoutcome.h"
-#include "terminalhandoff.h"
+#include "core/run/childoutcome.h"
+#include "core/run/terminalhandoff.h"
 
 #include <QObject>
 

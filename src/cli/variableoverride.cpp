@@ -1,7 +1,7 @@
-#include "variableoverride.h"
+#include "cli/variableoverride.h"
 
-#include "datanodes.h"
-#include "substitution.h"
+#include "core/model/datanodes.h"
+#include "core/run/substitution.h"
 
 namespace VariableOverride {
 

@@ -1,7 +1,7 @@
 // kestrune-run's reports on diagnostics: --problems, --annotations=github,
 // --junit and --diagnose, on runs of the real gcc.
-#include "diagnostic.h"
-#include "githubannotations.h"
+#include "cli/githubannotations.h"
+#include "core/diagnostics/diagnostic.h"
 #include "runnerprocess.h"
 #include "testproject.h"
 

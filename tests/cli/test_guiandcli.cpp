@@ -1,12 +1,12 @@
 // The window and the headless runner show the same text for the same
 // project file: both open it the same way and carry out the same steps
 // through the same run engine, also when the user acts during the run.
-#include "application.h"
-#include "execution.h"
-#include "frmexec.h"
-#include "frmmain.h"
-#include "modmain.h"
-#include "outputview.h"
+#include "app/content/frmmain.h"
+#include "app/output/frmexec.h"
+#include "app/output/outputview.h"
+#include "app/run/execution.h"
+#include "app/shell/application.h"
+#include "app/shell/modmain.h"
 #include "processprobe.h"
 #include "runnerprocess.h"
 #include "scriptedtoolkit.h"

@@ -1,13 +1,13 @@
 // kestrune-run as a program: its options, its output, its exit statuses, and
 // the script of --dry-run against the run itself.
-#include "argumentlist.h"
-#include "datanodes.h"
+#include "core/model/datanodes.h"
+#include "core/model/titles.h"
+#include "core/project/projectfile.h"
+#include "core/project/propertybag.h"
+#include "core/run/argumentlist.h"
 #include "processprobe.h"
-#include "projectfile.h"
-#include "propertybag.h"
 #include "runnerprocess.h"
 #include "testproject.h"
-#include "titles.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -3,7 +3,7 @@
 #include "runnerprocess.h"
 #include "testproject.h"
 
-#include "datanodes.h"
+#include "core/model/datanodes.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "testproject.h"
 
-#include "projectfile.h"
+#include "core/project/projectfile.h"
 
 DataNode *TestProject::compiler(const QString &program, const QStringList &parameters)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "projectroots.h"
+#include "core/project/projectroots.h"
 
 #include <QString>
 #include <QStringList>

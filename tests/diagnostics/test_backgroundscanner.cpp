@@ -1,8 +1,8 @@
 // The scanner that reads on a thread of its own: the same diagnostics as a
 // scanner on the caller's thread, in order, steps settled only when all
 // their diagnostics are in, and clear() dropping what was still queued.
-#include "backgroundscanner.h"
-#include "diagnosticscanner.h"
+#include "core/diagnostics/backgroundscanner.h"
+#include "core/diagnostics/diagnosticscanner.h"
 #include "toolrun.h"
 
 #include <QSignalSpy>

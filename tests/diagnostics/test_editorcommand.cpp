@@ -1,11 +1,11 @@
 // The editor command: File > Preferences... on the real main window, and
 // opening a file with a stand-in editor that records its arguments.
-#include "argumentlist.h"
+#include "app/content/frmmain.h"
+#include "app/output/editorcommand.h"
+#include "app/output/editorlauncher.h"
+#include "app/shell/frmpreferences.h"
 #include "argvrecorder.h"
-#include "editorcommand.h"
-#include "editorlauncher.h"
-#include "frmmain.h"
-#include "frmpreferences.h"
+#include "core/run/argumentlist.h"
 #include "mainwindowtestcase.h"
 
 #include <QLineEdit>

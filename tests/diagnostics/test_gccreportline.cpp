@@ -1,7 +1,7 @@
 // The hand reading of gcc's "file:line:col: severity: text" lines against
 // the regular expression it stands for: the same lines, the same parts.
 
-#include "gccreportline.h"
+#include "core/diagnostics/gccreportline.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>

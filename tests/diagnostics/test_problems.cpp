@@ -2,17 +2,17 @@
 // the real gcc after a "cd" step, the counts, opening a problem with the
 // mouse and the keyboard (the editor is a stand-in that records its
 // arguments), sorting, and a file that was not found.
-#include "application.h"
-#include "argumentlist.h"
+#include "app/output/editorcommand.h"
+#include "app/output/frmexec.h"
+#include "app/output/outputview.h"
+#include "app/output/problemsmodel.h"
+#include "app/output/problemsview.h"
+#include "app/run/execution.h"
+#include "app/shell/application.h"
+#include "app/shell/modmain.h"
 #include "argvrecorder.h"
-#include "datanodes.h"
-#include "editorcommand.h"
-#include "execution.h"
-#include "frmexec.h"
-#include "modmain.h"
-#include "outputview.h"
-#include "problemsmodel.h"
-#include "problemsview.h"
+#include "core/model/datanodes.h"
+#include "core/run/argumentlist.h"
 #include "scriptedtoolkit.h"
 
 #include <QApplication>

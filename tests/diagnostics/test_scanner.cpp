@@ -1,8 +1,8 @@
 // The scanner: lines split anywhere, the line numbers of the shown text,
 // folders (steps, recursive make -C), and hand-made lines of tools the
 // machine may lack.
-#include "diagnosticscanner.h"
-#include "terminalescapes.h"
+#include "core/diagnostics/diagnosticscanner.h"
+#include "core/diagnostics/terminalescapes.h"
 #include "toolrun.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "toolrun.h"
 
-#include "diagnosticscanner.h"
+#include "core/diagnostics/diagnosticscanner.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "datanodes.h"
+#include "core/model/datanodes.h"
+#include "core/model/titles.h"
 #include "recordingsink.h"
-#include "titles.h"
 
 #include <QTest>
 

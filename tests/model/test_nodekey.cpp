@@ -1,6 +1,6 @@
+#include "core/model/nodekey.h"
+#include "core/model/titles.h"
 #include "kestrune_version.h"
-#include "nodekey.h"
-#include "titles.h"
 
 #include <QTest>
 

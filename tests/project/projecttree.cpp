@@ -1,6 +1,6 @@
 #include "projecttree.h"
 
-#include "propertybag.h"
+#include "core/project/propertybag.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
+#include "app/content/frmmain.h"
+#include "app/content/tabstrip.h"
+#include "app/shell/modmain.h"
 #include "applicationprobe.h"
-#include "datanodes.h"
-#include "frmmain.h"
+#include "core/model/datanodes.h"
+#include "core/project/projectfile.h"
+#include "core/project/propertybag.h"
 #include "kestrune_version.h"
-#include "modmain.h"
-#include "projectfile.h"
 #include "projecttree.h"
-#include "propertybag.h"
 #include "scriptedtoolkit.h"
-#include "tabstrip.h"
 
 #include <QAction>
 #include <QCoreApplication>

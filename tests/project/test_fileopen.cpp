@@ -1,9 +1,9 @@
 // What can be opened as a project: only regular files of a sane size, each
 // other kind refused at once with its reason, the current project kept.
-#include "datanodes.h"
-#include "fileaccess.h"
-#include "projectfile.h"
-#include "projectroots.h"
+#include "core/model/datanodes.h"
+#include "core/project/fileaccess.h"
+#include "core/project/projectfile.h"
+#include "core/project/projectroots.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 // project or a reason. Seeds named "vN-" must read as version N, seeds named
 // "bad-" must be refused.
 
-#include "datanodes.h"
-#include "projectfile.h"
+#include "core/model/datanodes.h"
+#include "core/project/projectfile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "datanodes.h"
-#include "projectfile.h"
+#include "core/model/datanodes.h"
+#include "core/project/projectfile.h"
+#include "core/project/propertybag.h"
 #include "projecttree.h"
-#include "propertybag.h"
 
 #include <QTest>
 

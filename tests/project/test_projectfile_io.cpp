@@ -1,5 +1,5 @@
-#include "datanodes.h"
-#include "projectfile.h"
+#include "core/model/datanodes.h"
+#include "core/project/projectfile.h"
 #include "projecttree.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "propertybag.h"
+#include "core/project/propertybag.h"
 
 #include <QTest>
 

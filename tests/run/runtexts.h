@@ -1,6 +1,6 @@
 #pragma once
 
-#include "argumentlist.h"
+#include "core/run/argumentlist.h"
 
 #include <QRegularExpression>
 #include <QString>

@@ -1,5 +1,5 @@
-#include "argumentlist.h"
-#include "emptyarray.h"
+#include "core/run/argumentlist.h"
+#include "core/run/emptyarray.h"
 
 #include <QProcess>
 #include <QRandomGenerator>

@@ -1,4 +1,4 @@
-#include "banner.h"
+#include "core/run/banner.h"
 
 #include <QTest>
 

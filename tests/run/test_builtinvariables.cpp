@@ -1,7 +1,7 @@
 // ${PROJECT_DIR}, ${PROJECT_FILE}, ${PROJECT_NAME} and ${env:NAME}: reached
 // only where no active project variable has the name.
-#include "projectcontext.h"
-#include "substitution.h"
+#include "core/run/projectcontext.h"
+#include "core/run/substitution.h"
 #include "variablesbuilder.h"
 
 #include <QDir>

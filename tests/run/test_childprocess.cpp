@@ -1,4 +1,4 @@
-#include "childprocess.h"
+#include "core/run/childprocess.h"
 #include "descriptorsqueeze.h"
 #include "processprobe.h"
 

@@ -1,6 +1,6 @@
-#include "exitwatcher.h"
+#include "core/run/exitwatcher.h"
+#include "core/run/spawner.h"
 #include "processprobe.h"
-#include "spawner.h"
 
 #include <QPointer>
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
 // Ending a step's process group: SIGTERM, SIGCONT for a stopped group,
 // SIGKILL after the grace time, and the report that the group is gone,
 // all without blocking the event loop.
-#include "childprocess.h"
-#include "groupstopper.h"
+#include "core/run/childprocess.h"
+#include "core/run/groupstopper.h"
 #include "processprobe.h"
 
 #include <QSignalSpy>

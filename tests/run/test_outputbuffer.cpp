@@ -1,5 +1,5 @@
-#include "linestarts.h"
-#include "outputbuffer.h"
+#include "core/run/linestarts.h"
+#include "core/run/outputbuffer.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // Finding every match in the shown text of an OutputBuffer, a slice at a
 // time, while the buffer grows.
 
-#include "outputsearch.h"
+#include "core/run/outputsearch.h"
 
 #include <QTest>
 

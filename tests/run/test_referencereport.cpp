@@ -1,5 +1,5 @@
-#include "referencereport.h"
-#include "substitution.h"
+#include "core/run/referencereport.h"
+#include "core/run/substitution.h"
 #include "variablesbuilder.h"
 
 #include <QTest>

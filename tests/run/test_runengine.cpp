@@ -1,8 +1,8 @@
 // The run sequence that both front ends drive: the order of its banners,
 // output and status reports, its summary, and stopping.
+#include "core/run/runengine.h"
+#include "core/run/runlist.h"
 #include "processprobe.h"
-#include "runengine.h"
-#include "runlist.h"
 
 #include <QDir>
 #include <QSignalSpy>

@@ -1,8 +1,8 @@
-#include "datanodes.h"
-#include "directorychange.h"
-#include "runlist.h"
-#include "runstep.h"
-#include "substitution.h"
+#include "core/model/datanodes.h"
+#include "core/run/directorychange.h"
+#include "core/run/runlist.h"
+#include "core/run/runstep.h"
+#include "core/run/substitution.h"
 #include "variablesbuilder.h"
 
 #include <QDir>

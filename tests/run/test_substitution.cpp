@@ -1,4 +1,4 @@
-#include "substitution.h"
+#include "core/run/substitution.h"
 #include "variablesbuilder.h"
 
 #include <QTest>

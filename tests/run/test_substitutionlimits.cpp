@@ -1,9 +1,9 @@
 // Projects whose variables would take the machine's memory, time or stack are
 // refused with the variable named; every other project substitutes as before.
-#include "datanodes.h"
-#include "projectcontext.h"
-#include "runlist.h"
-#include "substitution.h"
+#include "core/model/datanodes.h"
+#include "core/run/projectcontext.h"
+#include "core/run/runlist.h"
+#include "core/run/substitution.h"
 #include "variablesbuilder.h"
 
 #include <QRandomGenerator>

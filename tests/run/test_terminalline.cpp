@@ -2,9 +2,9 @@
 // erase, and every other escape consumed; the same parsing streaming
 // (OutputBuffer across appends, EscapeStripper across pieces).
 
-#include "escapestripper.h"
-#include "outputbuffer.h"
-#include "terminalline.h"
+#include "core/run/escapestripper.h"
+#include "core/run/outputbuffer.h"
+#include "core/run/terminalline.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "utf8streamdecoder.h"
+#include "core/run/utf8streamdecoder.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datanodes.h"
+#include "core/model/datanodes.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 // The Qt message boxes: a Yes/No question keeps the safe answer on Enter
 // and Esc, and a box with a short text is wide enough for its whole title.
+#include "app/common/qttoolkit.h"
 #include "kestrune_version.h"
-#include "qttoolkit.h"
 
 #include <QApplication>
 #include <QLabel>

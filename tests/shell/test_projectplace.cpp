@@ -1,15 +1,15 @@
 // Where the window's project lives: a relative name from the command line is
 // kept absolute, the built-in variables name the project's file, and a
 // project whose substitution goes beyond the limits does not run.
+#include "app/content/frmmain.h"
+#include "app/output/frmexec.h"
+#include "app/run/execution.h"
+#include "app/shell/modmain.h"
 #include "applicationprobe.h"
-#include "datanodes.h"
-#include "execution.h"
-#include "frmexec.h"
-#include "frmmain.h"
-#include "modmain.h"
-#include "projectcontext.h"
-#include "projectfile.h"
-#include "projectroots.h"
+#include "core/model/datanodes.h"
+#include "core/project/projectfile.h"
+#include "core/project/projectroots.h"
+#include "core/run/projectcontext.h"
 #include "scriptedtoolkit.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "filedialog.h"
+#include "app/common/filedialog.h"
+#include "app/common/qttoolkit.h"
 #include "kestrune_version.h"
-#include "qttoolkit.h"
 #include "scriptedtoolkit.h"
 
 #include <QApplication>

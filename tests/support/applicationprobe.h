@@ -1,6 +1,6 @@
 #pragma once
 
-#include "application.h"
+#include "app/shell/application.h"
 
 // Reads and sets the application's private state for tests.
 struct ApplicationProbe

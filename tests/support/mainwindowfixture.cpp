@@ -1,12 +1,12 @@
 #include "mainwindowfixture.h"
 
-#include "application.h"
-#include "contenttree.h"
-#include "datanodes.h"
-#include "frmmain.h"
-#include "modmain.h"
-#include "tabstrip.h"
-#include "valuebox.h"
+#include "app/content/contenttree.h"
+#include "app/content/frmmain.h"
+#include "app/content/tabstrip.h"
+#include "app/content/valuebox.h"
+#include "app/shell/application.h"
+#include "app/shell/modmain.h"
+#include "core/model/datanodes.h"
 
 #include <QAbstractButton>
 #include <QStyle>

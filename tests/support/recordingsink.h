@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messagesink.h"
+#include "core/model/messagesink.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit.h"
+#include "app/common/toolkit.h"
 
 #include <QList>
 

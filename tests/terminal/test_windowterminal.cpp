@@ -3,10 +3,10 @@
 // and no step is ever stopped for reading or writing a terminal. The test
 // runs itself again on a pseudo-terminal of its own, in the foreground, so
 // that there is a terminal to keep from the steps.
-#include "application.h"
-#include "argumentlist.h"
-#include "execution.h"
-#include "modmain.h"
+#include "app/run/execution.h"
+#include "app/shell/application.h"
+#include "app/shell/modmain.h"
+#include "core/run/argumentlist.h"
 #include "processprobe.h"
 #include "ptysession.h"
 #include "scriptedtoolkit.h"

@@ -1,4 +1,4 @@
-#include "contenttree.h"
+#include "app/content/contenttree.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,5 +1,5 @@
+#include "app/content/dropformats.h"
 #include "dropdata.h"
-#include "dropformats.h"
 
 #include <QMimeData>
 #include <QTest>

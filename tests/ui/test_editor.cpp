@@ -1,12 +1,12 @@
+#include "app/content/contenttree.h"
+#include "app/content/frmmain.h"
+#include "app/content/updowncontrol.h"
+#include "app/content/valuebox.h"
+#include "app/shell/modmain.h"
 #include "applicationprobe.h"
-#include "contenttree.h"
-#include "datanodes.h"
+#include "core/model/datanodes.h"
 #include "dropdata.h"
-#include "frmmain.h"
 #include "mainwindowtestcase.h"
-#include "modmain.h"
-#include "updowncontrol.h"
-#include "valuebox.h"
 
 #include <QDragEnterEvent>
 #include <QMimeData>

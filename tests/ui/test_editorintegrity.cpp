@@ -1,10 +1,10 @@
+#include "app/content/contenttree.h"
+#include "app/content/frmmain.h"
+#include "app/content/valuebox.h"
+#include "app/shell/modmain.h"
 #include "applicationprobe.h"
-#include "contenttree.h"
-#include "datanodes.h"
-#include "frmmain.h"
+#include "core/model/datanodes.h"
 #include "mainwindowtestcase.h"
-#include "modmain.h"
-#include "valuebox.h"
 
 #include <QPushButton>
 #include <QTest>

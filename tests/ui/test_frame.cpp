@@ -1,14 +1,14 @@
+#include "app/content/contenttree.h"
+#include "app/content/frmmain.h"
+#include "app/content/tabstrip.h"
+#include "app/content/valuebox.h"
+#include "app/output/frmexec.h"
+#include "app/run/execution.h"
+#include "app/shell/modmain.h"
 #include "applicationprobe.h"
-#include "contenttree.h"
-#include "datanodes.h"
-#include "execution.h"
-#include "frmexec.h"
-#include "frmmain.h"
+#include "core/model/datanodes.h"
 #include "kestrune_version.h"
 #include "mainwindowtestcase.h"
-#include "modmain.h"
-#include "tabstrip.h"
-#include "valuebox.h"
 
 #include <QAction>
 #include <QPushButton>

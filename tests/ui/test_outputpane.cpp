@@ -3,12 +3,12 @@
 // and mouse events; file dialogs and message boxes answered by the scripted
 // toolkit.
 
-#include "execution.h"
-#include "frmexec.h"
-#include "outputfindbar.h"
-#include "outputview.h"
+#include "app/output/frmexec.h"
+#include "app/output/outputfindbar.h"
+#include "app/output/outputview.h"
+#include "app/output/terminalcolors.h"
+#include "app/run/execution.h"
 #include "scriptedtoolkit.h"
-#include "terminalcolors.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "outputview.h"
+#include "app/output/outputview.h"
 
 #include <QAction>
 #include <QApplication>

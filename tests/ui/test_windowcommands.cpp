@@ -1,10 +1,10 @@
+#include "app/content/contenttree.h"
+#include "app/content/frmmain.h"
+#include "app/document/recentprojects.h"
+#include "app/shell/modmain.h"
 #include "applicationprobe.h"
-#include "contenttree.h"
-#include "datanodes.h"
-#include "frmmain.h"
+#include "core/model/datanodes.h"
 #include "mainwindowtestcase.h"
-#include "modmain.h"
-#include "recentprojects.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,17 +1,17 @@
 // The document commands: New, Open, Save, Save as and the save prompt.
-#include "application.h"
+#include "app/shell/application.h"
 
-#include "contenttree.h"
-#include "datanodes.h"
-#include "filedialog.h"
-#include "tabstrip.h"
-#include "updowncontrol.h"
-#include "valuebox.h"
+#include "app/common/filedialog.h"
+#include "app/content/contenttree.h"
+#include "app/content/tabstrip.h"
+#include "app/content/updowncontrol.h"
+#include "app/content/valuebox.h"
+#include "core/model/datanodes.h"
 
-#include "frmmain.h"
-#include "projectfile.h"
-#include "titles.h"
-#include "toolkit.h"
+#include "app/common/toolkit.h"
+#include "app/content/frmmain.h"
+#include "core/model/titles.h"
+#include "core/project/projectfile.h"
 #include <QAction>
 
 QString Application::FileTitle() const

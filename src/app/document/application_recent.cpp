@@ -1,11 +1,11 @@
 // Recent projects (File > Open recent) and the folder the file dialogs
 // start in.
-#include "application.h"
+#include "app/shell/application.h"
 
-#include "frmmain.h"
-#include "messagesink.h"
-#include "recentprojects.h"
-#include "titles.h"
+#include "app/content/frmmain.h"
+#include "app/document/recentprojects.h"
+#include "core/model/messagesink.h"
+#include "core/model/titles.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -1,19 +1,19 @@
 // The compile run: build the command lines, then let the run engine carry
 // them out while the output window shows them.
-#include "application.h"
+#include "app/shell/application.h"
 
-#include "argumentlist.h"
-#include "banner.h"
-#include "contenttree.h"
-#include "execution.h"
-#include "frmmain.h"
-#include "messagesink.h"
-#include "modmain.h"
-#include "nodekey.h"
-#include "runengine.h"
-#include "runlist.h"
-#include "runsettings.h"
-#include "titles.h"
+#include "app/content/contenttree.h"
+#include "app/content/frmmain.h"
+#include "app/run/execution.h"
+#include "app/run/runsettings.h"
+#include "app/shell/modmain.h"
+#include "core/model/messagesink.h"
+#include "core/model/nodekey.h"
+#include "core/model/titles.h"
+#include "core/run/argumentlist.h"
+#include "core/run/banner.h"
+#include "core/run/runengine.h"
+#include "core/run/runlist.h"
 
 #include <QAction>
 #include <QEventLoop>

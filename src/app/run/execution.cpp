@@ -1,13 +1,13 @@
-#include "execution.h"
+#include "app/run/execution.h"
 
-#include "banner.h"
-#include "frmexec.h"
-#include "messagesink.h"
-#include "outputproblems.h"
-#include "outputview.h"
-#include "problemsview.h"
-#include "runtranscript.h"
-#include "titles.h"
+#include "app/output/frmexec.h"
+#include "app/output/outputproblems.h"
+#include "app/output/outputview.h"
+#include "app/output/problemsview.h"
+#include "core/model/messagesink.h"
+#include "core/model/titles.h"
+#include "core/run/banner.h"
+#include "core/run/runtranscript.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "argumentlist.h"
-#include "childoutputranges.h"
-#include "outputdiagnostics.h"
-#include "runengine.h"
-#include "utf8streamdecoder.h"
+#include "app/output/outputdiagnostics.h"
+#include "core/run/argumentlist.h"
+#include "core/run/childoutputranges.h"
+#include "core/run/runengine.h"
+#include "core/run/utf8streamdecoder.h"
 
 #include <QByteArray>
 #include <QList>

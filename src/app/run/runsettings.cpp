@@ -1,4 +1,4 @@
-#include "runsettings.h"
+#include "app/run/runsettings.h"
 
 #include <QSettings>
 

@@ -1,5 +1,4 @@
-# The window's side of a run: Application::Run, the output window's view of
-# the run engine, and the run's preferences.
+# The window's side of a run: the output window's view of the run engine and the run's preferences.
 target_sources(kestrune_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/application_run.cpp
     ${CMAKE_CURRENT_LIST_DIR}/execution.cpp

@@ -1,16 +1,16 @@
-#include "application.h"
+#include "app/shell/application.h"
 
-#include "contenttree.h"
-#include "datanodes.h"
-#include "execution.h"
-#include "filedialog.h"
-#include "frmmain.h"
-#include "frmpreferences.h"
-#include "modmain.h"
-#include "tabstrip.h"
-#include "titles.h"
-#include "updowncontrol.h"
-#include "valuebox.h"
+#include "app/common/filedialog.h"
+#include "app/content/contenttree.h"
+#include "app/content/frmmain.h"
+#include "app/content/tabstrip.h"
+#include "app/content/updowncontrol.h"
+#include "app/content/valuebox.h"
+#include "app/run/execution.h"
+#include "app/shell/frmpreferences.h"
+#include "app/shell/modmain.h"
+#include "core/model/datanodes.h"
+#include "core/model/titles.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "projectcontext.h"
-#include "runlist.h"
+#include "core/run/projectcontext.h"
+#include "core/run/runlist.h"
 
 #include <QList>
 #include <QObject>

@@ -1,8 +1,8 @@
 // The project's context for substitution: what the built-in variables
 // ${PROJECT_DIR}, ${PROJECT_FILE} and ${PROJECT_NAME} say in the window.
-#include "application.h"
+#include "app/shell/application.h"
 
-#include "datanodes.h"
+#include "core/model/datanodes.h"
 
 ProjectContext Application::projectContext() const
 {

@@ -1,6 +1,6 @@
-#include "commandline.h"
+#include "app/shell/commandline.h"
 
-#include "titles.h"
+#include "core/model/titles.h"
 
 #include <QDir>
 

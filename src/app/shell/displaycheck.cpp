@@ -1,4 +1,4 @@
-#include "displaycheck.h"
+#include "app/shell/displaycheck.h"
 
 #include <cstdlib>
 #include <cstring>

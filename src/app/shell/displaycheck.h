@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commandline.h"
+#include "app/shell/commandline.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
-#include "commandline.h"
-#include "displaycheck.h"
-#include "modmain.h"
-#include "qttoolkit.h"
+#include "app/common/qttoolkit.h"
+#include "app/shell/commandline.h"
+#include "app/shell/displaycheck.h"
+#include "app/shell/modmain.h"
 
 #include <QApplication>
 

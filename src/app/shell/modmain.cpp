@@ -1,9 +1,9 @@
-#include "modmain.h"
+#include "app/shell/modmain.h"
 
-#include "application.h"
-#include "commandline.h"
-#include "datanodes.h"
-#include "substitution.h"
+#include "app/shell/application.h"
+#include "app/shell/commandline.h"
+#include "core/model/datanodes.h"
+#include "core/run/substitution.h"
 
 #include <QCoreApplication>
 #include <QTimer>

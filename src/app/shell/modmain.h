@@ -1,7 +1,7 @@
 #pragma once
 
-#include "nodekey.h"
-#include "titles.h"
+#include "core/model/nodekey.h"
+#include "core/model/titles.h"
 
 #include <QString>
 

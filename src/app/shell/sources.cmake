@@ -1,20 +1,14 @@
+# The program: main, Application (builds and wires the controllers), preferences.
 target_sources(kestrune_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/application.cpp
     ${CMAKE_CURRENT_LIST_DIR}/application.h
+    ${CMAKE_CURRENT_LIST_DIR}/application_frame.cpp
     ${CMAKE_CURRENT_LIST_DIR}/application_projectcontext.cpp
     ${CMAKE_CURRENT_LIST_DIR}/commandline.cpp
     ${CMAKE_CURRENT_LIST_DIR}/commandline.h
     ${CMAKE_CURRENT_LIST_DIR}/displaycheck.cpp
     ${CMAKE_CURRENT_LIST_DIR}/displaycheck.h
-    ${CMAKE_CURRENT_LIST_DIR}/filedialog.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/filedialog.h
+    ${CMAKE_CURRENT_LIST_DIR}/frmpreferences.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/frmpreferences.h
     ${CMAKE_CURRENT_LIST_DIR}/modmain.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/modmain.h
-    ${CMAKE_CURRENT_LIST_DIR}/usersettings.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/usersettings.h
-    ${CMAKE_CURRENT_LIST_DIR}/qttoolkit.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/qttoolkit.h
-    ${CMAKE_CURRENT_LIST_DIR}/recentprojects.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/recentprojects.h
-    ${CMAKE_CURRENT_LIST_DIR}/toolkit.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/toolkit.h)
+    ${CMAKE_CURRENT_LIST_DIR}/modmain.h)

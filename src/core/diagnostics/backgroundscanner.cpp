@@ -1,6 +1,6 @@
-#include "backgroundscanner.h"
+#include "core/diagnostics/backgroundscanner.h"
 
-#include "diagnosticscanner.h"
+#include "core/diagnostics/diagnosticscanner.h"
 
 // Lives on the scanner's thread; only that thread touches its members.
 class BackgroundScanner::Worker : public QObject

@@ -1,6 +1,6 @@
-#include "cmakerecogniser.h"
+#include "core/diagnostics/cmakerecogniser.h"
 
-#include "scanstate.h"
+#include "core/diagnostics/scanstate.h"
 
 namespace {
 using Kind = PatternRule::Kind;

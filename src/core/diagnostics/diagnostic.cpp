@@ -1,4 +1,4 @@
-#include "diagnostic.h"
+#include "core/diagnostics/diagnostic.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "diagnostic.h"
-#include "scanstate.h"
+#include "core/diagnostics/diagnostic.h"
+#include "core/diagnostics/scanstate.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

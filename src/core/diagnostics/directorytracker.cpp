@@ -1,4 +1,4 @@
-#include "directorytracker.h"
+#include "core/diagnostics/directorytracker.h"
 
 #include <QDir>
 #include <QFileInfo>

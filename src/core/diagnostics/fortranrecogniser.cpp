@@ -1,6 +1,6 @@
-#include "fortranrecogniser.h"
+#include "core/diagnostics/fortranrecogniser.h"
 
-#include "scanstate.h"
+#include "core/diagnostics/scanstate.h"
 
 namespace {
 

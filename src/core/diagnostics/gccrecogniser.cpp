@@ -1,8 +1,8 @@
-#include "gccrecogniser.h"
+#include "core/diagnostics/gccrecogniser.h"
 
-#include "gccreportline.h"
-#include "linebytes.h"
-#include "scanstate.h"
+#include "core/diagnostics/gccreportline.h"
+#include "core/diagnostics/linebytes.h"
+#include "core/diagnostics/scanstate.h"
 
 namespace {
 using Kind = PatternRule::Kind;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tablerecogniser.h"
+#include "core/diagnostics/tablerecogniser.h"
 
 // gcc, g++ and clang (and cpp, cc1): "file:line:col: error|warning|note|
 // fatal error: text" and the "file:line:" form without a column; "In file

@@ -1,4 +1,4 @@
-#include "gccreportline.h"
+#include "core/diagnostics/gccreportline.h"
 
 namespace GccReportLine {
 

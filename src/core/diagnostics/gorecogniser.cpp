@@ -1,4 +1,4 @@
-#include "gorecogniser.h"
+#include "core/diagnostics/gorecogniser.h"
 
 GoRecogniser::GoRecogniser()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tablerecogniser.h"
+#include "core/diagnostics/tablerecogniser.h"
 
 // Go (go build, go vet): "file.go:line:col: text" and "file.go:line: text",
 // errors without a severity word.

@@ -1,4 +1,4 @@
-#include "javarecogniser.h"
+#include "core/diagnostics/javarecogniser.h"
 
 JavaRecogniser::JavaRecogniser()
 {

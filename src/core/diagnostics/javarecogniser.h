@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tablerecogniser.h"
+#include "core/diagnostics/tablerecogniser.h"
 
 // javac: "X.java:line: error: text" and "X.java:line: warning: text"; the
 // count lines after them ("1 error") are no diagnostics.

@@ -1,4 +1,4 @@
-#include "linebytes.h"
+#include "core/diagnostics/linebytes.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "linkerrecogniser.h"
+#include "core/diagnostics/linkerrecogniser.h"
 
-#include "scanstate.h"
+#include "core/diagnostics/scanstate.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "logreader.h"
+#include "core/diagnostics/logreader.h"
 
-#include "runrecorder.h"
+#include "core/diagnostics/runrecorder.h"
 
 #include <QByteArrayList>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "makerecogniser.h"
+#include "core/diagnostics/makerecogniser.h"
 
-#include "scanstate.h"
+#include "core/diagnostics/scanstate.h"
 
 namespace {
 

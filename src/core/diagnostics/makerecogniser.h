@@ -1,7 +1,7 @@
 #pragma once
 
-#include "patternrule.h"
-#include "toolrecogniser.h"
+#include "core/diagnostics/patternrule.h"
+#include "core/diagnostics/toolrecogniser.h"
 
 // make: "make[N]: Entering directory '...'" and "Leaving directory" change
 // the folders relative names resolve against (make -C and -w print them,

@@ -1,6 +1,6 @@
-#include "ninjarecogniser.h"
+#include "core/diagnostics/ninjarecogniser.h"
 
-#include "scanstate.h"
+#include "core/diagnostics/scanstate.h"
 
 namespace {
 using Kind = PatternRule::Kind;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "patternrule.h"
-#include "toolrecogniser.h"
+#include "core/diagnostics/patternrule.h"
+#include "core/diagnostics/toolrecogniser.h"
 
 // ninja: "FAILED: target" (an error of the edge; the compiler's own messages
 // follow it), "ninja: error: text", "ninja: build stopped: text", and

@@ -1,4 +1,4 @@
-#include "pascalrecogniser.h"
+#include "core/diagnostics/pascalrecogniser.h"
 
 namespace {
 using Kind = PatternRule::Kind;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tablerecogniser.h"
+#include "core/diagnostics/tablerecogniser.h"
 
 // Free Pascal: "file(line,col) Error: text", "file(line) Fatal: text", with
 // Warning, Note and Hint, and the lines "Fatal: text" and "Error: text"

@@ -1,6 +1,6 @@
-#include "patternrule.h"
+#include "core/diagnostics/patternrule.h"
 
-#include "scanstate.h"
+#include "core/diagnostics/scanstate.h"
 
 namespace {
 

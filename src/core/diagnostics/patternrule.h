@@ -1,6 +1,6 @@
 #pragma once
 
-#include "diagnostic.h"
+#include "core/diagnostics/diagnostic.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "pythonrecogniser.h"
+#include "core/diagnostics/pythonrecogniser.h"
 
-#include "scanstate.h"
+#include "core/diagnostics/scanstate.h"
 
 namespace {
 using Kind = PatternRule::Kind;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "patternrule.h"
-#include "toolrecogniser.h"
+#include "core/diagnostics/patternrule.h"
+#include "core/diagnostics/toolrecogniser.h"
 
 #include <QList>
 

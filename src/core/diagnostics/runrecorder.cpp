@@ -1,6 +1,6 @@
-#include "runrecorder.h"
+#include "core/diagnostics/runrecorder.h"
 
-#include "runengine.h"
+#include "core/run/runengine.h"
 
 bool RunRecorder::Step::failed() const
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "childoutcome.h"
-#include "diagnosticscanner.h"
-#include "runtranscript.h"
+#include "core/diagnostics/diagnosticscanner.h"
+#include "core/run/childoutcome.h"
+#include "core/run/runtranscript.h"
 
 #include <QByteArray>
 #include <QList>

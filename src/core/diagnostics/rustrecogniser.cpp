@@ -1,6 +1,6 @@
-#include "rustrecogniser.h"
+#include "core/diagnostics/rustrecogniser.h"
 
-#include "scanstate.h"
+#include "core/diagnostics/scanstate.h"
 
 namespace {
 using Kind = PatternRule::Kind;

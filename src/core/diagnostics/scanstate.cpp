@@ -1,4 +1,4 @@
-#include "scanstate.h"
+#include "core/diagnostics/scanstate.h"
 
 void ScanState::beginStep(int step, const QString &directory)
 {

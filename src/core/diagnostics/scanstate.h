@@ -1,7 +1,7 @@
 #pragma once
 
-#include "diagnostic.h"
-#include "directorytracker.h"
+#include "core/diagnostics/diagnostic.h"
+#include "core/diagnostics/directorytracker.h"
 
 #include <QByteArrayView>
 #include <QList>

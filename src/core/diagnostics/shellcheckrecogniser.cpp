@@ -1,4 +1,4 @@
-#include "shellcheckrecogniser.h"
+#include "core/diagnostics/shellcheckrecogniser.h"
 
 ShellCheckRecogniser::ShellCheckRecogniser()
 {

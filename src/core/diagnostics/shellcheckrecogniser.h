@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tablerecogniser.h"
+#include "core/diagnostics/tablerecogniser.h"
 
 // ShellCheck's gcc format (-f gcc): "file:line:col: error|warning|note|
 // style|info: text [SCnnnn]"; style and info are notes.

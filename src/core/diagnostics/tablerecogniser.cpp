@@ -1,4 +1,4 @@
-#include "tablerecogniser.h"
+#include "core/diagnostics/tablerecogniser.h"
 
 bool TableRecogniser::recognise(const QString &line, ScanState &state)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "patternrule.h"
-#include "toolrecogniser.h"
+#include "core/diagnostics/patternrule.h"
+#include "core/diagnostics/toolrecogniser.h"
 
 // A recogniser that is a table of rows and nothing else: the first row that
 // matches a line decides. Families add their rows in their constructor.

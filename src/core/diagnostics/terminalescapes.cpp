@@ -1,4 +1,4 @@
-#include "terminalescapes.h"
+#include "core/diagnostics/terminalescapes.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
-#include "datanode.h"
+#include "core/model/datanode.h"
 
-#include "datanodes.h"
-#include "nodekey.h"
+#include "core/model/datanodes.h"
+#include "core/model/nodekey.h"
 
 DataNode::DataNode()
     : m_childs(std::make_unique<DataNodes>())

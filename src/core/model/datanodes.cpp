@@ -1,7 +1,7 @@
-#include "datanodes.h"
+#include "core/model/datanodes.h"
 
-#include "messagesink.h"
-#include "titles.h"
+#include "core/model/messagesink.h"
+#include "core/model/titles.h"
 
 DataNodes::DataNodes() = default;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datanode.h"
+#include "core/model/datanode.h"
 
 #include <QList>
 #include <QString>

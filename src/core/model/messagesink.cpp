@@ -1,4 +1,4 @@
-#include "messagesink.h"
+#include "core/model/messagesink.h"
 
 namespace {
 MessageSink *g_sink = nullptr;

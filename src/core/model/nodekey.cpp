@@ -1,4 +1,4 @@
-#include "nodekey.h"
+#include "core/model/nodekey.h"
 
 namespace modMain {
 

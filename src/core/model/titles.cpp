@@ -1,4 +1,4 @@
-#include "titles.h"
+#include "core/model/titles.h"
 
 #include "kestrune_version.h"
 

@@ -1,6 +1,6 @@
-#include "bagcodec.h"
+#include "core/project/bagcodec.h"
 
-#include "utf8.h"
+#include "core/text/utf8.h"
 
 #include <QStringEncoder>
 #include <QtEndian>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "propertyvalue.h"
+#include "core/project/propertyvalue.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,4 +1,4 @@
-#include "fileaccess.h"
+#include "core/project/fileaccess.h"
 
 #include <QFile>
 #include <QFileInfo>

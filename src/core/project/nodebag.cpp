@@ -2,9 +2,9 @@
 // bags and back. They live beside the file reader so that the model itself
 // knows nothing of files.
 
-#include "datanode.h"
-#include "datanodes.h"
-#include "propertybag.h"
+#include "core/model/datanode.h"
+#include "core/model/datanodes.h"
+#include "core/project/propertybag.h"
 
 #include <charconv>
 

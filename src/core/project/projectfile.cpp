@@ -1,8 +1,8 @@
-#include "projectfile.h"
+#include "core/project/projectfile.h"
 
-#include "datanodes.h"
-#include "fileaccess.h"
-#include "propertybag.h"
+#include "core/model/datanodes.h"
+#include "core/project/fileaccess.h"
+#include "core/project/propertybag.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "projectroots.h"
+#include "core/project/projectroots.h"
 
 ProjectRoots::ProjectRoots()
 {

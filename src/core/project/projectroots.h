@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datanodes.h"
+#include "core/model/datanodes.h"
 
 // The two roots of a project, Compilers and Variables, for code that holds a
 // project without a main window (the headless runner, generators, tests).

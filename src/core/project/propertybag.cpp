@@ -1,6 +1,6 @@
-#include "propertybag.h"
+#include "core/project/propertybag.h"
 
-#include "utf8key.h"
+#include "core/project/utf8key.h"
 
 #include <QHashFunctions>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "bagcodec.h"
-#include "propertyvalue.h"
+#include "core/project/bagcodec.h"
+#include "core/project/propertyvalue.h"
 
 #include <QAnyStringView>
 #include <QByteArray>

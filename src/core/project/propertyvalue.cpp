@@ -1,4 +1,4 @@
-#include "propertyvalue.h"
+#include "core/project/propertyvalue.h"
 
 QString PropertyValue::toString() const
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "utf8.h"
+#include "core/text/utf8.h"
 
 #include <QByteArray>
 #include <QString>

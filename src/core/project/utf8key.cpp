@@ -1,4 +1,4 @@
-#include "utf8key.h"
+#include "core/project/utf8key.h"
 
 #include <QStringEncoder>
 

@@ -1,4 +1,4 @@
-#include "argumentlist.h"
+#include "core/run/argumentlist.h"
 
 #include <algorithm>
 #include <utility>

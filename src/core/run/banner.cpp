@@ -1,6 +1,6 @@
-#include "banner.h"
+#include "core/run/banner.h"
 
-#include "controltext.h"
+#include "core/run/controltext.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "childoutcome.h"
+#include "core/run/childoutcome.h"
 
 #include <QString>
 

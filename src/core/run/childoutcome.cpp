@@ -1,4 +1,4 @@
-#include "childoutcome.h"
+#include "core/run/childoutcome.h"
 
 #include <sys/wait.h>
 

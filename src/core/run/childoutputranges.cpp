@@ -1,4 +1,4 @@
-#include "childoutputranges.h"
+#include "core/run/childoutputranges.h"
 
 void ChildOutputRanges::reset()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "outputbuffer.h"
+#include "core/run/outputbuffer.h"
 
 #include <QByteArray>
 

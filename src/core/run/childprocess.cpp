@@ -1,8 +1,8 @@
-#include "childprocess.h"
+#include "core/run/childprocess.h"
 
-#include "exitwatcher.h"
-#include "groupstopper.h"
-#include "spawner.h"
+#include "core/run/exitwatcher.h"
+#include "core/run/groupstopper.h"
+#include "core/run/spawner.h"
 
 #include <QEventLoop>
 #include <QPointer>

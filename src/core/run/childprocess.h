@@ -1,7 +1,7 @@
 #pragma once
 
-#include "childoutcome.h"
-#include "uniquefd.h"
+#include "core/run/childoutcome.h"
+#include "core/run/uniquefd.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "controltext.h"
+#include "core/run/controltext.h"
 
 namespace ControlText {
 

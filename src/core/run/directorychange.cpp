@@ -1,4 +1,4 @@
-#include "directorychange.h"
+#include "core/run/directorychange.h"
 
 #include <QFile>
 

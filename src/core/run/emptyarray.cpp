@@ -1,4 +1,4 @@
-#include "emptyarray.h"
+#include "core/run/emptyarray.h"
 
 namespace modMain {
 

@@ -1,4 +1,4 @@
-#include "escapeparser.h"
+#include "core/run/escapeparser.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "escapestripper.h"
+#include "core/run/escapestripper.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "escapeparser.h"
+#include "core/run/escapeparser.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,6 +1,6 @@
-#include "exitwatcher.h"
+#include "core/run/exitwatcher.h"
 
-#include "childoutcome.h"
+#include "core/run/childoutcome.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

@@ -1,4 +1,4 @@
-#include "groupprobe.h"
+#include "core/run/groupprobe.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,6 +1,6 @@
-#include "groupstopper.h"
+#include "core/run/groupstopper.h"
 
-#include "groupprobe.h"
+#include "core/run/groupprobe.h"
 
 #include <QCoreApplication>
 #include <QTimer>

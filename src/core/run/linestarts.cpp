@@ -1,4 +1,4 @@
-#include "linestarts.h"
+#include "core/run/linestarts.h"
 
 #include <algorithm>
 

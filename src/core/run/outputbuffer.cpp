@@ -1,6 +1,6 @@
-#include "outputbuffer.h"
+#include "core/run/outputbuffer.h"
 
-#include "utf8.h"
+#include "core/text/utf8.h"
 
 #include <algorithm>
 

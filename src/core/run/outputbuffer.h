@@ -1,7 +1,7 @@
 #pragma once
 
-#include "linestarts.h"
-#include "terminalline.h"
+#include "core/run/linestarts.h"
+#include "core/run/terminalline.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,4 +1,4 @@
-#include "outputsearch.h"
+#include "core/run/outputsearch.h"
 
 #include <QElapsedTimer>
 

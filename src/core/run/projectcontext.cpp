@@ -1,4 +1,4 @@
-#include "projectcontext.h"
+#include "core/run/projectcontext.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "referencereport.h"
+#include "core/run/referencereport.h"
 
-#include "datanodes.h"
+#include "core/model/datanodes.h"
 
 #include <QHash>
 

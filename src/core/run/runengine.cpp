@@ -1,9 +1,9 @@
-#include "runengine.h"
+#include "core/run/runengine.h"
 
-#include "banner.h"
-#include "childprocess.h"
-#include "directorychange.h"
-#include "runstep.h"
+#include "core/run/banner.h"
+#include "core/run/childprocess.h"
+#include "core/run/directorychange.h"
+#include "core/run/runstep.h"
 
 namespace {
 

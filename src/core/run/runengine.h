@@ -1,7 +1,7 @@
 #pragma once
 
-#include "argumentlist.h"
-#include "childoutcome.h"
+#include "core/run/argumentlist.h"
+#include "core/run/childoutcome.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

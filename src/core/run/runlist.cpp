@@ -1,7 +1,7 @@
-#include "runlist.h"
+#include "core/run/runlist.h"
 
-#include "datanodes.h"
-#include "substitution.h"
+#include "core/model/datanodes.h"
+#include "core/run/substitution.h"
 
 namespace RunList {
 

@@ -1,4 +1,4 @@
-#include "runstep.h"
+#include "core/run/runstep.h"
 
 namespace RunStep {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "argumentlist.h"
+#include "core/run/argumentlist.h"
 
 // How one entry of the run list is carried out.
 namespace RunStep {

@@ -1,6 +1,6 @@
-#include "runtranscript.h"
+#include "core/run/runtranscript.h"
 
-#include "banner.h"
+#include "core/run/banner.h"
 
 QByteArray RunTranscript::banner(const QString &Issue, const QString &Success)
 {

@@ -1,6 +1,6 @@
-#include "spawner.h"
+#include "core/run/spawner.h"
 
-#include "terminalhandoff.h"
+#include "core/run/terminalhandoff.h"
 
 #include <QFile>
 

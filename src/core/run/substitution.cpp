@@ -1,7 +1,7 @@
-#include "substitution.h"
+#include "core/run/substitution.h"
 
-#include "datanodes.h"
-#include "emptyarray.h"
+#include "core/model/datanodes.h"
+#include "core/run/emptyarray.h"
 
 #include <QVarLengthArray>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "projectcontext.h"
+#include "core/run/projectcontext.h"
 
 #include <QHash>
 #include <QString>

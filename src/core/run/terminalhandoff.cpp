@@ -1,4 +1,4 @@
-#include "terminalhandoff.h"
+#include "core/run/terminalhandoff.h"
 
 #include <cerrno>
 #include <fcntl.h>

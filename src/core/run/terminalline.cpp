@@ -1,7 +1,7 @@
-#include "terminalline.h"
+#include "core/run/terminalline.h"
 
-#include "escapeparser.h"
-#include "utf8.h"
+#include "core/run/escapeparser.h"
+#include "core/text/utf8.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "terminalstyle.h"
+#include "core/run/terminalstyle.h"
 
 #include <QByteArrayView>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "terminalstyle.h"
+#include "core/run/terminalstyle.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "uniquefd.h"
+#include "core/run/uniquefd.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
-#include "utf8streamdecoder.h"
+#include "core/run/utf8streamdecoder.h"
 
-#include "utf8.h"
+#include "core/text/utf8.h"
 
 #include <utility>
 

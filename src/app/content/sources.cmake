@@ -1,0 +1,18 @@
+# The main window and the content of a project: the tree, the editor row, the preview.
+target_sources(kestrune_app PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/application_editor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/application_preview.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/application_tree.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/contenttree.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/contenttree.h
+    ${CMAKE_CURRENT_LIST_DIR}/contenttree_update.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dropformats.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dropformats.h
+    ${CMAKE_CURRENT_LIST_DIR}/frmmain.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/frmmain.h
+    ${CMAKE_CURRENT_LIST_DIR}/tabstrip.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tabstrip.h
+    ${CMAKE_CURRENT_LIST_DIR}/updowncontrol.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/updowncontrol.h
+    ${CMAKE_CURRENT_LIST_DIR}/valuebox.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/valuebox.h)

@@ -1,0 +1,117 @@
+#include "app/output/problemsview.h"
+
+#include "app/output/problemsmodel.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+// Diagnostics that arrive close together are added together.
+constexpr int CoalesceMs = 50;
+} // namespace
+
+ProblemsView::ProblemsView(QWidget *parent)
+    : QWidget(parent)
+    , m_model(new ProblemsModel(this))
+    , m_sorted(new QSortFilterProxyModel(this))
+    , m_table(new QTableView(this))
+    , m_counts(new QLabel(this))
+{
+    setObjectName(QStringLiteral("problemsView"));
+    m_counts->setObjectName(QStringLiteral("lblProblemCounts"));
+    m_counts->setContentsMargins(4, 2, 4, 2);
+    m_table->setObjectName(QStringLiteral("tblProblems"));
+    m_sorted->setSourceModel(m_model);
+    m_sorted->setSortRole(ProblemsModel::SortRole);
+    m_table->setModel(m_sorted);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setWordWrap(false);
+    m_table->setShowGrid(false);
+    m_table->setAlternatingRowColors(true);
+    // Fixed row heights and no contents-sized columns: nothing has to look
+    // at every row when many arrive.
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 4);
+    QHeaderView *header = m_table->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(ProblemsModel::MessageColumn, QHeaderView::Stretch);
+    header->resizeSection(ProblemsModel::SeverityColumn, 90);
+    header->resizeSection(ProblemsModel::LocationColumn, 200);
+    header->resizeSection(ProblemsModel::StepColumn, 50);
+    // Unsorted at first: the order in which the diagnostics came.
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    m_table->setSortingEnabled(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(m_counts);
+    layout->addWidget(m_table);
+
+    m_catchUp.setSingleShot(true);
+    connect(&m_catchUp, &QTimer::timeout, this, &ProblemsView::catchUp);
+    connect(m_model, &ProblemsModel::countsChanged, this, &ProblemsView::updateCounts);
+    connect(m_table, &QAbstractItemView::activated, this, [this](const QModelIndex &index) {
+        const QModelIndex source = m_sorted->mapToSource(index);
+        if (source.isValid())
+            Q_EMIT problemActivated(source.row());
+    });
+    updateCounts();
+}
+
+void ProblemsView::setSource(const std::vector<Diagnostic> *source)
+{
+    m_catchUp.stop();
+    m_model->setSource(source);
+}
+
+void ProblemsView::noteGrowth()
+{
+    if (m_catchUp.isActive())
+        return;
+    const qint64 since = m_sinceCatchUp.isValid() ? m_sinceCatchUp.elapsed() : CoalesceMs;
+    m_catchUp.start(int(qMax<qint64>(0, CoalesceMs - since)));
+}
+
+void ProblemsView::catchUpNow()
+{
+    m_catchUp.stop();
+    catchUp();
+}
+
+void ProblemsView::reset()
+{
+    m_catchUp.stop();
+    m_model->reset();
+}
+
+void ProblemsView::selectProblem(qsizetype index)
+{
+    if (index < 0 || index >= m_model->rowCount())
+        return;
+    const QModelIndex row = m_sorted->mapFromSource(m_model->index(int(index), 0));
+    m_table->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect |
+                                                        QItemSelectionModel::Rows);
+    m_table->scrollTo(row);
+}
+
+void ProblemsView::catchUp()
+{
+    // One batch per turn of the event loop; the rest follows at once.
+    m_sinceCatchUp.start();
+    if (m_model->catchUp())
+        m_catchUp.start(0);
+}
+
+void ProblemsView::updateCounts()
+{
+    m_counts->setText(m_model->countsText());
+    Q_EMIT rowsChanged(m_model->rowCount());
+}
