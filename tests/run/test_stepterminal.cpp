@@ -39,10 +39,13 @@ public:
     ChildProcess &process() { return m_process; }
     bool waitFor(const QByteArray &text)
     {
-        return QTest::qWaitFor([&] { return output.contains(text) || ended; }, StepTimeoutMs)
-               && output.contains(text);
+        return QTest::qWaitFor([&] { return output.contains(text) || ended; }, StepTimeoutMs) &&
+               output.contains(text);
     }
-    bool waitForEnd() { return QTest::qWaitFor([&] { return ended; }, StepTimeoutMs); }
+    bool waitForEnd()
+    {
+        return QTest::qWaitFor([&] { return ended; }, StepTimeoutMs);
+    }
 
     QByteArray output;
     ChildOutcome outcome;
@@ -84,8 +87,8 @@ void TestStepTerminal::stepSeesATerminal_data()
     QTest::newRow("controlling terminal") << "echo direct >/dev/tty" << QByteArray("direct\n");
     QTest::newRow("bytes untranslated")
         << "printf 'a\\nb\\r\\nc\\033[31mred\\033[0m'" << QByteArray("a\nb\r\nc\x1b[31mred\x1b[0m");
-    QTest::newRow("foreground group") << "ps -o stat= -p $$ | grep -q '+' && echo fg"
-                                      << QByteArray("fg\n");
+    QTest::newRow("foreground group")
+        << "ps -o stat= -p $$ | grep -q '+' && echo fg" << QByteArray("fg\n");
 }
 
 void TestStepTerminal::stepSeesATerminal()
@@ -105,7 +108,8 @@ void TestStepTerminal::environmentNamesTheTerminal_data()
     QTest::addColumn<QByteArray>("pager");
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("pagers unset") << QByteArray() << QByteArray("xterm-256color cat cat\n");
-    QTest::newRow("user's pager kept") << QByteArray("more") << QByteArray("xterm-256color more cat\n");
+    QTest::newRow("user's pager kept")
+        << QByteArray("more") << QByteArray("xterm-256color more cat\n");
 }
 
 void TestStepTerminal::environmentNamesTheTerminal()
@@ -128,10 +132,9 @@ void TestStepTerminal::environmentNamesTheTerminal()
 
 void TestStepTerminal::sizeFollowsResize()
 {
-    TerminalStep step(
-        QStringLiteral("trap 'stty size; exit 0' WINCH; stty size; echo ready; "
-                       "while :; do sleep 0.02; done"),
-        100, 30);
+    TerminalStep step(QStringLiteral("trap 'stty size; exit 0' WINCH; stty size; echo ready; "
+                                     "while :; do sleep 0.02; done"),
+                      100, 30);
     QVERIFY(step.waitFor("ready\n"));
     QVERIFY(step.output.startsWith("30 100\n"));
     step.process().setTerminalSize(132, 43);

@@ -56,8 +56,8 @@ std::unique_ptr<PseudoTerminal> PseudoTerminal::open(int columns, int rows, int 
     if (!control.isValid())
         return fail(error, errno);
     char path[128];
-    if (::grantpt(control.get()) != 0 || ::unlockpt(control.get()) != 0
-        || ::ptsname_r(control.get(), path, sizeof path) != 0)
+    if (::grantpt(control.get()) != 0 || ::unlockpt(control.get()) != 0 ||
+        ::ptsname_r(control.get(), path, sizeof path) != 0)
         return fail(error, errno ? errno : EIO);
     // The modes and the size of the step's end are set through this end, so
     // that this program never opens the step's end: the step is then its
@@ -68,7 +68,8 @@ std::unique_ptr<PseudoTerminal> PseudoTerminal::open(int columns, int rows, int 
     const int flags = ::fcntl(control.get(), F_GETFL);
     if (flags < 0 || ::fcntl(control.get(), F_SETFL, flags | O_NONBLOCK) != 0)
         return fail(error, errno);
-    return std::unique_ptr<PseudoTerminal>(new PseudoTerminal(std::move(control), QByteArray(path)));
+    return std::unique_ptr<PseudoTerminal>(
+        new PseudoTerminal(std::move(control), QByteArray(path)));
 }
 
 bool PseudoTerminal::resize(int columns, int rows)
