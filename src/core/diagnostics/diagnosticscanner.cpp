@@ -43,11 +43,12 @@ namespace {
 constexpr qsizetype MaxLineBytes = 64 * 1024;
 
 // A line without a colon is no tool's message, but for these: a Python
-// frame, a valgrind line ("==12== Invalid write of size 4"), the file line
-// ESLint puts above its messages (an absolute path).
+// frame, a valgrind line ("==12== Invalid write of size 4"), pytest's
+// explanation of a failure ("E       assert 2 == 3"), the file line ESLint
+// puts above its messages (an absolute path).
 bool colonlessMessage(QByteArrayView line)
 {
-    return line.startsWith("  File \"") || line.startsWith("==") ||
+    return line.startsWith("  File \"") || line.startsWith("==") || line.startsWith("E   ") ||
            (line.startsWith('/') && !line.contains(' '));
 }
 
@@ -63,11 +64,14 @@ bool mayHoldMessages(QByteArrayView bytes)
     static constexpr char Frame[] = "  File \"";
     static constexpr char Valgrind[] = "==";
     static constexpr char Path[] = "\n/";
+    static constexpr char Explanation[] = "\nE   ";
     return std::memchr(bytes.data(), ':', size_t(bytes.size())) != nullptr ||
            ::memmem(bytes.data(), size_t(bytes.size()), Frame, sizeof Frame - 1) != nullptr ||
            ::memmem(bytes.data(), size_t(bytes.size()), Valgrind, sizeof Valgrind - 1) != nullptr ||
            ::memmem(bytes.data(), size_t(bytes.size()), Path, sizeof Path - 1) != nullptr ||
-           bytes.front() == '/';
+           ::memmem(bytes.data(), size_t(bytes.size()), Explanation, sizeof Explanation - 1) !=
+               nullptr ||
+           bytes.front() == '/' || bytes.front() == 'E';
 }
 
 } // namespace
@@ -165,7 +169,8 @@ bool DiagnosticScanner::partialMayHoldMessage(QByteArrayView bytes) const
 {
     if (m_partial.isEmpty())
         return false;
-    if (m_partial.contains(':') || m_partial.front() == '=' || m_partial.front() == '/')
+    if (m_partial.contains(':') || m_partial.front() == '=' || m_partial.front() == '/' ||
+        m_partial.front() == 'E')
         return true;
     const QByteArrayView frame("  File \"");
     if (m_partial.size() >= frame.size())

@@ -15,7 +15,7 @@ PytestRecogniser::PytestRecogniser()
 
 bool PytestRecogniser::mayMatch(QByteArrayView line) const
 {
-    return line.contains(".py:");
+    return line.contains(".py:") || line.startsWith("E   ");
 }
 
 void PytestRecogniser::reportAt(Diagnostic error, ScanState &state)
@@ -46,13 +46,25 @@ bool PytestRecogniser::recognise(const QString &line, ScanState &state)
     }
     if (const QRegularExpressionMatch m = m_last.expression.match(line); m.hasMatch()) {
         Diagnostic error = PatternRules::diagnosticOf(m_last, m, state);
+        if (m_message.isEmpty() && m_lastExplanationLine >= 0 &&
+            state.outputLine() - m_lastExplanationLine <= 2)
+            m_message = m_explanation;
         if (m_message.isEmpty())
             m_message = error.message;
+        m_lastExplanationLine = -2;
         reportAt(std::move(error), state);
         return true;
     }
-    if (!isPending())
-        return false;
+    if (!isPending()) {
+        // The long form's "E   assert 2 == 3" lines come before the frame
+        // line they belong to, a blank line apart.
+        if (!line.startsWith(QLatin1String("E   ")))
+            return false;
+        if (state.outputLine() != m_lastExplanationLine + 1)
+            m_explanation = line.sliced(1).trimmed();
+        m_lastExplanationLine = state.outputLine();
+        return true;
+    }
     if (line.startsWith(QLatin1String("E   "))) {
         if (m_message.isEmpty())
             m_message = line.sliced(1).trimmed();

@@ -30,4 +30,6 @@ private:
     PatternRule m_last;
     std::vector<Diagnostic> m_frames; // outermost first
     QString m_message;                // the first "E   " line of the failure
+    QString m_explanation;            // the same, read before any frame
+    qsizetype m_lastExplanationLine = -2;
 };
