@@ -203,6 +203,19 @@ void TestRecognisers::realToolOutput_data()
         << QStringList{"w.py", "import warnings\nwarnings.warn(\"old\", DeprecationWarning)\n"}
         << QStringList{"warning w.py:2:0 DeprecationWarning: old"};
 
+    // Analysers that print gcc's form, kept working beside the new families.
+    QTest::newRow("cppcheck")
+        << "cppcheck" << QStringList{"cppcheck", "--quiet", "cp.c"}
+        << QStringList{"cp.c",
+                       "int main(void)\n{\n    int a[2];\n    a[2] = 0;\n    return a[0];\n}\n"}
+        << QStringList{"error cp.c:4:6 Array 'a[2]' accessed at index 2, which is out of bounds."};
+    QTest::newRow("clang-tidy")
+        << "clang-tidy"
+        << QStringList{"clang-tidy", "-checks=-*,clang-analyzer-core.DivideZero", "d.c", "--"}
+        << QStringList{"d.c", "int f(int x)\n{\n    int z = 0;\n    return x / z;\n}\n"}
+        << QStringList{"warning d.c:4:14 Division by zero [clang-analyzer-core.DivideZero]",
+                       "note d.c:3:5 'z' initialized to 0", "note d.c:4:14 Division by zero"};
+
     // Shells, ShellCheck's terminal form, clang's msvc form, as, odd names.
     QTest::newRow("bash") << "bash" << sh("bash s.sh; bash -c nosuchcommand_x")
                           << QStringList{"s.sh", "echo hi\nnosuchcommand_y\n"}
