@@ -85,9 +85,13 @@ launcher) or in the background, a step has none: its input is at end of file
 and opening /dev/tty fails at once, so it is never stopped waiting for one.
 
 Diagnostics: the output of every step is read for the messages of compilers
-and build tools (gcc, g++, clang, ld, gfortran, fpc, make, ninja, cmake,
-python, rustc, go, javac, shellcheck). Relative file names resolve against
-the folder the step ran in and the folders make entered.
+and build tools (gcc, g++, clang, ld, as, gfortran, fpc, make, ninja, cmake,
+meson, qmake, uic, python, rustc, go, javac, bash, shellcheck, LaTeX), of
+runtime checkers (the sanitizers, valgrind), test frameworks (GoogleTest,
+Catch2, QtTest, pytest) and linters (clang-tidy, cppcheck, pylint, flake8,
+mypy, tsc, eslint), also in the languages gcc and make are translated to.
+Relative file names resolve against the folder the step ran in and the
+folders make entered.
 --problems prints them after the run on standard error, one a line:
   FILE:LINE:COLUMN: error|warning|note: MESSAGE
 --annotations=github prints them after the run on standard output as GitHub

@@ -262,12 +262,16 @@ void TestRecognisers::realToolOutput_data()
         << QStringList{"error h.c:5:0 AddressSanitizer: heap-buffer-overflow on address",
                        "note h.c:4:0 allocated by thread T0 here: in main"};
     QTest::newRow("LeakSanitizer")
-        << "gcc" << sh("gcc -g -fsanitize=address l.c -o l && ./l") << QStringList{"l.c", LeakC}
+        << "gcc"
+        << sh("gcc -g -fsanitize=address l.c -o l && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS= ./l")
+        << QStringList{"l.c", LeakC}
         << QStringList{"error l.c:2:0 LeakSanitizer: Direct leak of 40 byte(s) in 1 object(s)",
                        "note l.c:3:0 in main"};
-    QTest::newRow("UBSan") << "gcc" << sh("gcc -g -fsanitize=undefined u.c -o u && ./u")
-                           << QStringList{"u.c", OverflowC}
-                           << QStringList{"error u.c:2:57 runtime error: signed integer overflow"};
+    QTest::newRow("UBSan")
+        << "gcc"
+        << sh("gcc -g -fsanitize=undefined u.c -o u && UBSAN_OPTIONS=print_stacktrace=0 ./u")
+        << QStringList{"u.c", OverflowC}
+        << QStringList{"error u.c:2:57 runtime error: signed integer overflow"};
     QTest::newRow("UBSan with its stack")
         << "clang"
         << sh("clang -g -fsanitize=undefined u.c -o u && UBSAN_OPTIONS=print_stacktrace=1 ./u")
