@@ -243,6 +243,9 @@ private:
     Jump m_pendingJump = Jump::None;
     OutputPosition m_searchOrigin; // where a new search looks first
     Jump m_wrapped = Jump::None;   // the direction of the last step, when it wrapped
+    // The pending jump is the first match of a new search (typing), which is
+    // taken from the top without a word about wrapping.
+    bool m_jumpIsFirst = false;
     const OutputLineDecorator *m_decorator = nullptr;
     int m_markerMargin = 0;
     int m_zoomSteps = 0;
