@@ -133,6 +133,9 @@ public:
     // unset. A margin of width pixels before the text shows its markers.
     void setLineDecorator(const OutputLineDecorator *decorator);
     void setMarkerMarginWidth(int width);
+    // The decorator's marks changed (new diagnostics): the lines in sight
+    // are painted again.
+    void updateDecorations();
 
 Q_SIGNALS:
     void contextMenuAboutToShow(QMenu *menu);
