@@ -8,11 +8,13 @@
 #include "kestrune_version.h"
 #include "processprobe.h"
 #include "runtexts.h"
+#include "screenimage.h"
 #include "scriptedtoolkit.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -348,11 +350,20 @@ void TestRun::captionOfTheRunForANewProject()
 void TestRun::lastLineIsShownWhenTheRunEnds()
 {
     // Appends are painted in batches; the summary, the last line of a run,
-    // must not wait for the next batch.
+    // must not wait for the next batch: the paint asked for when the run
+    // ends comes with the events already waiting, before any batch timer.
     addCompiler({Helper, "bytes", "100"});
+    runner()->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(runner()->form()));
     app()->Run();
     QVERIFY(text().endsWith(QStringLiteral("1 step ran, 0 failed\n")));
-    QVERIFY(!view()->hasPendingUpdate());
+    QCoreApplication::processEvents();
+    // What the window shows is what the view holds, the summary included.
+    QWidget *viewport = view()->viewport();
+    const QImage shown = ScreenImage::shown(viewport);
+    const QImage whole = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), whole.size());
+    QVERIFY(shown == whole);
 }
 
 QTEST_MAIN(TestRun)
