@@ -4,13 +4,12 @@
 
 #include <algorithm>
 
-std::vector<ProblemOrder::Key> ProblemOrder::keys(const std::vector<Diagnostic> &source, int rows,
-                                                  int column)
+void ProblemOrder::addKeys(const std::vector<Diagnostic> &source, int from, int to, int column,
+                           std::vector<Key> &keys)
 {
-    std::vector<Key> keys(size_t(qMax(0, rows)));
-    for (int row = 0; row < rows; ++row) {
+    for (int row = from; row < to; ++row) {
         const Diagnostic &d = source[size_t(row)];
-        Key &key = keys[size_t(row)];
+        Key &key = keys.emplace_back();
         key.row = row;
         switch (column) {
         case ProblemsModel::SeverityColumn:
@@ -32,7 +31,6 @@ std::vector<ProblemOrder::Key> ProblemOrder::keys(const std::vector<Diagnostic> 
             break;
         }
     }
-    return keys;
 }
 
 std::vector<int> ProblemOrder::sorted(std::vector<Key> keys, int column, Qt::SortOrder order)

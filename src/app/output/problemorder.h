@@ -22,9 +22,12 @@ public:
         int row = 0; // the diagnostic's index in the source list
     };
 
-    // The keys of source[0, rows) for the column (ProblemsModel::Column).
-    // Cheap: the texts are shared, not copied.
-    static std::vector<Key> keys(const std::vector<Diagnostic> &source, int rows, int column);
+    // Appends the keys of source[from, to) for the column
+    // (ProblemsModel::Column) to keys. The texts are shared, not copied; even
+    // so a million rows take tens of milliseconds, so a caller that must not
+    // stall does it a part at a time.
+    static void addKeys(const std::vector<Diagnostic> &source, int from, int to, int column,
+                        std::vector<Key> &keys);
     // The source indexes in the order of the keys; equal keys keep the order
     // in which they were found, in either direction.
     static std::vector<int> sorted(std::vector<Key> keys, int column, Qt::SortOrder order);

@@ -1,9 +1,8 @@
 #include "app/output/problemsmodel.h"
 
-#include "app/output/problemorder.h"
-
 #include <QBrush>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QIcon>
 #include <QPainter>
@@ -13,6 +12,9 @@
 #include <mutex>
 
 namespace {
+
+// Keys are taken for this long at a time, then the events have their turn.
+constexpr int KeySliceMs = 8;
 
 QColor severityColour(Diagnostic::Severity severity)
 {
@@ -77,6 +79,9 @@ ProblemsModel::ProblemsModel(QObject *parent)
     , m_handoff(std::make_shared<SortHandoff>())
 {
     m_handoff->model = this;
+    m_keyTimer.setSingleShot(true);
+    m_keyTimer.setInterval(0);
+    connect(&m_keyTimer, &QTimer::timeout, this, &ProblemsModel::takeKeys);
 }
 
 ProblemsModel::~ProblemsModel()
@@ -95,6 +100,8 @@ void ProblemsModel::setSource(const std::vector<Diagnostic> *source)
     m_position.clear();
     ++m_sortGeneration;
     m_sortRunning = m_sortAgain = false;
+    m_keyTimer.stop();
+    m_keys = {};
     m_counts[0] = m_counts[1] = m_counts[2] = 0;
     endResetModel();
     Q_EMIT countsChanged();
@@ -168,6 +175,8 @@ void ProblemsModel::sort(int column, Qt::SortOrder order)
     if (m_sortColumn < 0) {
         ++m_sortGeneration;
         m_sortRunning = false;
+        m_keyTimer.stop();
+        m_keys = {};
         applyOrder({});
         return;
     }
@@ -178,19 +187,40 @@ void ProblemsModel::startSort()
 {
     if (!m_source)
         return;
-    const quint64 generation = ++m_sortGeneration;
-    std::vector<ProblemOrder::Key> keys = ProblemOrder::keys(*m_source, m_rows, m_sortColumn);
+    ++m_sortGeneration;
+    m_keys = {};
+    m_keyTimer.stop();
     if (m_rows <= sortAtOnceLimit()) {
         m_sortRunning = false;
-        applyOrder(ProblemOrder::sorted(std::move(keys), m_sortColumn, m_sortOrder));
+        ProblemOrder::addKeys(*m_source, 0, m_rows, m_sortColumn, m_keys);
+        applyOrder(ProblemOrder::sorted(std::exchange(m_keys, {}), m_sortColumn, m_sortOrder));
         return;
     }
-    // A long list: the keys (shared texts) go to another thread, and the
-    // rows keep their order until the answer comes back to this one.
+    // A long list: its keys are taken between events, then sorted on
+    // another thread; the rows keep their order until the answer is back.
     m_sortRunning = true;
-    QThreadPool::globalInstance()->start([handoff = m_handoff, keys = std::move(keys),
+    m_keyRows = m_rows;
+    m_keys.reserve(size_t(m_keyRows));
+    takeKeys();
+}
+
+void ProblemsModel::takeKeys()
+{
+    QElapsedTimer clock;
+    clock.start();
+    constexpr int RowsPerLook = 16384;
+    while (int(m_keys.size()) < m_keyRows) {
+        const int from = int(m_keys.size());
+        ProblemOrder::addKeys(*m_source, from, qMin(m_keyRows, from + RowsPerLook), m_sortColumn,
+                              m_keys);
+        if (clock.elapsed() >= KeySliceMs && int(m_keys.size()) < m_keyRows) {
+            m_keyTimer.start();
+            return;
+        }
+    }
+    QThreadPool::globalInstance()->start([handoff = m_handoff, keys = std::exchange(m_keys, {}),
                                           column = m_sortColumn, order = m_sortOrder,
-                                          generation]() mutable {
+                                          generation = m_sortGeneration]() mutable {
         auto result = std::make_shared<std::vector<int>>(
             ProblemOrder::sorted(std::move(keys), column, order));
         const std::lock_guard lock(handoff->mutex);

@@ -2,7 +2,10 @@
 
 #include "core/diagnostics/diagnostic.h"
 
+#include "app/output/problemorder.h"
+
 #include <QAbstractTableModel>
+#include <QTimer>
 
 #include <memory>
 #include <vector>
@@ -68,6 +71,7 @@ private:
     QVariant display(const Diagnostic &d, int column) const;
     QVariant sortKey(const Diagnostic &d, int column) const;
     void startSort();
+    void takeKeys();
     void finishSort(quint64 generation, std::vector<int> order);
     void applyOrder(std::vector<int> order);
 
@@ -83,6 +87,10 @@ private:
     quint64 m_sortGeneration = 0; // raised by every sort asked for
     bool m_sortRunning = false;
     bool m_sortAgain = false; // rows came while a sort ran
+    // The keys of a long list are taken a part at a time, between events.
+    std::vector<ProblemOrder::Key> m_keys;
+    int m_keyRows = 0; // the rows the sort under way covers
+    QTimer m_keyTimer;
     int m_rows = 0;
     int m_counts[3] = {0, 0, 0};
 };
