@@ -175,13 +175,15 @@ void TestOutputPane::findCaseAndExpression()
 
     QTest::mouseClick(shown.bar()->expressionBox(), Qt::LeftButton);
     shown.bar()->patternEdit()->clear();
+    // Expressions are searched on another thread: their answers may take a
+    // turn of the event loop.
     shown.typeInBar(u"\\d:\\d"_qs);
-    QCOMPARE(shown.count(), u"1 of 3"_qs);
+    QTRY_COMPARE(shown.count(), u"1 of 3"_qs);
     QCOMPARE(shown.view.selectedText(), u"1:5"_qs);
     QTest::mouseClick(shown.bar()->caseBox(), Qt::LeftButton);
     shown.bar()->patternEdit()->clear();
     shown.typeInBar(u"^[A-Z]\\w*"_qs); // any case: every line's first word
-    QCOMPARE(shown.count(), u"1 of 5"_qs);
+    QTRY_COMPARE(shown.count(), u"1 of 5"_qs);
 
     shown.typeInBar(u"("_qs);
     QVERIFY(shown.count().isEmpty());

@@ -1,6 +1,7 @@
 #include "core/run/outputsearch.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cstring>
@@ -88,6 +89,7 @@ void OutputSearch::restart()
     else
         m_worker.cancel();
     m_doneLine = 0;
+    m_mayWait = true;
     ++m_tailVersion;
     m_tailSubmitted = 0;
     m_limitLine = -1;
@@ -166,6 +168,7 @@ bool OutputSearch::stepExpression(int budgetMs)
 {
     QElapsedTimer clock;
     clock.start();
+    const auto noMoreWaiting = qScopeGuard([this] { m_mayWait = false; });
     const qsizetype openLine = m_buffer.lineCount() - 1;
     for (;;) {
         takeWorkerResults();
@@ -196,10 +199,13 @@ bool OutputSearch::stepExpression(int budgetMs)
         }
         if (isComplete())
             return true;
-        // What the thread finishes within the budget is taken at once: a
-        // short output is searched in one step, as with the other kinds.
+        // What the thread finishes within the budget of the first step is
+        // taken at once: a short output is searched in one step, as with the
+        // other kinds. Later steps only take what is there, so that steps
+        // following one another never add their waits up.
         const qint64 left = budgetMs - clock.elapsed();
-        if (left <= 0 || m_worker.outstanding() == 0 || !m_worker.waitForResult(int(left)))
+        if (!m_mayWait || left <= 0 || m_worker.outstanding() == 0 ||
+            !m_worker.waitForResult(int(left)))
             return false;
     }
 }

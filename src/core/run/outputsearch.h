@@ -100,4 +100,5 @@ private:
     quint64 m_tailVersion = 1;   // raised whenever the open line changes
     quint64 m_tailSubmitted = 0; // the version of the open line handed on last
     qsizetype m_limitLine = -1;
+    bool m_mayWait = true; // the first step after a start waits for answers
 };
