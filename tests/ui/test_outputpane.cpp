@@ -429,7 +429,7 @@ void TestOutputPane::carriageReturnOverwrites()
     QCOMPARE(shown.view.text(), u"downloading 100%\r\ndone\r\nNext"_qs);
     QTest::keyClick(&shown.view, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(&shown.view, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QGuiApplication::clipboard()->text(), u"downloading 100%\r\ndone\r\nNext"_qs);
+    QCOMPARE(QGuiApplication::clipboard()->text(), u"downloading 100%\ndone\nNext"_qs);
     // The caret moves over what is shown.
     QTest::keyClick(&shown.view, Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClick(&shown.view, Qt::Key_End, Qt::ShiftModifier);
@@ -447,7 +447,7 @@ void TestOutputPane::saveOutput()
     old.close();
     ShownView shown;
     QVERIFY(shown.exposed());
-    shown.view.appendUtf8("\x1b[31merror\x1b[m: x\r\n50%\r100%\n\xc3\xa4\n");
+    shown.view.appendUtf8("\x1b[31merror\x1b[m: x\r\nplain\r\n50%\r100%\n\xc3\xa4\n");
     toolkit.answerDialog(path);
     std::unique_ptr<QMenu> menu = shown.view.createContextMenu();
     QAction *save = nullptr;
@@ -462,7 +462,8 @@ void TestOutputPane::saveOutput()
     QVERIFY(toolkit.calls().first().settings.overwritePrompt);
     QFile saved(path);
     QVERIFY(saved.open(QIODevice::ReadOnly));
-    QCOMPARE(saved.readAll(), QByteArray("error: x\r\n100%\n\xc3\xa4\n"));
+    // What is shown: a CRLF is one line end, written as "\n".
+    QCOMPARE(saved.readAll(), QByteArray("error: x\nplain\n100%\n\xc3\xa4\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"build.log"_qs});
 }
 
