@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,6 +69,7 @@ private Q_SLOTS:
     void manyStepsLeaveNothingBehind();
     void captionOfTheRunForANewProject();
     void lastLineIsShownWhenTheRunEnds();
+    void captionForgetsTheOutcome();
 
 private:
     Application *app() const { return modMain::MainApplication(); }
@@ -364,6 +366,33 @@ void TestRun::lastLineIsShownWhenTheRunEnds()
     const QImage whole = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown.size(), whole.size());
     QVERIFY(shown == whole);
+}
+
+// The outcome in the caption belongs to the output shown: Clear drops it,
+// and so does a run that finds nothing to run.
+void TestRun::captionForgetsTheOutcome()
+{
+    app()->FileNew();
+    const QString plain = QStringLiteral("New File - [Output] - Kestrune " KESTRUNE_VERSION_STRING);
+    const QString failed = plain + QStringLiteral(" [1 step, 1 failed]");
+    app()->Run();
+    QCOMPARE(runner()->form()->windowTitle(), failed);
+    std::unique_ptr<QMenu> menu = view()->createContextMenu();
+    QAction *clear = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->text() == QStringLiteral("C&lear"))
+            clear = action;
+    }
+    QVERIFY(clear);
+    clear->trigger();
+    QCOMPARE(runner()->form()->windowTitle(), plain);
+
+    app()->Run();
+    QCOMPARE(runner()->form()->windowTitle(), failed);
+    app()->Compilers()->Item(1)->SetActive(false);
+    app()->Run();
+    QCOMPARE(m_toolkit->messages().size(), 1); // "No compilers to run!"
+    QCOMPARE(runner()->form()->windowTitle(), plain);
 }
 
 QTEST_MAIN(TestRun)
