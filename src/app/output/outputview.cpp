@@ -56,6 +56,11 @@ OutputView::OutputView(QWidget *parent)
     m_searchTimer.setSingleShot(true);
     m_searchTimer.setInterval(0);
     connect(&m_searchTimer, &QTimer::timeout, this, &OutputView::searchSlice);
+    // The expression thread's answers come on that thread; they are taken
+    // here, in the window's own time.
+    m_search.setResultReady([this] {
+        QMetaObject::invokeMethod(this, &OutputView::searchSlice, Qt::QueuedConnection);
+    });
     connect(m_findBar, &OutputFindBar::optionsChanged, this, &OutputView::restartSearch);
     connect(m_findBar, &OutputFindBar::findNext, this, &OutputView::findNext);
     connect(m_findBar, &OutputFindBar::findPrevious, this, &OutputView::findPrevious);
@@ -103,6 +108,7 @@ void OutputView::clear()
     m_current = OutputSearch::Match();
     // The first match in the new text is selected when it arrives.
     m_pendingJump = Jump::Next;
+    m_jumpIsFirst = true;
     m_searchOrigin = OutputPosition();
     m_anchor = m_caret = OutputPosition();
     m_desiredX = -1;

@@ -132,7 +132,11 @@ void OutputView::saveOutputAs()
 
 bool OutputView::saveOutput(const QString &path, QString *error) const
 {
-    return FileAccess::writeAll(path, m_buffer.shownUtf8(), error);
+    // A CRLF shows as one line end and is written as one, as Copy gives it.
+    QByteArray shown = m_buffer.shownUtf8();
+    if (shown.contains('\r'))
+        shown.replace("\r\n", "\n");
+    return FileAccess::writeAll(path, shown, error);
 }
 
 void OutputView::setFollowsEnd(bool follow)

@@ -10,7 +10,6 @@
 
 class ProblemsModel;
 class QLabel;
-class QSortFilterProxyModel;
 class QTableView;
 
 // The problems list under the output: its counts ("2 errors, 5 warnings")
@@ -56,7 +55,6 @@ private:
     void updateCounts();
 
     ProblemsModel *m_model;
-    QSortFilterProxyModel *m_sorted;
     QTableView *m_table;
     QLabel *m_counts;
     QTimer m_catchUp;

@@ -27,6 +27,8 @@ target_sources(kestrune_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/problemlines.h
     ${CMAKE_CURRENT_LIST_DIR}/problemmarks.cpp
     ${CMAKE_CURRENT_LIST_DIR}/problemmarks.h
+    ${CMAKE_CURRENT_LIST_DIR}/problemorder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/problemorder.h
     ${CMAKE_CURRENT_LIST_DIR}/problemsmodel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/problemsmodel.h
     ${CMAKE_CURRENT_LIST_DIR}/problemsview.cpp

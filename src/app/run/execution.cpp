@@ -39,6 +39,9 @@ Execution::Execution(TitleSource documentTitle)
         pstrOutput.keep(pobjFormTxtOutput->buffer());
         m_viewAtLineStart = true;
         m_diagnostics.clear();
+        // The outcome in the caption is that of the output just dropped.
+        if (!m_engine.isRunning())
+            ForgetOutcome();
     });
     connectEngine();
     m_problems = new OutputProblems(pobjForm, &m_diagnostics, this);
@@ -87,6 +90,14 @@ void Execution::Clear()
         pobjFormTxtOutput->clear();
     m_viewAtLineStart = true;
     m_diagnostics.clear();
+}
+
+void Execution::ForgetOutcome()
+{
+    if (m_runNote.isEmpty())
+        return;
+    m_runNote.clear();
+    setCaption();
 }
 
 void Execution::Echo(const QString &Issue, const QString &Success)
