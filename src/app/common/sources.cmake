@@ -11,5 +11,7 @@ target_sources(kestrune_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/toolkit.h
     ${CMAKE_CURRENT_LIST_DIR}/usersettings.cpp
     ${CMAKE_CURRENT_LIST_DIR}/usersettings.h
+    ${CMAKE_CURRENT_LIST_DIR}/windowplacement.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/windowplacement.h
     ${CMAKE_CURRENT_LIST_DIR}/windowunload.cpp
     ${CMAKE_CURRENT_LIST_DIR}/windowunload.h)
