@@ -303,7 +303,6 @@ void TestWindowLayout::treeShowsWhereTheFocusIs()
         }
         return true;
     };
-    QTest::keyClick(form()->txtValue, Qt::Key_Tab, Qt::ShiftModifier); // back to the buttons
     form()->txtValue->setFocus();
     QTRY_VERIFY(form()->txtValue->hasFocus());
     QVERIFY(!mark->isVisible());
