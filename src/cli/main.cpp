@@ -81,7 +81,8 @@ int carryOut(const RunnerOptions &options, ProjectRoots &project, OutputStream &
     const int status = run.exec(built.entries, options.failFast);
     const bool written = CiReports::write(
         options, recorder, QFileInfo(options.projectPath).completeBaseName(), output, errors);
-    return written || status != 0 ? status : 1;
+    const int compared = CiReports::compareWithBaseline(options, recorder, errors);
+    return qMax(qMax(status, compared), written ? 0 : 1);
 }
 
 } // namespace

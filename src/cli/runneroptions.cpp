@@ -97,6 +97,13 @@ Actions workflow commands (::error file=FILE,line=N,col=N::MESSAGE; notes as
 command line, with its time; a failing step gets a <failure> with its
 diagnostics and the last lines of its output. A report that cannot be
 written is told on standard error and makes the exit status at least 1.
+--save-problems FILE writes the diagnostics to FILE, one JSON object a line
+as --diagnose prints them. --baseline FILE compares the diagnostics with
+such a file: errors and warnings match by file, severity and message (the
+line may have moved). One line on standard error tells how many are new
+and how many are gone, followed by the new ones; a new error or warning
+makes the exit status 1 (a failing step still does too), so that a CI job
+can fail on new warnings only. Notes are not compared.
 --diagnose LOG runs nothing: it reads a saved log (the output of a run, or of
 a build; "-" reads standard input) and prints its diagnostics on standard
 output, one JSON object a line:
@@ -160,6 +167,15 @@ struct Parser
     QCommandLineOption junit{QStringLiteral("junit"),
                              QStringLiteral("Write a JUnit XML report of the steps to FILE."),
                              QStringLiteral("FILE")};
+    QCommandLineOption saveProblems{
+        QStringLiteral("save-problems"),
+        QStringLiteral("Write the diagnostics to FILE as JSON lines (as --diagnose prints them)."),
+        QStringLiteral("FILE")};
+    QCommandLineOption baseline{
+        QStringLiteral("baseline"),
+        QStringLiteral("Compare the diagnostics with FILE (from --save-problems); exit 1 on a "
+                       "new one."),
+        QStringLiteral("FILE")};
     QCommandLineOption diagnose{
         QStringLiteral("diagnose"),
         QStringLiteral("Print the diagnostics of a saved LOG; run nothing."),
@@ -179,7 +195,8 @@ struct Parser
             QStringLiteral("Carries out the active compilers of a Kestrune project (") +
             modMain::ApplicationTitle() + QStringLiteral(") without a window."));
         parser.addOptions({help, version, dryRun, list, set, failFast, only, color});
-        parser.addOptions({problems, annotations, junit, diagnose, directory});
+        parser.addOptions(
+            {problems, annotations, junit, saveProblems, baseline, diagnose, directory});
         parser.addPositionalArgument(QStringLiteral("PROJECT.kst"),
                                      QStringLiteral("The project file to run."));
     }
@@ -236,6 +253,13 @@ bool readReports(const Parser &p, const QStringList &positional, RunnerOptions &
     options.junitPath = p.parser.value(p.junit);
     if (p.parser.isSet(p.junit) && options.junitPath.isEmpty()) {
         *error = QStringLiteral("--junit needs a file name");
+        return false;
+    }
+    options.saveProblemsPath = p.parser.value(p.saveProblems);
+    options.baselinePath = p.parser.value(p.baseline);
+    if ((p.parser.isSet(p.saveProblems) && options.saveProblemsPath.isEmpty()) ||
+        (p.parser.isSet(p.baseline) && options.baselinePath.isEmpty())) {
+        *error = QStringLiteral("--save-problems and --baseline need a file name");
         return false;
     }
     if (!p.parser.isSet(p.diagnose)) {

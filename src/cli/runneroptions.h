@@ -38,6 +38,8 @@ struct RunnerOptions
     bool problems = false;    // --problems: one line each on standard error
     bool annotations = false; // --annotations=github: workflow commands
     QString junitPath;        // --junit FILE
+    QString saveProblemsPath; // --save-problems FILE: the problems as JSON lines
+    QString baselinePath;     // --baseline FILE: fail only on problems not in FILE
     QString diagnoseLog;      // --diagnose LOG; "-" is standard input
     QString directory;        // --directory DIR: where LOG's run started
     // --color=auto|always|never: whether the children's escape sequences
