@@ -4,6 +4,7 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -97,6 +98,15 @@ Actions workflow commands (::error file=FILE,line=N,col=N::MESSAGE; notes as
 command line, with its time; a failing step gets a <failure> with its
 diagnostics and the last lines of its output. A report that cannot be
 written is told on standard error and makes the exit status at least 1.
+--watch runs the project, then again each time a file below the project's
+folder (or below the PATHs given after PROJECT.kst) changes, 200 ms after
+the last change of a burst. Hidden files and folders (.git, editors' swap
+files) and those matching --watch-ignore GLOB are left out. Changes made
+while a run is under way do not start another run: they are most often the
+run's own products. The project file is read anew for each run. Ctrl+C ends
+the watching with status 130. A tree past the system's limit of watched
+folders is watched in part, with a message naming the limit.
+
 --save-problems FILE writes the diagnostics to FILE, one JSON object a line
 as --diagnose prints them. --baseline FILE compares the diagnostics with
 such a file: errors and warnings match by file, severity and message (the
@@ -167,6 +177,14 @@ struct Parser
     QCommandLineOption junit{QStringLiteral("junit"),
                              QStringLiteral("Write a JUnit XML report of the steps to FILE."),
                              QStringLiteral("FILE")};
+    QCommandLineOption watch{
+        QStringLiteral("watch"),
+        QStringLiteral("Run again whenever a file below the project's folder (or the PATHs "
+                       "given after the project) changes.")};
+    QCommandLineOption watchIgnore{QStringLiteral("watch-ignore"),
+                                   QStringLiteral("With --watch, leave out files and folders "
+                                                  "matching GLOB (repeatable)."),
+                                   QStringLiteral("GLOB")};
     QCommandLineOption saveProblems{
         QStringLiteral("save-problems"),
         QStringLiteral("Write the diagnostics to FILE as JSON lines (as --diagnose prints them)."),
@@ -197,6 +215,7 @@ struct Parser
         parser.addOptions({help, version, dryRun, list, set, failFast, only, color});
         parser.addOptions(
             {problems, annotations, junit, saveProblems, baseline, diagnose, directory});
+        parser.addOptions({watch, watchIgnore});
         parser.addPositionalArgument(QStringLiteral("PROJECT.kst"),
                                      QStringLiteral("The project file to run."));
     }
@@ -313,7 +332,15 @@ RunnerOptions RunnerOptions::parse(const QStringList &arguments)
         return options;
     if (positional.isEmpty())
         return usageError(QStringLiteral("no project file given"));
-    if (positional.size() > 1)
+    options.watch = p.parser.isSet(p.watch);
+    options.watchIgnore = p.parser.values(p.watchIgnore);
+    if (options.watch) {
+        for (const QString &path : positional.mid(1))
+            options.watchPaths.append(absolutePath(path));
+        if (options.watchPaths.isEmpty())
+            options.watchPaths.append(
+                QFileInfo(absolutePath(positional.constFirst())).absolutePath());
+    } else if (positional.size() > 1)
         return usageError(QStringLiteral("only one project file can be run, not ") +
                           QString::number(positional.size()));
     QString error;

@@ -31,6 +31,11 @@ struct RunnerOptions
     QString projectPath;
     QList<Assignment> assignments; // in the order given
     bool failFast = false;
+    // --watch [PATH]...: run again whenever a file below the paths changes
+    // (the project's folder when none is given); --watch-ignore GLOB.
+    bool watch = false;
+    QStringList watchPaths;
+    QStringList watchIgnore;
     // --only N (repeatable): the 1-based positions of the only compilers to
     // carry out, in the order given; empty: every active compiler.
     QList<int> only;

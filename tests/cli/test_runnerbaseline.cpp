@@ -124,7 +124,8 @@ void TestRunnerBaseline::unreadableBaseline()
     }
     const RunnerResult result = runWith({QStringLiteral("--baseline"), path});
     QCOMPARE(result.exitCode, 2);
-    QVERIFY2(result.errors.contains(QByteArray("cannot read the baseline " + path.toUtf8() + ": " + reason)),
+    QVERIFY2(result.errors.contains(
+                 QByteArray("cannot read the baseline " + path.toUtf8() + ": " + reason)),
              result.errors.constData());
 }
 

@@ -62,10 +62,9 @@ void TestProblemComparison::compare_data()
     QTest::newRow("fixed") << std::vector{unused, error("/p/a.c", 5, "expected ';'")}
                            << std::vector<Identity>{} << std::vector<bool>{} << 2
                            << "0 new, 2 gone";
-    QTest::newRow("notes take no part")
-        << std::vector{unused, note("/p/a.c", 1, "in expansion")}
-        << std::vector{unused, note("/p/c.h", 2, "declared here")} << std::vector{false, false} << 0
-        << "no change";
+    QTest::newRow("notes take no part") << std::vector{unused, note("/p/a.c", 1, "in expansion")}
+                                        << std::vector{unused, note("/p/c.h", 2, "declared here")}
+                                        << std::vector{false, false} << 0 << "no change";
     QTest::newRow("first run") << std::vector<Identity>{} << std::vector{unused}
                                << std::vector{true} << 0 << "1 new, 0 gone";
 }
