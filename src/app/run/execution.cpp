@@ -1,5 +1,9 @@
 #include "app/run/execution.h"
 
+#include "app/output/terminalinputline.h"
+#include "app/run/runsettings.h"
+#include "app/run/stepterminallink.h"
+
 #include "app/output/frmexec.h"
 #include "app/output/outputproblems.h"
 #include "app/output/outputview.h"
@@ -45,6 +49,11 @@ Execution::Execution(TitleSource documentTitle)
     });
     connectEngine();
     m_problems = new OutputProblems(pobjForm, &m_diagnostics, this);
+    connect(pobjForm->mnuStepsOnTerminal, &QAction::triggered, this,
+            [](bool on) { RunSettings::setStepsOnTerminal(on); });
+    m_terminalLink = new StepTerminalLink(m_engine, pobjFormTxtOutput, pobjForm->txtInput, this);
+    connect(m_terminalLink, &StepTerminalLink::inputShownChanged, this,
+            &Execution::pobjForm_Resize);
 }
 
 Execution::~Execution()
@@ -126,6 +135,7 @@ bool Execution::Execute(const QString &CommandLine)
     // as it was given.
     ArgumentList items;
     items.Parse(CommandLine);
+    m_engine.setStepsOnTerminal(RunSettings::stepsOnTerminal());
     m_engine.startStep(items, CommandLine);
     return m_engine.isStepRunning();
 }
@@ -135,6 +145,7 @@ bool Execution::CarryOut(const QList<ArgumentList> &entries, bool stopAtFailure)
     if (m_engine.isRunning())
         return false;
     m_engine.setStopAtFailure(stopAtFailure);
+    m_engine.setStepsOnTerminal(RunSettings::stepsOnTerminal());
     return m_engine.start(entries);
 }
 
@@ -197,8 +208,14 @@ void Execution::pobjForm_Resize()
         return;
     // The splitter fills the window; the problems list, once there is one,
     // takes the bottom of it, at the height the user gave it.
-    const int height = qMax(pobjForm->splPanes->minimumSizeHint().height(), pobjForm->height());
+    // The input line for a step on a terminal, while shown, takes the bottom.
+    const int input =
+        pobjForm->txtInput->isVisibleTo(pobjForm) ? pobjForm->txtInput->sizeHint().height() : 0;
+    const int height =
+        qMax(pobjForm->splPanes->minimumSizeHint().height(), pobjForm->height() - input);
     pobjForm->splPanes->setGeometry(0, 0, pobjForm->width(), height);
+    if (input > 0)
+        pobjForm->txtInput->setGeometry(0, height, pobjForm->width(), input);
 }
 
 void Execution::pobjFormTmrTick_Timer()
@@ -209,6 +226,9 @@ void Execution::pobjFormTmrTick_Timer()
 
 void Execution::pobjFormTxtOutput_ContextMenu(QMenu *menu)
 {
+    pobjForm->mnuStepsOnTerminal->setChecked(RunSettings::stepsOnTerminal());
+    menu->addSeparator();
+    menu->addAction(pobjForm->mnuStepsOnTerminal);
     if (!m_stopAction)
         return;
     menu->addSeparator();

@@ -20,6 +20,7 @@ class OutputView;
 class QAction;
 class QMenu;
 class QTimer;
+class StepTerminalLink;
 struct ChildOutcome;
 
 // The output window's view of the run engine: it owns the output window and
@@ -130,4 +131,6 @@ private:
     // The diagnostics of the shown text, and the problems list that shows them.
     OutputDiagnostics m_diagnostics;
     OutputProblems *m_problems = nullptr;
+    // The terminal of a step that runs on one, and the input line for it.
+    StepTerminalLink *m_terminalLink = nullptr;
 };

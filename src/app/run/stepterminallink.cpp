@@ -82,6 +82,7 @@ void StepTerminalLink::onProcessStarted()
     m_input->setMasked(!m_engine.stepTerminal()->echoes());
     m_input->show();
     m_echoPoll->start();
+    Q_EMIT inputShownChanged();
 }
 
 // Nothing typed for one step can reach the next one.
@@ -92,7 +93,10 @@ void StepTerminalLink::onStepOver()
         return;
     m_input->clearText();
     m_input->setMasked(false);
+    if (m_input->isHidden())
+        return;
     m_input->hide();
+    Q_EMIT inputShownChanged();
 }
 
 void StepTerminalLink::followEcho()

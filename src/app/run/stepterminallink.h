@@ -24,6 +24,10 @@ public:
     // The columns and rows of text the view shows at once.
     static QSize visibleCharacters(const OutputView *view);
 
+Q_SIGNALS:
+    // The input line was shown or hidden: its window lays itself out anew.
+    void inputShownChanged();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
