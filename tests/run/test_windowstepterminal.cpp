@@ -149,9 +149,9 @@ void TestWindowStepTerminal::sizeFollowsTheView()
     QVERIFY(after.width() > before.width() && after.height() > before.height());
     // The step is told of every size on the way; the last is the view's.
     const QString last = QString::number(after.height()) + u' ' + QString::number(after.width());
-    QVERIFY2(QTest::qWaitFor([&] { return runner()->Output().endsWith(last + u'\n'); },
-                             StepTimeoutMs),
-             qPrintable(runner()->Output()));
+    QVERIFY2(
+        QTest::qWaitFor([&] { return runner()->Output().endsWith(last + u'\n'); }, StepTimeoutMs),
+        qPrintable(runner()->Output()));
     runner()->Stop();
     QVERIFY(waitForEnd());
 }
@@ -200,8 +200,8 @@ void TestWindowStepTerminal::controlKeysReachTheStep_data()
     const QString reader = QStringLiteral("echo ready; cat; echo \"input ended $?\"");
     QTest::newRow("Ctrl+C key") << false << int(Qt::Key_C) << sleeper
                                 << "# ended by signal 2 (Interrupt)";
-    QTest::newRow("Ctrl+C button") << true << int(Qt::Key_C) << sleeper
-                                   << "# ended by signal 2 (Interrupt)";
+    QTest::newRow("Ctrl+C button")
+        << true << int(Qt::Key_C) << sleeper << "# ended by signal 2 (Interrupt)";
     QTest::newRow("Ctrl+D key") << false << int(Qt::Key_D) << reader << "input ended 0\n";
     QTest::newRow("Ctrl+D button") << true << int(Qt::Key_D) << reader << "input ended 0\n";
 }

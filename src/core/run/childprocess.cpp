@@ -152,21 +152,34 @@ ChildProcess::ReadResult ChildProcess::readBlocks(int maxBlocks)
 {
     const QPointer<ChildProcess> alive(this);
     const quint64 generation = m_generation;
+    // A terminal hands its output over a few kilobytes a read: the reads are
+    // gathered into blocks, so that receivers get the pipe's large pieces.
+    qsizetype filled = 0;
+    const auto deliver = [&] {
+        if (filled > 0) {
+            Q_EMIT outputReady(QByteArray(m_buffer.constData(), filled));
+            filled = 0;
+        }
+        return alive && m_generation == generation && m_state == State::Reading;
+    };
     for (int block = 0; block < maxBlocks;) {
-        const ssize_t n = ::read(m_output.get(), m_buffer.data(), m_buffer.size());
+        const ssize_t n =
+            ::read(m_output.get(), m_buffer.data() + filled, size_t(m_buffer.size() - filled));
         if (n > 0) {
-            ++block;
-            Q_EMIT outputReady(QByteArray(m_buffer.constData(), n));
-            if (!alive || m_generation != generation || m_state != State::Reading)
-                return ReadResult::Interrupted;
+            filled += n;
+            if (filled == m_buffer.size()) {
+                ++block;
+                if (!deliver())
+                    return ReadResult::Interrupted;
+            }
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            return ReadResult::Drained;
+            return deliver() ? ReadResult::Drained : ReadResult::Interrupted;
         } else {
             // 0: every writer has closed the pipe; EIO: every holder of the
             // terminal's step end has closed it.
-            return ReadResult::Ended;
+            return deliver() ? ReadResult::Ended : ReadResult::Interrupted;
         }
     }
     return ReadResult::Drained;
