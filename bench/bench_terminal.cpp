@@ -57,8 +57,8 @@ int main(int argc, char **argv)
     OutputView &view = OutputBench::outputView(*app);
     BenchWindow::waitUntilExposed(*view.window());
 
-    OutputBench::setCommand(*app, {QStringLiteral("seq"), QStringLiteral("1"),
-                                   QStringLiteral("2000000")});
+    OutputBench::setCommand(
+        *app, {QStringLiteral("seq"), QStringLiteral("1"), QStringLiteral("2000000")});
     const auto flood = [&](bool onTerminal) {
         RunSettings::setStepsOnTerminal(onTerminal);
         const double ms = OutputBench::runUntilPaintedMs(*app);
@@ -80,7 +80,7 @@ int main(int argc, char **argv)
             [&] {
                 const double ms = OutputBench::runUntilPaintedMs(*app);
                 return view.text().endsWith(QStringLiteral(" s: 300 steps ran, 0 failed\n")) ? ms
-                                                                                              : -1;
+                                                                                             : -1;
             },
             [&] { return shellLoopMs(shell); }, &steps))
         return fail("a step did not run");
