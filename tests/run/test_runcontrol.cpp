@@ -5,6 +5,7 @@
 #include "app/output/frmexec.h"
 #include "app/output/outputview.h"
 #include "app/run/execution.h"
+#include "app/run/runsettings.h"
 #include "app/shell/modmain.h"
 #include "applicationprobe.h"
 #include "core/model/datanodes.h"
@@ -92,6 +93,10 @@ void TestRunControl::init()
     QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kestrune"),
               QStringLiteral("Kestrune"))
         .clear();
+#ifdef KESTRUNE_STEPS_ON_TERMINAL
+    // The same rules hold for steps that run on terminals of their own.
+    RunSettings::setStepsOnTerminal(true);
+#endif
     m_toolkit = new ScriptedToolkit;
     modMain::Main({});
     QVERIFY(app());
