@@ -194,7 +194,7 @@ void TestExamples::failingShowsFailingSteps()
     QVERIFY(result.output.contains("missing_value"));
     QVERIFY(result.output.contains("# exit code 1 after "));
     QCOMPARE(result.output.contains("# | kestrune-missing-tool --version\n"
-                                    "# | [error: CreateProcess failed (2)]\n"),
+                                    "# | [error: CreateProcess failed (2): No such file or directory]\n"),
              !failFast);
     QCOMPARE(result.output.contains("The run goes on after a failing step.\n# exit code 0"),
              !failFast);

@@ -278,8 +278,8 @@ void TestKestruneRun::bannersOutputAndStatusLines()
         "# exit code 0 after T s\n" +
         banner(childWord() + " print \"no newline\" exit 3", "success") + "no newline\n" +
         "# exit code 3 after T s\n" +
-        banner("/nonexistent/kestrune-missing", "error: CreateProcess failed (2)") +
-        banner("cd no-such-folder", "error No such file or directory") +
+        banner("/nonexistent/kestrune-missing", "error: CreateProcess failed (2): No such file or directory") +
+        banner("cd no-such-folder", "error: No such file or directory") +
         banner(childWord() + " raise 15", "success") +
         "# ended by signal 15 (Terminated) after T s\n" +
         "# run ended after T s: 5 steps ran, 4 failed\n";

@@ -141,10 +141,10 @@ void TestExecution::echoTexts_data()
                                     "# \\-----------------------------------------------------\n";
     QTest::newRow("text outside ASCII")
         << "cd /tmp/Grüße"
-        << "error No such file or directory"
+        << "error: No such file or directory"
         << "# /-----------------------------------------------------\n"
            "# | cd /tmp/Grüße\n"
-           "# | [error No such file or directory]\n"
+           "# | [error: No such file or directory]\n"
            "# \\-----------------------------------------------------\n";
 }
 
@@ -260,7 +260,7 @@ void TestExecution::stillRunning()
     QCOMPARE(runner()->Output(), held + QStringLiteral("first"));
     QCOMPARE(steady(view()->text()),
              helperStatus(first) +
-                 banner(second, QStringLiteral("error: CreateProcess failed (%1)").arg(EBUSY)) +
+                 banner(second, QStringLiteral("error: CreateProcess failed (%1): Device or resource busy").arg(EBUSY)) +
                  held + "first\n# exit code 0 after T s\n");
 }
 
@@ -283,7 +283,7 @@ void TestExecution::pipeFailure()
     QCOMPARE(box.icon, MsgIcon::None);
     QCOMPARE(box.title, QString()); // the plain title
     QCOMPARE(view()->text(),
-             banner(line, QStringLiteral("error: CreateProcess failed (%1)").arg(EMFILE), true));
+             banner(line, QStringLiteral("error: CreateProcess failed (%1): Too many open files").arg(EMFILE), true));
     // No child was started: the output of the last one stays.
     QCOMPARE(runner()->Output(), QStringLiteral("earlier"));
 }

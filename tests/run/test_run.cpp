@@ -192,9 +192,9 @@ void TestRun::directoryChanges_data()
         << "cd" << QStringList{"with", "blank"} << "with blank"
         << "success" << true;
     QTest::newRow("missing folder") << "cd" << QStringList{"missing"} << "missing"
-                                    << "error No such file or directory" << false;
+                                    << "error: No such file or directory" << false;
     QTest::newRow("a file") << "cd" << QStringList{"file.txt"} << "file.txt"
-                            << "error Not a directory" << false;
+                            << "error: Not a directory" << false;
 }
 
 void TestRun::directoryChanges()
@@ -247,7 +247,7 @@ void TestRun::lookalikesOfCdRunAsPrograms()
     line.AddItem(program);
     line.AddItem(QStringLiteral("sub"));
     QCOMPARE(text(),
-             banner(line.JoinedText(), QStringLiteral("error: CreateProcess failed (2)"), true) +
+             banner(line.JoinedText(), QStringLiteral("error: CreateProcess failed (2): No such file or directory"), true) +
                  summary(1, 1));
     QVERIFY(m_toolkit->calls().isEmpty());
 }
@@ -259,8 +259,8 @@ void TestRun::failuresDoNotEndTheRun()
     addCompiler({Helper, "print", "still here"});
     app()->Run();
     QCOMPARE(runner()->Output(), QStringLiteral("still here"));
-    QCOMPARE(text(), banner("kestrune-no-such-program", "error: CreateProcess failed (2)", true) +
-                         banner("cd /nonexistent/kestrune", "error No such file or directory") +
+    QCOMPARE(text(), banner("kestrune-no-such-program", "error: CreateProcess failed (2): No such file or directory", true) +
+                         banner("cd /nonexistent/kestrune", "error: No such file or directory") +
                          started(helperLine({"print", "still here"})) + "still here\n" + exited(0) +
                          summary(3, 2));
 }

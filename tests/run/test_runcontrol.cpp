@@ -314,14 +314,14 @@ void TestRunControl::stopAtFirstFailure_data()
     QTest::addColumn<QString>("failure"); // the end of the failing step's text
     QTest::newRow("failed start") << QStringList{"kestrune-no-such-program"}
                                   << banner("kestrune-no-such-program",
-                                            "error: CreateProcess failed (2)");
+                                            "error: CreateProcess failed (2): No such file or directory");
     QTest::newRow("exit code") << QStringList{Helper, "exit", "3"}
                                << QStringLiteral("# exit code 3 after T s\n");
     QTest::newRow("signal") << QStringList{Helper, "raise", "9"}
                             << QStringLiteral("# ended by signal 9 (Killed) after T s\n");
     QTest::newRow("failed cd") << QStringList{"cd", "/nonexistent/kestrune"}
                                << banner("cd /nonexistent/kestrune",
-                                         "error No such file or directory");
+                                         "error: No such file or directory");
 }
 
 // The same banner as kestrune-run --fail-fast prints ends the run.

@@ -204,13 +204,13 @@ void TestRunList::changeDirectoryFailures_data()
     QTest::addColumn<QString>("status");
 
     QTest::newRow("missing") << "/nonexistent/kestrune"
-                             << "error No such file or directory";
+                             << "error: No such file or directory";
     QTest::newRow("empty") << ""
-                           << "error No such file or directory";
+                           << "error: No such file or directory";
     QTest::newRow("a file") << "/proc/self/status"
-                            << "error Not a directory";
+                            << "error: Not a directory";
     QTest::newRow("NUL inside") << QStringLiteral("/tmp") + QChar(u'\0') + QStringLiteral("x")
-                                << "error Invalid argument";
+                                << "error: Invalid argument";
 }
 
 void TestRunList::changeDirectoryFailures()
@@ -225,8 +225,8 @@ void TestRunList::statusText()
 {
     QCOMPARE(DirectoryChange::status(0, QString()), QStringLiteral("success"));
     QCOMPARE(DirectoryChange::status(2, QStringLiteral("No such file or directory")),
-             QStringLiteral("error No such file or directory"));
-    QCOMPARE(DirectoryChange::status(77, QString()), QStringLiteral("error 77"));
+             QStringLiteral("error: No such file or directory"));
+    QCOMPARE(DirectoryChange::status(77, QString()), QStringLiteral("error: 77"));
 }
 
 QTEST_GUILESS_MAIN(TestRunList)

@@ -125,7 +125,7 @@ void TestTerminal::failedStartLeavesTheTerminalForTheNext()
     QVERIFY(terminal.type("secret\n"));
     QVERIFY2(terminal.waitForExit(), terminal.output().constData());
     QVERIFY2(terminal.output().contains("got=secret"), terminal.output().constData());
-    QVERIFY(terminal.output().contains("[error: CreateProcess failed (2)]"));
+    QVERIFY(terminal.output().contains("[error: CreateProcess failed (2): No such file or directory]"));
     QCOMPARE(terminal.exitStatus(), 1);
 }
 

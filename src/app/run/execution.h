@@ -45,7 +45,7 @@ public:
     void Echo(const QString &Issue, const QString &Success = QString());
     // Starts the program that CommandLine names, with its items as argv
     // (never through a shell); true when it was started. Echoes the step
-    // either way: "success", or "error: CreateProcess failed (N)" with N the
+    // either way: "success", or "error: CreateProcess failed (N): reason" with N the
     // errno of the failed call (EBUSY while a child or a run is under way,
     // after the "Still running!" box).
     bool Execute(const QString &CommandLine);

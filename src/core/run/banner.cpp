@@ -64,7 +64,12 @@ QString startSucceeded()
 
 QString startFailed(int errorCode)
 {
-    return QStringLiteral("error: CreateProcess failed (") + QString::number(errorCode) + u')';
+    // The number alone tells a user nothing: the system's reason follows it.
+    QString text = QStringLiteral("error: CreateProcess failed (") + QString::number(errorCode) + u')';
+    const char *reason = errorCode != 0 ? std::strerror(errorCode) : nullptr;
+    if (reason && *reason)
+        text += QStringLiteral(": ") + QString::fromLocal8Bit(reason);
+    return text;
 }
 
 QString pipeFailed(int errorCode)

@@ -19,7 +19,8 @@ QString echoText(bool currentTextEmpty, const QString &Issue, const QString &Suc
 // The status of a step whose process was started: "success".
 QString startSucceeded();
 // The status of a step whose process could not be started:
-// "error: CreateProcess failed (N)".
+// "error: CreateProcess failed (N): " and the system's description of N
+// ("error: CreateProcess failed (2): No such file or directory").
 QString startFailed(int errorCode);
 // The message shown when the pipes for a child could not be made.
 QString pipeFailed(int errorCode);
