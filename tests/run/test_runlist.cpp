@@ -70,6 +70,8 @@ private Q_SLOTS:
     void build();
     void commandLineSettings();
     void buildsWithVariables();
+    void buildOnlyRunsInTheFolderOfAFullRun_data();
+    void buildOnlyRunsInTheFolderOfAFullRun();
     void directoryChangeEntries_data();
     void directoryChangeEntries();
     void directoryOf_data();
@@ -141,6 +143,42 @@ void TestRunList::buildsWithVariables()
     runList = RunList::build(compilers.get(), substitute);
     variables->Item(1)->Childs()->Item(1)->SetValue(QStringLiteral("/changed"));
     QCOMPARE(runList.first().JoinedText(), QStringLiteral("/tools/build /work/demo"));
+}
+
+void TestRunList::buildOnlyRunsInTheFolderOfAFullRun_data()
+{
+    QTest::addColumn<QString>("compilers");
+    QTest::addColumn<QList<int>>("positions");
+    QTest::addColumn<QList<QStringList>>("runList");
+    const QString project = QStringLiteral("cd:/a|cc|cd:/b|ld|cd:/c");
+    QTest::newRow("the cd entries before it")
+        << project << QList<int>{4} << QList<QStringList>{{"cd", "/a"}, {"cd", "/b"}, {"ld"}};
+    QTest::newRow("none after it")
+        << project << QList<int>{2} << QList<QStringList>{{"cd", "/a"}, {"cc"}};
+    QTest::newRow("each once, in order")
+        << project << QList<int>{4, 2}
+        << QList<QStringList>{{"cd", "/a"}, {"cc"}, {"cd", "/b"}, {"ld"}};
+    QTest::newRow("a chosen cd is a step")
+        << project << QList<int>{3} << QList<QStringList>{{"cd", "/a"}, {"cd", "/b"}};
+    QTest::newRow("unticked cd left out")
+        << "!cd:/a|cc" << QList<int>{2} << QList<QStringList>{{"cc"}};
+    QTest::newRow("a cd with an unticked folder item")
+        << "CD:!/a;/b|cc" << QList<int>{2} << QList<QStringList>{{"CD", "/b"}, {"cc"}};
+    QTest::newRow("cd.exe is a program, not a folder")
+        << "cd.exe:/a|cc" << QList<int>{2} << QList<QStringList>{{"cc"}};
+    QTest::newRow("unticked chosen compiler, ticked cd")
+        << "cd:/a|!cc" << QList<int>{2} << QList<QStringList>{{"cd", "/a"}, {"cc"}};
+    QTest::newRow("beyond the list") << project << QList<int>{9} << QList<QStringList>{};
+}
+
+void TestRunList::buildOnlyRunsInTheFolderOfAFullRun()
+{
+    QFETCH(QString, compilers);
+    QFETCH(QList<int>, positions);
+    QFETCH(QList<QStringList>, runList);
+    const auto root = makeCompilers(compilers);
+    const auto same = [](const QString &text) { return text; };
+    QCOMPARE(itemsOf(RunList::buildOnly(root.get(), positions, same)), runList);
 }
 
 void TestRunList::directoryChangeEntries_data()

@@ -1,6 +1,7 @@
 #include "core/run/runlist.h"
 
 #include "core/model/datanodes.h"
+#include "core/run/runstep.h"
 #include "core/run/substitution.h"
 
 namespace RunList {
@@ -85,16 +86,29 @@ Built substituted(const DataNodes *compilers, const DataNodes *variables,
 
 namespace RunList {
 
+// A chosen compiler runs in the folder that a full run would give it: the
+// active "cd" entries before it are carried out first (they are the chosen
+// steps' folder, not steps the user chose). Those after the last chosen one
+// change nothing that runs, and are left out.
 QList<ArgumentList> buildOnly(const DataNodes *compilers, const QList<int> &positions,
                               const Substitute &substitute)
 {
     QList<ArgumentList> runList;
     if (!compilers)
         return runList;
+    QList<ArgumentList> folders; // the "cd" entries since the last chosen one
     int position = 0;
     for (const DataNodePtr &compiler : *compilers) {
-        if (positions.contains(++position))
+        if (positions.contains(++position)) {
+            runList.append(folders);
+            folders.clear();
             runList.append(commandLineOf(*compiler, substitute));
+        } else if (compiler->Active()) {
+            ArgumentList program = newCommandLine();
+            program.AddItem(substitute(compiler->Value()), -1);
+            if (RunStep::isDirectoryChange(program))
+                folders.append(commandLineOf(*compiler, substitute));
+        }
     }
     return runList;
 }

@@ -41,8 +41,10 @@ ArgumentList commandLine(const DataNode &compiler, const Substitute &substitute)
 
 // The command lines of only the compilers at `positions` (1-based among all
 // compilers), in the project's order, each once, built as build() builds
-// them; a named compiler runs even when it is not active. Positions outside
-// the list are left out.
+// them; a named compiler runs even when it is not active. Before each, the
+// active "cd" entries that come before it in the project (and after the
+// previous named one), so that it runs in the folder a full run gives it.
+// Positions outside the list are left out.
 QList<ArgumentList> buildOnly(const DataNodes *compilers, const QList<int> &positions,
                               const Substitute &substitute);
 
