@@ -174,6 +174,12 @@ void ChildProcess::onExited(int waitStatus)
     m_watcher = nullptr;
     m_exited = true;
     m_exitStatus = waitStatus;
+    m_exitMs = m_clock.elapsed();
+    const QPointer<ChildProcess> alive(this);
+    const quint64 generation = m_generation;
+    Q_EMIT exited(ChildOutcome::fromWaitStatus(waitStatus));
+    if (!alive || generation != m_generation)
+        return;
     // While the output goes on (a process it started holds it) the step
     // goes on too.
     if (m_state == State::AwaitingExit) {
@@ -222,7 +228,12 @@ void ChildProcess::onStopGraceEnded(quint64 generation)
 
 void ChildProcess::finish(ChildOutcome outcome)
 {
-    outcome.durationMs = m_clock.elapsed();
+    // The step's time is its own process's, not that of whatever kept the
+    // output open after it.
+    const qint64 outputEnd = m_clock.elapsed();
+    outcome.durationMs = m_exited ? m_exitMs : outputEnd;
+    if (m_exited && outputEnd - m_exitMs >= LateOutputMs)
+        outcome.outputEndMs = outputEnd;
     outcome.pid = m_pid;
     outcome.stopped = m_stopped;
     m_state = State::Idle;

@@ -48,6 +48,9 @@ public:
     // How long after the end of the output the exit is waited for before the
     // step is reported as still running.
     static constexpr int ExitGraceMs = 200;
+    // Output that ends this long after the child's exit went on without it
+    // (a background process held it); the outcome then tells both times.
+    static constexpr int LateOutputMs = 1000;
 
     explicit ChildProcess(QObject *parent = nullptr);
     ~ChildProcess() override;
@@ -79,6 +82,9 @@ public:
 Q_SIGNALS:
     // Bytes as the child wrote them; decoding is the receiver's job.
     void outputReady(const QByteArray &bytes);
+    // The child itself has ended (it is reaped); its step may go on while a
+    // process it started holds the output. Comes before finished().
+    void exited(const ChildOutcome &outcome);
     // The step has ended; isRunning() is already false.
     void finished(const ChildOutcome &outcome);
     // The process group that stop() ended has gone (the group id is the
@@ -108,6 +114,7 @@ private:
     // The child has exited (and is reaped), with this wait status.
     bool m_exited = false;
     int m_exitStatus = 0;
+    qint64 m_exitMs = 0; // when the exit was seen
     UniqueFd m_output;
     QSocketNotifier *m_notifier = nullptr;
     ExitWatcher *m_watcher = nullptr;
