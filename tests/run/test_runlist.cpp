@@ -72,6 +72,8 @@ private Q_SLOTS:
     void buildsWithVariables();
     void buildOnlyRunsInTheFolderOfAFullRun_data();
     void buildOnlyRunsInTheFolderOfAFullRun();
+    void folderOf_data();
+    void folderOf();
     void directoryChangeEntries_data();
     void directoryChangeEntries();
     void directoryOf_data();
@@ -179,6 +181,30 @@ void TestRunList::buildOnlyRunsInTheFolderOfAFullRun()
     const auto root = makeCompilers(compilers);
     const auto same = [](const QString &text) { return text; };
     QCOMPARE(itemsOf(RunList::buildOnly(root.get(), positions, same)), runList);
+}
+
+void TestRunList::folderOf_data()
+{
+    QTest::addColumn<QString>("compilers");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("no cd before it") << "cc|cd:/a" << 1 << "/start";
+    QTest::newRow("absolute, then relative") << "cd:/a|cd:b c|cc" << 3 << "/a/b c";
+    QTest::newRow("folder items joined") << "cd:b;c|cc" << 2 << "/start/b c";
+    QTest::newRow("unticked cd left out") << "!cd:/a|cc" << 2 << "/start";
+    QTest::newRow("upwards") << "cd:/a/b|CD:..|cc" << 3 << "/a";
+    QTest::newRow("the cd itself runs before its change") << "cd:/a|cd:/b" << 2 << "/a";
+    QTest::newRow("cd to nothing stays") << "cd|cc" << 2 << "/start";
+}
+
+void TestRunList::folderOf()
+{
+    QFETCH(QString, compilers);
+    QFETCH(int, position);
+    QFETCH(QString, folder);
+    const auto root = makeCompilers(compilers);
+    const auto same = [](const QString &text) { return text; };
+    QCOMPARE(RunList::folderOf(root.get(), position, same, QStringLiteral("/start")), folder);
 }
 
 void TestRunList::directoryChangeEntries_data()

@@ -11,6 +11,7 @@
 #include "core/run/runlist.h"
 #include "core/run/runstep.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QTimer>
 
@@ -83,6 +84,11 @@ QString Application::previewText() const
         RunStep::isDirectoryChange(line) ? RunStep::directoryIssue(line) : line.JoinedText();
     if (!compiler->Active())
         text += QStringLiteral("   (inactive: Run leaves it out)");
+    // The folder the step runs in, as a run from here would give it.
+    const auto substitute = [](const QString &Text) { return modMain::SubstituteVariables(Text); };
+    text +=
+        QStringLiteral("   in ") + RunList::folderOf(pobjCompilers.get(), int(compiler->Index()),
+                                                     substitute, QDir::currentPath());
     const ReferenceReport::Report report =
         ReferenceReport::of(texts, pobjVariables.get(), &ProjectContext::isBuiltIn);
     if (!report.unresolved.isEmpty())

@@ -4,6 +4,8 @@
 #include "core/run/runstep.h"
 #include "core/run/substitution.h"
 
+#include <QDir>
+
 namespace RunList {
 
 namespace {
@@ -90,6 +92,27 @@ namespace RunList {
 // active "cd" entries before it are carried out first (they are the chosen
 // steps' folder, not steps the user chose). Those after the last chosen one
 // change nothing that runs, and are left out.
+QString folderOf(const DataNodes *compilers, int position, const Substitute &substitute,
+                 const QString &start)
+{
+    QString folder = start;
+    if (!compilers)
+        return folder;
+    for (int k = 1; k < position && k <= compilers->Count(); ++k) {
+        const DataNode &compiler = *compilers->Item(k);
+        if (!compiler.Active())
+            continue;
+        ArgumentList program = newCommandLine();
+        program.AddItem(substitute(compiler.Value()), -1);
+        if (!RunStep::isDirectoryChange(program))
+            continue;
+        const QString to = RunStep::directoryOf(commandLineOf(compiler, substitute));
+        if (!to.isEmpty())
+            folder = QDir::cleanPath(QDir(folder).absoluteFilePath(to));
+    }
+    return folder;
+}
+
 QList<ArgumentList> buildOnly(const DataNodes *compilers, const QList<int> &positions,
                               const Substitute &substitute)
 {

@@ -48,6 +48,13 @@ ArgumentList commandLine(const DataNode &compiler, const Substitute &substitute)
 QList<ArgumentList> buildOnly(const DataNodes *compilers, const QList<int> &positions,
                               const Substitute &substitute);
 
+// The folder the compiler at `position` (1-based) runs in when a run starts
+// in `start`: `start` after the active "cd" entries before it, each taken
+// relative to the one before, as written (whether the folders exist is for
+// the run to find out). What Run selected and --only give it, too.
+QString folderOf(const DataNodes *compilers, int position, const Substitute &substitute,
+                 const QString &start);
+
 // A new list with the separator " " and both quote settings `"`.
 ArgumentList newCommandLine();
 
