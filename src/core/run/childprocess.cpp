@@ -67,10 +67,7 @@ ChildProcess::StartResult ChildProcess::makePipesAndSpawn(const QStringList &arg
         return {Failure::Pipe, errno};
     UniqueFd inputRead(input[0]);
     UniqueFd inputWrite(input[1]);
-    // A roomier pipe than the 64 KiB default: a flood of output then comes
-    // in fewer, larger reads, with fewer wake-ups of both sides. A system
-    // that refuses (its limit for pipes is reached) keeps the default.
-    ::fcntl(outputRead.get(), F_SETPIPE_SZ, PipeBytes);
+    m_pipeGrown = false;
     const int flags = ::fcntl(outputRead.get(), F_GETFL);
     if (flags < 0 || ::fcntl(outputRead.get(), F_SETFL, flags | O_NONBLOCK) != 0)
         return {Failure::Pipe, errno};
@@ -120,6 +117,7 @@ ChildProcess::ReadResult ChildProcess::readBlocks(int maxBlocks)
         const ssize_t n = ::read(m_output.get(), m_buffer.data(), m_buffer.size());
         if (n > 0) {
             ++block;
+            growPipeOnceFull(n);
             Q_EMIT outputReady(QByteArray(m_buffer.constData(), n));
             if (!alive || m_generation != generation || m_state != State::Reading)
                 return ReadResult::Interrupted;
@@ -132,6 +130,19 @@ ChildProcess::ReadResult ChildProcess::readBlocks(int maxBlocks)
         }
     }
     return ReadResult::Drained;
+}
+
+// A roomier pipe than the 64 KiB default once the output fills it: a flood
+// of output then comes in fewer, larger reads, with fewer wake-ups of both
+// sides. Most steps print little and never need it, and a pipe made larger
+// for each of them costs every step. A system that refuses (its limit for
+// pipes is reached) keeps the default.
+void ChildProcess::growPipeOnceFull(ssize_t bytesRead)
+{
+    if (m_pipeGrown || bytesRead < DefaultPipeBytes)
+        return;
+    m_pipeGrown = true;
+    ::fcntl(m_output.get(), F_SETPIPE_SZ, PipeBytes);
 }
 
 // The exit is watched from the start: a child usually exits as its output

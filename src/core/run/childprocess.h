@@ -45,6 +45,7 @@ public:
 
     static constexpr int ReadBlockSize = 256 * 1024;
     static constexpr int PipeBytes = 1024 * 1024;
+    static constexpr int DefaultPipeBytes = 64 * 1024;
     // How long after the end of the output the exit is waited for before the
     // step is reported as still running.
     static constexpr int ExitGraceMs = 200;
@@ -99,6 +100,7 @@ private:
     void watchOutput(int fd);
     void onReadable();
     ReadResult readBlocks(int maxBlocks);
+    void growPipeOnceFull(ssize_t bytesRead);
     void watchExit();
     void endOfOutput();
     void onExited(int waitStatus);
@@ -116,6 +118,7 @@ private:
     int m_exitStatus = 0;
     qint64 m_exitMs = 0; // when the exit was seen
     UniqueFd m_output;
+    bool m_pipeGrown = false;
     QSocketNotifier *m_notifier = nullptr;
     ExitWatcher *m_watcher = nullptr;
     QTimer *m_exitGrace = nullptr;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <memory>
 #include <spawn.h>
 #include <unistd.h>
 #include <vector>
@@ -28,6 +29,49 @@ struct FileActions
     FileActions(const FileActions &) = delete;
     FileActions &operator=(const FileActions &) = delete;
 };
+
+int addDescriptors(posix_spawn_file_actions_t &actions, int inputFd, int outputFd, int terminalFd);
+
+// The file actions of the last spawn, kept for the next: each action added
+// costs the C library a getrlimit() call, and one step after another gets
+// the same descriptor numbers. Rebuilt when they differ. Spawns happen on
+// one thread.
+class ReusedFileActions
+{
+public:
+    // The actions for these descriptors; null with *error set when they
+    // cannot be made.
+    const posix_spawn_file_actions_t *forDescriptors(int inputFd, int outputFd, int terminalFd,
+                                                     int *error)
+    {
+        const Key key{inputFd, outputFd, terminalFd};
+        if (!m_actions || !(m_key == key)) {
+            m_actions = std::make_unique<FileActions>();
+            *error = m_actions->error;
+            if (*error == 0)
+                *error = addDescriptors(m_actions->value, inputFd, outputFd, terminalFd);
+            if (*error != 0) {
+                m_actions.reset();
+                return nullptr;
+            }
+            m_key = key;
+        }
+        return &m_actions->value;
+    }
+
+private:
+    struct Key
+    {
+        int input = -1;
+        int output = -1;
+        int terminal = -1;
+        bool operator==(const Key &) const = default;
+    };
+    Key m_key;
+    std::unique_ptr<FileActions> m_actions;
+};
+
+ReusedFileActions s_fileActions;
 
 // The attributes of one spawn, destroyed on every path.
 struct Attributes
@@ -118,17 +162,17 @@ Result start(const QStringList &arguments, int inputFd, int outputFd)
             inputFd = terminal->stepInputFd();
     }
 
-    FileActions actions;
     Attributes attributes;
-    int rc = actions.error ? actions.error : attributes.error;
+    int rc = attributes.error;
+    const posix_spawn_file_actions_t *actions = nullptr;
     if (rc == 0)
-        rc = addDescriptors(actions.value, inputFd, outputFd, lend ? terminal->terminalFd() : -1);
+        actions = s_fileActions.forDescriptors(inputFd, outputFd,
+                                               lend ? terminal->terminalFd() : -1, &rc);
     if (rc == 0)
         rc = setAttributes(attributes.value, lend);
     pid_t pid = 0;
     if (rc == 0)
-        rc = posix_spawnp(&pid, argv.front(), &actions.value, &attributes.value, argv.data(),
-                          environ);
+        rc = posix_spawnp(&pid, argv.front(), actions, &attributes.value, argv.data(), environ);
     if (lend && rc == 0)
         terminal->lentTo(pid);
     else if (lend)
