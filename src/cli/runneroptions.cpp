@@ -25,6 +25,9 @@ line tells how long the run took, how many steps ran and how many failed.
 A step's time is that of its own process; when a process it started kept
 the output open after it, the status line also tells when the output ended.
 
+"--" ends the options: a project file named like one follows it
+(kestrune-run -- -v).
+
 --set NAME=VALUE (repeatable, applied in order, for this run only): NAME is
 matched without regard to case, like ${NAME}, against the first active
 variable of that name. An existing value equal to VALUE becomes its active
