@@ -89,11 +89,11 @@ void TestPreview::followsTicksEditsAndSelection()
     m_fixture->clickCheckBox(QStringLiteral("c3p0v0"));
     m_fixture->clickNode(QStringLiteral("c3p1v0"));
     QTRY_COMPARE(preview()->text(),
-                 QStringLiteral("ld -L /opt   (inactive: Run leaves it out)   in /tmp/b d"));
+                 QStringLiteral("(inactive: Run leaves it out)   ld -L /opt   in /tmp/b d"));
     // Unticking the "cd" entry gives the step the folder before it.
     m_fixture->clickCheckBox(QStringLiteral("c2p0v0"));
     QTRY_COMPARE(preview()->text(),
-                 QStringLiteral("ld -L /opt   (inactive: Run leaves it out)") + here);
+                 QStringLiteral("(inactive: Run leaves it out)   ld -L /opt") + here);
 }
 
 void TestPreview::namesUnknownReferencesAndCycles()
@@ -102,10 +102,12 @@ void TestPreview::namesUnknownReferencesAndCycles()
                           QStringLiteral("OUT=${DIR}/x|DIR=${OUT}"));
     m_fixture->clickNode(QStringLiteral("c1p0v0"));
     QTRY_VERIFY(!preview()->text().isEmpty());
-    // The line itself is what Run would start, the cycle closed by nothing.
-    QCOMPARE(preview()->text(), QStringLiteral("gcc -o /x \"\" x   in ") + QDir::currentPath() +
-                                    QStringLiteral("   no active variable: ${NOPE}, ${MISSING}   "
-                                                   "cycle: ${OUT} \u2192 ${DIR} \u2192 ${OUT}"));
+    // The notes first, so that a long line cannot push them out of sight;
+    // the line itself is what Run would start, the cycle closed by nothing.
+    QCOMPARE(preview()->text(),
+             QStringLiteral("no active variable: ${NOPE}, ${MISSING}   "
+                            "cycle: ${OUT} \u2192 ${DIR} \u2192 ${OUT}   gcc -o /x \"\" x   in ") +
+                 QDir::currentPath());
 }
 
 void TestPreview::variablesTabKeepsCompiler()
