@@ -33,10 +33,9 @@ struct FileActions
 
 int addDescriptors(posix_spawn_file_actions_t &actions, int inputFd, int outputFd, int terminalFd);
 
-// The file actions of the last spawn, kept for the next: each action added
-// costs the C library a getrlimit() call, and one step after another gets
-// the same descriptor numbers. Rebuilt when they differ. Spawns happen on
-// one thread.
+// The file actions of the last few spawns, kept for the next: each action
+// added costs the C library a getrlimit() call, and the steps of a run take
+// turns among a few descriptor numbers. Spawns happen on one thread.
 class ReusedFileActions
 {
 public:
@@ -46,18 +45,22 @@ public:
                                                      int *error)
     {
         const Key key{inputFd, outputFd, terminalFd};
-        if (!m_actions || !(m_key == key)) {
-            m_actions = std::make_unique<FileActions>();
-            *error = m_actions->error;
-            if (*error == 0)
-                *error = addDescriptors(m_actions->value, inputFd, outputFd, terminalFd);
-            if (*error != 0) {
-                m_actions.reset();
-                return nullptr;
-            }
-            m_key = key;
+        for (Entry &entry : m_entries) {
+            if (entry.actions && entry.key == key)
+                return &entry.actions->value;
         }
-        return &m_actions->value;
+        Entry &entry = m_entries[m_next];
+        m_next = (m_next + 1) % Kept;
+        entry.actions = std::make_unique<FileActions>();
+        *error = entry.actions->error;
+        if (*error == 0)
+            *error = addDescriptors(entry.actions->value, inputFd, outputFd, terminalFd);
+        if (*error != 0) {
+            entry.actions.reset();
+            return nullptr;
+        }
+        entry.key = key;
+        return &entry.actions->value;
     }
 
 private:
@@ -68,8 +71,14 @@ private:
         int terminal = -1;
         bool operator==(const Key &) const = default;
     };
-    Key m_key;
-    std::unique_ptr<FileActions> m_actions;
+    struct Entry
+    {
+        Key key;
+        std::unique_ptr<FileActions> actions;
+    };
+    static constexpr int Kept = 8;
+    Entry m_entries[Kept];
+    int m_next = 0;
 };
 
 ReusedFileActions s_fileActions;
