@@ -14,6 +14,7 @@
 #include "core/run/runtranscript.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 #include <QSplitter>
 #include <QTimer>
@@ -42,6 +43,7 @@ Execution::Execution(TitleSource documentTitle)
     connect(pobjFormTxtOutput, &OutputView::aboutToClear, this, [this] {
         pstrOutput.keep(pobjFormTxtOutput->buffer());
         m_viewAtLineStart = true;
+        m_outputStyled = false;
         m_diagnostics.clear();
         // The outcome in the caption is that of the output just dropped.
         if (!m_engine.isRunning())
@@ -80,7 +82,9 @@ void Execution::connectEngine()
 {
     connect(&m_engine, &RunEngine::started, this, &Execution::onStarted);
     connect(&m_engine, &RunEngine::echoed, this,
-            [this](const QString &Issue, const QString &Success) { Echo(Issue, Success); });
+            [this](const QString &Issue, const QString &Success, const QString &Folder) {
+                Echo(Issue, Success, Folder);
+            });
     connect(&m_engine, &RunEngine::processStarted, this, &Execution::onProcessStarted);
     connect(&m_engine, &RunEngine::processNotStarted, this, &Execution::onProcessNotStarted);
     connect(&m_engine, &RunEngine::problem, this,
@@ -109,13 +113,13 @@ void Execution::ForgetOutcome()
     setCaption();
 }
 
-void Execution::Echo(const QString &Issue, const QString &Success)
+void Execution::Echo(const QString &Issue, const QString &Success, const QString &Folder)
 {
     ShowIfHidden();
     if (!pobjFormTxtOutput)
         return;
-    const QByteArray banner =
-        Banner::echoText(pobjFormTxtOutput->length() == 0, Issue, Success).toUtf8();
+    const QByteArray banner = ownStyled(
+        Banner::echoText(pobjFormTxtOutput->length() == 0, Issue, Success, Folder).toUtf8());
     m_diagnostics.banner(Issue, Success, banner);
     appendCounted(banner);
     // Only here: moving the caret drops a selection the user may be making
@@ -127,7 +131,7 @@ bool Execution::Execute(const QString &CommandLine)
 {
     if (m_engine.isRunning()) {
         refuseWhileRunning();
-        Echo(CommandLine, Banner::startFailed(EBUSY));
+        Echo(CommandLine, Banner::startFailed(EBUSY), QDir::currentPath());
         return false;
     }
     // The joined text holds the items quoted; parsing it gives them back
@@ -271,6 +275,7 @@ void Execution::onProcessNotStarted(int, bool pipes)
 
 void Execution::onOutput(const QByteArray &bytes)
 {
+    m_outputStyled = m_outputStyled || RunTranscript::mayStyle(bytes);
     m_diagnostics.output(bytes);
     appendChildOutput(m_viewDecoder.wholeBytes(bytes));
 }
@@ -298,8 +303,19 @@ void Execution::ShowIfHidden()
 
 void Execution::appendToView(const QByteArray &bytes)
 {
-    m_diagnostics.shown(bytes);
-    appendCounted(bytes);
+    const QByteArray own = ownStyled(bytes);
+    m_diagnostics.shown(own);
+    appendCounted(own);
+}
+
+// Kestrune's own lines show in the view's own style, whatever a step's
+// escapes left in effect.
+QByteArray Execution::ownStyled(const QByteArray &own)
+{
+    if (!m_outputStyled)
+        return own;
+    m_outputStyled = false;
+    return RunTranscript::withStyleReset(own);
 }
 
 // Appends what the diagnostics have been told of already.
