@@ -141,6 +141,8 @@ void OutputProblems::addToMenu(QMenu *menu)
     menu->addSeparator();
     menu->addAction(m_next);
     menu->addAction(m_previous);
+    if (m_form)
+        menu->addAction(m_form->mnuProblemsList);
 }
 
 void OutputProblems::onGrew()

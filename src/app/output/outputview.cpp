@@ -1,8 +1,8 @@
 #include "app/output/outputview.h"
 
 #include "app/output/outputfindbar.h"
+#include "app/output/outputfont.h"
 
-#include <QFontDatabase>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -17,7 +17,6 @@ namespace {
 // enough to look live.
 constexpr int UpdateDelayMs = 50;
 constexpr int LeftMargin = 3;
-constexpr qreal FontPointSize = 9.75;
 
 int toScrollValue(qsizetype value)
 {
@@ -32,9 +31,12 @@ OutputView::OutputView(QWidget *parent)
     , m_search(m_buffer)
     , m_findBar(new OutputFindBar(this))
 {
-    m_standardFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    m_standardFont.setPointSizeF(FontPointSize);
+    m_standardFont = OutputFont::current();
     setFont(m_standardFont);
+    connect(OutputFont::notifier(), &OutputFont::changed, this, [this] {
+        m_standardFont = OutputFont::current();
+        applyZoom();
+    });
     m_layouts.setFont(font());
     setFocusPolicy(Qt::StrongFocus);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -145,6 +145,8 @@ Q_SIGNALS:
     void followsEndChanged(bool follow);
     // The link under the pointer changed; line is -1 when there is none.
     void linkHovered(qsizetype line);
+    // The zoom changed to steps points above (below) the standard size.
+    void zoomChanged(int steps);
 
 protected:
     bool event(QEvent *event) override;

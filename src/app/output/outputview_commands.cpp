@@ -3,6 +3,7 @@
 #include "app/output/outputview.h"
 
 #include "app/common/filedialog.h"
+#include "app/common/usersettings.h"
 #include "app/output/outputfindbar.h"
 #include "app/shell/modmain.h"
 #include "core/model/messagesink.h"
@@ -13,7 +14,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScrollBar>
-#include <QSettings>
 
 namespace {
 
@@ -151,27 +151,27 @@ void OutputView::setFollowsEnd(bool follow)
 void OutputView::zoomIn()
 {
     m_zoomSteps = qMin(m_zoomSteps + 1, MaxZoomSteps);
-    QSettings().setValue(ZoomKey, m_zoomSteps);
+    UserSettings::open()->setValue(ZoomKey, m_zoomSteps);
     applyZoom();
 }
 
 void OutputView::zoomOut()
 {
     m_zoomSteps = qMax(m_zoomSteps - 1, MinZoomSteps);
-    QSettings().setValue(ZoomKey, m_zoomSteps);
+    UserSettings::open()->setValue(ZoomKey, m_zoomSteps);
     applyZoom();
 }
 
 void OutputView::resetZoom()
 {
     m_zoomSteps = 0;
-    QSettings().remove(ZoomKey);
+    UserSettings::open()->remove(ZoomKey);
     applyZoom();
 }
 
 int OutputView::rememberedZoom()
 {
-    return std::clamp(QSettings().value(ZoomKey, 0).toInt(), MinZoomSteps, MaxZoomSteps);
+    return std::clamp(UserSettings::open()->value(ZoomKey, 0).toInt(), MinZoomSteps, MaxZoomSteps);
 }
 
 void OutputView::applyZoom()
@@ -179,4 +179,5 @@ void OutputView::applyZoom()
     QFont zoomed = m_standardFont;
     zoomed.setPointSizeF(m_standardFont.pointSizeF() + m_zoomSteps);
     setFont(zoomed); // the font change event lays the lines out anew
+    Q_EMIT zoomChanged(m_zoomSteps);
 }

@@ -20,6 +20,7 @@ ProblemsView::ProblemsView(QWidget *parent)
     , m_counts(new QLabel(this))
 {
     setObjectName(QStringLiteral("problemsView"));
+    m_standardFont = font();
     m_counts->setObjectName(QStringLiteral("lblProblemCounts"));
     m_counts->setContentsMargins(4, 2, 4, 2);
     m_table->setObjectName(QStringLiteral("tblProblems"));
@@ -60,6 +61,17 @@ ProblemsView::ProblemsView(QWidget *parent)
             Q_EMIT problemActivated(m_model->sourceIndex(index.row()));
     });
     updateCounts();
+}
+
+void ProblemsView::setZoomSteps(int steps)
+{
+    if (steps == m_zoomSteps)
+        return;
+    m_zoomSteps = steps;
+    QFont zoomed = m_standardFont;
+    zoomed.setPointSizeF(qMax(1.0, m_standardFont.pointSizeF() + steps));
+    setFont(zoomed); // the table and the counts inherit it
+    m_table->verticalHeader()->setDefaultSectionSize(QFontMetrics(zoomed).height() + 4);
 }
 
 void ProblemsView::setSource(const std::vector<Diagnostic> *source)

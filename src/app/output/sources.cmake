@@ -10,6 +10,8 @@ target_sources(kestrune_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/outputdiagnostics.h
     ${CMAKE_CURRENT_LIST_DIR}/outputfindbar.cpp
     ${CMAKE_CURRENT_LIST_DIR}/outputfindbar.h
+    ${CMAKE_CURRENT_LIST_DIR}/outputfont.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/outputfont.h
     ${CMAKE_CURRENT_LIST_DIR}/outputlinedecorator.h
     ${CMAKE_CURRENT_LIST_DIR}/outputlinelayouts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/outputlinelayouts.h

@@ -11,13 +11,13 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QSplitter>
 #include <QTimer>
 
 #include <cerrno>
 
 namespace {
 constexpr int TickIntervalMs = 100;
-constexpr int MinimumOutputHeight = 32;
 } // namespace
 
 Execution::Execution(TitleSource documentTitle)
@@ -203,12 +203,10 @@ void Execution::pobjForm_Resize()
 {
     if (!pobjForm || !pobjFormTxtOutput || pobjForm->isMinimized())
         return;
-    // The problems list, once there is one, takes the bottom of the window.
-    const int problems = pobjForm->problemsHeight();
-    const int outputHeight = qMax(MinimumOutputHeight, pobjForm->height() - problems);
-    pobjFormTxtOutput->setGeometry(0, 0, pobjForm->width(), outputHeight);
-    if (problems > 0)
-        pobjForm->lstProblems->setGeometry(0, outputHeight, pobjForm->width(), problems);
+    // The splitter fills the window; the problems list, once there is one,
+    // takes the bottom of it, at the height the user gave it.
+    const int height = qMax(pobjForm->splPanes->minimumSizeHint().height(), pobjForm->height());
+    pobjForm->splPanes->setGeometry(0, 0, pobjForm->width(), height);
 }
 
 void Execution::pobjFormTmrTick_Timer()
