@@ -197,6 +197,14 @@ void Execution::setStopAction(QAction *action)
         pobjForm->addAction(action);
 }
 
+void Execution::shareProblemKeys(QWidget *window)
+{
+    if (!m_problems || !window)
+        return;
+    window->addAction(m_problems->nextAction());
+    window->addAction(m_problems->previousAction());
+}
+
 void Execution::pobjForm_QueryUnload(bool &Cancel, int UnloadMode)
 {
     // Closing by the user only hides the window; a running child goes on.

@@ -79,6 +79,9 @@ public:
 
     // An action that the output view's context menu offers besides its own.
     void setStopAction(QAction *action);
+    // Makes the keys of the output's problems (F8, Shift+F8) work in window
+    // too, the main window.
+    void shareProblemKeys(QWidget *window);
 
     frmExec *form() const { return pobjForm; }
     const OutputDiagnostics &diagnostics() const { return m_diagnostics; }
