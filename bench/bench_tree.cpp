@@ -193,9 +193,8 @@ private:
     // Click the row at the middle of the view, type, press Ok.
     void editMiddleRow()
     {
-        QTreeWidgetItem *item = m_tree->itemAt(m_tree->viewport()->rect().center());
-        QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, {},
-                          m_tree->visualItemRect(item).center());
+        DataNode *item = m_tree->nodeAtPoint(m_tree->viewport()->rect().center());
+        QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, {}, m_tree->nodeRect(item).center());
         QTest::keyClick(m_form->txtValue, Qt::Key_X);
         QTest::mouseClick(m_form->cmdOK, Qt::LeftButton);
     }

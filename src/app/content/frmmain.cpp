@@ -64,10 +64,6 @@ void frmMain::createControls(QWidget *client)
     tabContent = place(new TabStrip(client), "tabContent", 8, 0, 561, 345);
     picContent = place(new QWidget(client), "picContent", 16, 24, 545, 313);
     tvwContent = place(new ContentTree(picContent), "tvwContent", 0, 0, 524, 281);
-    tvwContentFake = place(new ContentTree(picContent), "tvwContentFake", 0, 0, 524, 281);
-    // The cover only stands in for the tree while it is rebuilt.
-    tvwContentFake->setCheckBoxes(false);
-    tvwContentFake->setVisible(false);
     udnMove = place(new UpDownControl(picContent), "udnMove", 528, 0, 16, 281);
     cmdNew = place(button(picContent, tr("&New")), "cmdNew", 0, 288, 41, 17);
     cmdRemove = place(button(picContent, tr("&Remove")), "cmdRemove", 48, 288, 57, 17);
@@ -78,7 +74,6 @@ void frmMain::createControls(QWidget *client)
     setDefaultButton(cmdOK);
     setCancelButton(cmdCancel);
 
-    tvwContent->raise();
     setTabOrder(tabContent, tvwContent);
     setTabOrder(tvwContent, udnMove);
     setTabOrder(udnMove, cmdNew);
@@ -86,7 +81,6 @@ void frmMain::createControls(QWidget *client)
     setTabOrder(cmdRemove, txtValue);
     setTabOrder(txtValue, cmdOK);
     setTabOrder(cmdOK, cmdCancel);
-    setTabOrder(cmdCancel, tvwContentFake);
 }
 
 void frmMain::createMenus()
