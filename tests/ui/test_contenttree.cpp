@@ -288,7 +288,8 @@ void TestContentTree::changesReachViewOneByOne()
         QFAIL("unknown change");
     QCOMPARE(shownByModel(), after);
     QCOMPARE(shownByModel(), heldByNodes());
-    QCOMPARE(resets.count(), 0);
+    // Only emptying the root resets the model: nothing is left to follow.
+    QCOMPARE(resets.count(), change == QLatin1String("clear root") ? 1 : 0);
     QCOMPARE(layouts.count(), 0);
     if (change != QLatin1String("clear root")) {
         QCOMPARE(m_tree->selectedNode(), kept);
@@ -306,12 +307,18 @@ void TestContentTree::takingItemsOverInsertsThemOnce()
     fresh.SetDataNodesType(dnsCompilers);
     fresh.Add(QStringLiteral("x"))->Childs()->Add(QStringLiteral("-y"));
     fresh.Add(QStringLiteral("z"));
+    m_tree->expandAll();
+    m_tree->selectNode(m_tree->nodeAt(2));
+    QSignalSpy resets(m_tree->model(), &QAbstractItemModel::modelReset);
     QSignalSpy removals(m_tree->model(), &QAbstractItemModel::rowsRemoved);
     QSignalSpy insertions(m_tree->model(), &QAbstractItemModel::rowsInserted);
     QVERIFY(m_root->TakeItems(fresh));
-    // One removal of the old rows, one insertion of the new ones.
-    QCOMPARE(removals.count(), 1);
+    // The old rows go in one reset (every row goes: there is nothing to
+    // follow), the new ones come in one insertion.
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(removals.count(), 0);
     QCOMPARE(insertions.count(), 1);
+    QVERIFY(!m_tree->selectedNode());
     QCOMPARE(shownByModel(), (QStringList{"x [x]", "  -y [x]", "z [x]"}));
     QCOMPARE(fresh.Count(), 0);
 }

@@ -4,8 +4,7 @@
 
 ContentModel::ContentModel(QObject *parent)
     : QAbstractItemModel(parent)
-{
-}
+{}
 
 ContentModel::~ContentModel()
 {
@@ -151,11 +150,25 @@ void ContentModel::nodesInserted(DataNodes &, int, int)
 void ContentModel::nodesAboutToBeRemoved(DataNodes &collection, int first, int last)
 {
     ++m_changing;
+    // Emptying the root (a new or opened project, the end of the program)
+    // leaves nothing to keep: one reset spares the views from following
+    // every expanded and selected row out of the tree.
+    m_resetting = &collection == m_root && first == 1 && last == collection.Count();
+    if (m_resetting) {
+        beginResetModel();
+        return;
+    }
     beginRemoveRows(indexOfCollection(collection), first - 1, last - 1);
 }
 
 void ContentModel::nodesRemoved(DataNodes &, int, int)
 {
+    if (m_resetting) {
+        m_resetting = false;
+        endResetModel();
+        --m_changing;
+        return;
+    }
     endRemoveRows();
     --m_changing;
 }

@@ -65,4 +65,5 @@ private:
 
     DataNodes *m_root = nullptr;
     int m_changing = 0;
+    bool m_resetting = false; // the removal under way empties the root
 };

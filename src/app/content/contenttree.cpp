@@ -257,7 +257,11 @@ void ContentTree::showExpandedStates()
         return;
     // Expanding a node of a laid-out view lays its rows out at once; with
     // many to change, one layout afterwards is far cheaper.
-    if (differ.size() > 16)
+    // The signals of a bulk change go to nobody who needs them one by one:
+    // the window ignores the tree's events while it refreshes the tree.
+    const bool bulk = differ.size() > 16;
+    const QSignalBlocker quiet(bulk ? this : nullptr);
+    if (bulk)
         scheduleDelayedItemsLayout();
     for (const QModelIndex &index : std::as_const(differ))
         setIndexExpanded(index, nodeOfIndex(index)->Expanded());
