@@ -66,8 +66,8 @@ void fillExample(Application &app)
 
 void clickNode(ContentTree *tree, const QString &key)
 {
-    QTreeWidgetItem *item = tree->nodeByKey(key);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    DataNode *item = tree->nodeByKey(key);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->nodeRect(item).center());
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)

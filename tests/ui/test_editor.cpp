@@ -109,7 +109,7 @@ void TestEditor::okStoresTypedText()
 
     m_fixture->click(form()->cmdOK);
     QCOMPARE(node->Value(), stored + QStringLiteral("-x"));
-    QCOMPARE(tree()->nodeByKey(key)->text(0), stored + QStringLiteral("-x"));
+    QCOMPARE(tree()->nodeText(tree()->nodeByKey(key)), stored + QStringLiteral("-x"));
     QCOMPARE(selectedKey(), key);
     QCOMPARE(form()->txtValue->text(), stored + QStringLiteral("-x"));
     QVERIFY(!form()->cmdOK->isEnabled());
@@ -124,7 +124,7 @@ void TestEditor::okStoresTypedText()
     QTest::keyClick(form()->txtValue, Qt::Key_Delete);
     m_fixture->click(form()->cmdOK);
     QCOMPARE(node->Value(), QString());
-    QCOMPARE(tree()->nodeByKey(key)->text(0), QString(64, QLatin1Char(' ')));
+    QCOMPARE(tree()->nodeText(tree()->nodeByKey(key)), QString(64, QLatin1Char(' ')));
 }
 
 void TestEditor::cancelRestoresStoredValue_data()
@@ -424,12 +424,12 @@ void TestEditor::arrowKeyIntoCollapsedBranch()
     DataNode *a = app()->Compilers()->Item(1);
     a->SetExpanded(false);
     app()->Refresh();
-    QVERIFY(!tree()->nodeAt(1)->isExpanded());
+    QVERIFY(!tree()->isNodeExpanded(tree()->nodeAt(1)));
     m_fixture->clickNode(QStringLiteral("c1p0v0"));
     QTest::keyClick(form()->txtValue, Qt::Key_Down);
     QCOMPARE(selectedKey(), QStringLiteral("c1p1v0"));
     // Shown open, still closed in the model.
-    QVERIFY(tree()->nodeAt(1)->isExpanded());
+    QVERIFY(tree()->isNodeExpanded(tree()->nodeAt(1)));
     QVERIFY(!a->Expanded());
 }
 
