@@ -8,33 +8,55 @@
 #include "cli/runneroptions.h"
 #include "core/diagnostics/logreader.h"
 #include "core/diagnostics/runrecorder.h"
+#include "core/diagnostics/userpatternstore.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <unistd.h>
+#include <utility>
 
 namespace CiReports {
 
 namespace {
 
-bool readLog(const QString &path, QByteArray *bytes, QString *error)
+// Feeds the log at path ("-": standard input) to reader as it comes, and
+// after each piece lets flush write what it found. False, with the reason,
+// when it cannot be opened or read.
+bool readLog(const QString &path, LogReader &reader, const std::function<void()> &flush,
+             QString *error)
 {
-    QFile file;
-    const bool opened = path == QLatin1String("-")
-                            ? file.open(stdin, QIODevice::ReadOnly)
-                            : (file.setFileName(path), file.open(QIODevice::ReadOnly));
-    if (!opened) {
-        *error = file.errorString();
+    const int fd = path == QLatin1String("-")
+                       ? STDIN_FILENO
+                       : ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = QString::fromLocal8Bit(::strerror(errno));
         return false;
     }
-    *bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        *error = file.errorString();
-        return false;
+    QByteArray buffer(256 * 1024, Qt::Uninitialized);
+    bool ok = true;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer.data(), size_t(buffer.size()));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            *error = QString::fromLocal8Bit(::strerror(errno));
+            ok = false;
+            break;
+        }
+        if (got == 0)
+            break;
+        reader.feed(QByteArrayView(buffer.constData(), got));
+        flush();
     }
-    return true;
+    if (fd != STDIN_FILENO)
+        ::close(fd);
+    return ok;
 }
 
 void writeLines(const RunRecorder &recorder, OutputStream &stream,
@@ -57,6 +79,15 @@ QByteArray annotationLine(const Diagnostic &d)
 }
 
 } // namespace
+
+UserPatterns userPatterns(const RunnerOptions &options)
+{
+    UserPatterns patterns = UserPatternStore::load();
+    for (qsizetype i = 0; i < options.patterns.size(); ++i)
+        patterns.append({QStringLiteral("--pattern ") + QString::number(i + 1),
+                         options.patterns.at(i), std::nullopt});
+    return patterns;
+}
 
 bool wanted(const RunnerOptions &options)
 {
@@ -81,23 +112,49 @@ bool write(const RunnerOptions &options, const RunRecorder &recorder, const QStr
 
 int diagnose(const RunnerOptions &options, OutputStream &output, OutputStream &errors)
 {
-    QByteArray log;
+    const QString directory =
+        QDir(options.directory.isEmpty() ? QDir::currentPath() : options.directory).absolutePath();
+    RunRecorder recorder;
+    recorder.setUserPatterns(userPatterns(options));
+    // Without a JUnit report, which lists them by step, each diagnostic is
+    // printed as soon as it is complete and then forgotten.
+    const bool streaming = options.junitPath.isEmpty();
+    QByteArray toOutput, toErrors;
+    if (streaming) {
+        recorder.setSink([&](const Diagnostic &d) {
+            toOutput += options.annotations ? annotationLine(d) : DiagnosticJson::line(d);
+            if (options.problems)
+                toErrors += problemLine(d);
+        });
+    }
+    const auto flush = [&] {
+        if (!toOutput.isEmpty())
+            output.write(QByteArrayView(std::exchange(toOutput, {})));
+        if (!toErrors.isEmpty())
+            errors.write(QByteArrayView(std::exchange(toErrors, {})));
+    };
+    LogReader reader(directory, recorder);
     QString error;
-    if (!readLog(options.diagnoseLog, &log, &error)) {
+    if (!readLog(options.diagnoseLog, reader, flush, &error)) {
+        reader.finish();
+        flush();
         errors.write(RunnerOptions::programName() + QStringLiteral(": cannot read ") +
                      options.diagnoseLog + QStringLiteral(": ") + error + u'\n');
         return 2;
     }
-    const QString directory =
-        QDir(options.directory.isEmpty() ? QDir::currentPath() : options.directory).absolutePath();
-    RunRecorder recorder;
-    LogReader::read(log, directory, recorder);
-    if (!options.annotations)
-        writeLines(recorder, output, &DiagnosticJson::line);
-    const QString suite = options.diagnoseLog == QLatin1String("-")
-                              ? QStringLiteral("log")
-                              : QFileInfo(options.diagnoseLog).completeBaseName();
-    return write(options, recorder, suite, output, errors) ? 0 : 1;
+    reader.finish();
+    flush();
+    const bool foundError = recorder.scanner().count(Diagnostic::Severity::Error) > 0;
+    if (!streaming) {
+        if (!options.annotations)
+            writeLines(recorder, output, &DiagnosticJson::line);
+        const QString suite = options.diagnoseLog == QLatin1String("-")
+                                  ? QStringLiteral("log")
+                                  : QFileInfo(options.diagnoseLog).completeBaseName();
+        if (!write(options, recorder, suite, output, errors))
+            return 1;
+    }
+    return foundError ? 1 : 0;
 }
 
 } // namespace CiReports

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/diagnostics/userpattern.h"
+
 #include <QString>
 
 class OutputStream;
@@ -9,6 +11,10 @@ struct RunnerOptions;
 // The reports kestrune-run gives on a run's diagnostics for terminals and CI
 // servers (--problems, --annotations=github, --junit), and --diagnose.
 namespace CiReports {
+
+// The patterns of the user's own: those of the preferences, then those of
+// --pattern.
+UserPatterns userPatterns(const RunnerOptions &options);
 
 // True when options ask for a report, so that the run must be recorded.
 bool wanted(const RunnerOptions &options);

@@ -261,7 +261,9 @@ void TestScanner::recursiveMakeTracksItsFolders()
     const auto found = ToolRun::diagnose(output.bytes, root);
     QStringList errors;
     for (const Diagnostic &d : found) {
-        if (d.severity == Diagnostic::Severity::Error)
+        // make's lines are notes of the error they report on.
+        if (d.severity == Diagnostic::Severity::Error ||
+            d.message.contains(QLatin1String("] Error")))
             errors.append(QDir(top).relativeFilePath(d.path) + u':' + QString::number(d.line));
     }
     QCOMPARE(errors, (QStringList{"sub/deep/bad.c:1", "sub/deep/Makefile:2", "sub/bad.c:3",

@@ -13,6 +13,7 @@
 #include "core/diagnostics/rustrecogniser.h"
 #include "core/diagnostics/shellcheckrecogniser.h"
 #include "core/diagnostics/terminalescapes.h"
+#include "core/diagnostics/userpatternrecogniser.h"
 
 #include <QDir>
 #include <QStringList>
@@ -66,9 +67,24 @@ DiagnosticScanner::DiagnosticScanner()
 
 DiagnosticScanner::~DiagnosticScanner() = default;
 
+void DiagnosticScanner::setUserPatterns(const UserPatterns &patterns)
+{
+    if (m_user) {
+        m_recognisers.erase(m_recognisers.begin());
+        m_user = nullptr;
+    }
+    if (patterns.isEmpty())
+        return;
+    auto user = std::make_unique<UserPatternRecogniser>(patterns);
+    m_user = user.get();
+    m_recognisers.insert(m_recognisers.begin(), std::move(user));
+}
+
 void DiagnosticScanner::clear(const QString &directory)
 {
     finishRecognisers();
+    if (m_user)
+        m_user->reset();
     m_state.clear();
     m_state.beginStep(-1, directory);
     m_partial.clear();
@@ -77,12 +93,12 @@ void DiagnosticScanner::clear(const QString &directory)
     m_inStep = false;
 }
 
-void DiagnosticScanner::beginStep(int step, const QString &directory)
+void DiagnosticScanner::beginStep(int step, const QString &directory, const QString &commandLine)
 {
     if (m_inStep)
         endStep();
     finishRecognisers();
-    m_state.beginStep(step, directory);
+    m_state.beginStep(step, directory, commandLine);
     m_inStep = true;
 }
 
@@ -146,7 +162,7 @@ void DiagnosticScanner::consume(QByteArrayView bytes, bool recognise)
     // text that is no tool's, and output without a colon or a Python frame.
     const bool unread = !recognise ? !m_partialRecognised
                                    : !partialMayHoldMessage(bytes) && !mayHoldMessages(bytes);
-    if (unread && !m_anyPending) {
+    if (unread && !m_anyPending && !m_user) {
         if (const auto *last = static_cast<const char *>(::memrchr(p, '\n', size_t(end - p)))) {
             m_line += std::count(p, last + 1, '\n');
             m_partial.clear();
@@ -163,8 +179,8 @@ void DiagnosticScanner::consume(QByteArrayView bytes, bool recognise)
         QByteArrayView piece(p, lineEnd - p);
         if (colon && colon < p)
             colon = static_cast<const char *>(std::memchr(p, ':', size_t(end - p)));
-        if (newline && m_partial.isEmpty() && !m_anyPending && (!colon || colon > newline) &&
-            !piece.startsWith("  File \"")) {
+        if (newline && m_partial.isEmpty() && !m_anyPending && !m_user &&
+            (!colon || colon > newline) && !piece.startsWith("  File \"")) {
             ++m_line;
             p = newline + 1;
             continue;
@@ -205,7 +221,7 @@ void DiagnosticScanner::scanLine(QByteArrayView line)
     // Only a recogniser that was offered a line can have changed its state.
     const bool pending = m_anyPending;
     // Escapes hold no colon, so the test holds before they are removed.
-    if (!pending && !worthALook(line))
+    if (!pending && !m_user && !worthALook(line))
         return;
     if (TerminalEscapes::present(line)) {
         TerminalEscapes::stripInto(line, m_stripped);

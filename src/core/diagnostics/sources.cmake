@@ -2,6 +2,8 @@
 target_sources(kestrune_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/backgroundscanner.cpp
     ${CMAKE_CURRENT_LIST_DIR}/backgroundscanner.h
+    ${CMAKE_CURRENT_LIST_DIR}/cmakeinvocation.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cmakeinvocation.h
     ${CMAKE_CURRENT_LIST_DIR}/cmakerecogniser.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cmakerecogniser.h
     ${CMAKE_CURRENT_LIST_DIR}/diagnostic.cpp
@@ -48,4 +50,10 @@ target_sources(kestrune_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/tablerecogniser.h
     ${CMAKE_CURRENT_LIST_DIR}/terminalescapes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/terminalescapes.h
-    ${CMAKE_CURRENT_LIST_DIR}/toolrecogniser.h)
+    ${CMAKE_CURRENT_LIST_DIR}/toolrecogniser.h
+    ${CMAKE_CURRENT_LIST_DIR}/userpattern.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/userpattern.h
+    ${CMAKE_CURRENT_LIST_DIR}/userpatternrecogniser.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/userpatternrecogniser.h
+    ${CMAKE_CURRENT_LIST_DIR}/userpatternstore.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/userpatternstore.h)
