@@ -1,6 +1,7 @@
 #include "app/shell/frmpreferences.h"
 
 #include "app/output/editorcommand.h"
+#include "app/shell/userpatternseditor.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -40,6 +41,8 @@ frmPreferences::frmPreferences(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(hint);
+    patterns = new UserPatternsEditor(this);
+    layout->addWidget(patterns);
     layout->addWidget(buttons);
 }
 
@@ -54,6 +57,9 @@ frmPreferences *frmPreferences::openOver(QWidget *parent)
 void frmPreferences::done(int result)
 {
     if (result == Accepted) {
+        if (!patterns->problem().isEmpty())
+            return;
+        patterns->store();
         const QString command = txtEditorCommand->text().trimmed();
         EditorCommand::store(command == EditorCommand::defaultCommand() ? QString() : command);
     }

@@ -4,10 +4,13 @@
 
 class QLineEdit;
 class QPushButton;
+class UserPatternsEditor;
 
-// File > Preferences...: the editor command that opens a file at a line.
-// Ok stores it (QSettings); a command equal to the default is not stored,
-// so that the default keeps following what is installed.
+// File > Preferences...: the editor command that opens a file at a line,
+// and the user's own output patterns (UserPatternsEditor). Ok stores them
+// (QSettings); a command equal to the default is not stored, so that the
+// default keeps following what is installed. Ok with an invalid pattern
+// keeps the dialog open and says what is wrong.
 class frmPreferences : public QDialog
 {
     Q_OBJECT
@@ -19,6 +22,7 @@ public:
     static frmPreferences *openOver(QWidget *parent);
 
     QLineEdit *txtEditorCommand;
+    UserPatternsEditor *patterns;
     QPushButton *cmdDefault;
     QPushButton *cmdOK;
     QPushButton *cmdCancel;

@@ -34,6 +34,16 @@ bool worthALook(QByteArrayView line)
            line.startsWith("  File \"");
 }
 
+// Whether the line starts a Python frame as shown: a carriage return goes
+// back to the start of the line, so what follows the last one counts.
+bool startsFrame(QByteArrayView line)
+{
+    if (const auto *back =
+            static_cast<const char *>(::memrchr(line.data(), '\r', size_t(line.size()))))
+        line = line.sliced(back + 1 - line.data());
+    return line.startsWith("  File \"");
+}
+
 // True unless bytes hold neither a colon nor the start of a Python frame.
 bool mayHoldMessages(QByteArrayView bytes)
 {
@@ -133,7 +143,9 @@ bool DiagnosticScanner::partialMayHoldMessage(QByteArrayView bytes) const
 {
     if (m_partial.isEmpty())
         return false;
-    if (m_partial.contains(':'))
+    // After a carriage return the line starts anew, perhaps as a frame
+    // whose start is in bytes.
+    if (m_partial.contains(':') || m_partial.contains('\r'))
         return true;
     const QByteArrayView frame("  File \"");
     if (m_partial.size() >= frame.size())
@@ -180,7 +192,7 @@ void DiagnosticScanner::consume(QByteArrayView bytes, bool recognise)
         if (colon && colon < p)
             colon = static_cast<const char *>(std::memchr(p, ':', size_t(end - p)));
         if (newline && m_partial.isEmpty() && !m_anyPending && !m_user &&
-            (!colon || colon > newline) && !piece.startsWith("  File \"")) {
+            (!colon || colon > newline) && !startsFrame(piece)) {
             ++m_line;
             p = newline + 1;
             continue;
