@@ -1,7 +1,10 @@
 #include "app/output/problemsview.h"
 
+#include "app/output/problemsfilter.h"
+#include "app/output/problemsfilterbar.h"
 #include "app/output/problemsmodel.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -17,6 +20,8 @@ constexpr int CoalesceMs = 50;
 ProblemsView::ProblemsView(QWidget *parent)
     : QWidget(parent)
     , m_model(new ProblemsModel(this))
+    , m_filter(new ProblemsFilter(m_model, this))
+    , m_filterBar(new ProblemsFilterBar(m_filter, this))
     , m_sorted(new QSortFilterProxyModel(this))
     , m_table(new QTableView(this))
     , m_counts(new QLabel(this))
@@ -25,7 +30,7 @@ ProblemsView::ProblemsView(QWidget *parent)
     m_counts->setObjectName(QStringLiteral("lblProblemCounts"));
     m_counts->setContentsMargins(4, 2, 4, 2);
     m_table->setObjectName(QStringLiteral("tblProblems"));
-    m_sorted->setSourceModel(m_model);
+    m_sorted->setSourceModel(m_filter);
     m_sorted->setSortRole(ProblemsModel::SortRole);
     m_table->setModel(m_sorted);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -52,14 +57,18 @@ ProblemsView::ProblemsView(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    layout->addWidget(m_counts);
+    auto *top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(m_counts);
+    top->addWidget(m_filterBar, 1);
+    layout->addLayout(top);
     layout->addWidget(m_table);
 
     m_catchUp.setSingleShot(true);
     connect(&m_catchUp, &QTimer::timeout, this, &ProblemsView::catchUp);
     connect(m_model, &ProblemsModel::countsChanged, this, &ProblemsView::updateCounts);
     connect(m_table, &QAbstractItemView::activated, this, [this](const QModelIndex &index) {
-        const QModelIndex source = m_sorted->mapToSource(index);
+        const QModelIndex source = m_filter->mapToSource(m_sorted->mapToSource(index));
         if (source.isValid())
             Q_EMIT problemActivated(source.row());
     });
@@ -96,10 +105,17 @@ void ProblemsView::selectProblem(qsizetype index)
 {
     if (index < 0 || index >= m_model->rowCount())
         return;
-    const QModelIndex row = m_sorted->mapFromSource(m_model->index(int(index), 0));
+    const QModelIndex row = viewIndex(int(index));
+    if (!row.isValid())
+        return; // filtered out
     m_table->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect |
                                                         QItemSelectionModel::Rows);
     m_table->scrollTo(row);
+}
+
+QModelIndex ProblemsView::viewIndex(int sourceRow) const
+{
+    return m_sorted->mapFromSource(m_filter->mapFromSource(m_model->index(sourceRow, 0)));
 }
 
 void ProblemsView::catchUp()

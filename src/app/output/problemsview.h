@@ -8,13 +8,16 @@
 
 #include <vector>
 
+class ProblemsFilter;
+class ProblemsFilterBar;
 class ProblemsModel;
 class QLabel;
 class QSortFilterProxyModel;
 class QTableView;
 
-// The problems list under the output: its counts ("2 errors, 5 warnings")
-// and a sortable table of severity, file:line, message and step. The rows
+// The problems list under the output: its counts ("2 errors, 5 warnings"),
+// a filter line (ProblemsFilterBar) and a sortable table of severity,
+// file:line, message and step. The rows
 // follow a growing list of diagnostics; noteGrowth() schedules them, and
 // they are added in batches from the event loop, so that a flood of
 // diagnostics leaves the window responsive. Double-click or Enter on a row
@@ -44,6 +47,7 @@ public:
     ProblemsModel *model() const { return m_model; }
     QTableView *table() const { return m_table; }
     QLabel *countsLabel() const { return m_counts; }
+    ProblemsFilterBar *filterBar() const { return m_filterBar; }
 
 Q_SIGNALS:
     // The user chose the diagnostic at index of the source list.
@@ -55,7 +59,12 @@ private:
     void catchUp();
     void updateCounts();
 
+    // The row of the table that shows source row, or an invalid index.
+    QModelIndex viewIndex(int sourceRow) const;
+
     ProblemsModel *m_model;
+    ProblemsFilter *m_filter;
+    ProblemsFilterBar *m_filterBar;
     QSortFilterProxyModel *m_sorted;
     QTableView *m_table;
     QLabel *m_counts;

@@ -1,0 +1,75 @@
+#include "app/output/problemsfilter.h"
+
+#include "app/output/problemsmodel.h"
+
+ProblemsFilter::ProblemsFilter(ProblemsModel *model, QObject *parent)
+    : QSortFilterProxyModel(parent)
+    , m_model(model)
+{
+    setSourceModel(model);
+    // Rows that arrive are filtered (and grouped) as they come.
+    setDynamicSortFilter(true);
+}
+
+bool ProblemsFilter::isFiltering() const
+{
+    return !m_text.isEmpty() || !m_shown[0] || !m_shown[1] || !m_shown[2];
+}
+
+void ProblemsFilter::setText(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed == m_text)
+        return;
+    m_text = trimmed;
+    invalidateFilter();
+}
+
+void ProblemsFilter::setSeverityShown(Diagnostic::Severity severity, bool shown)
+{
+    if (m_shown[int(severity)] == shown)
+        return;
+    m_shown[int(severity)] = shown;
+    invalidateFilter();
+}
+
+void ProblemsFilter::setGroupedByFile(bool grouped)
+{
+    if (m_grouped == grouped)
+        return;
+    m_grouped = grouped;
+    // Without grouping the rows keep the order they came in.
+    if (grouped)
+        sort(0);
+    else
+        sort(-1);
+}
+
+bool ProblemsFilter::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
+{
+    (void)sourceParent;
+    if (!isFiltering())
+        return true;
+    const Diagnostic &d = m_model->diagnostic(sourceRow);
+    if (!m_shown[int(d.severity)])
+        return false;
+    if (m_text.isEmpty())
+        return true;
+    return d.message.contains(m_text, Qt::CaseInsensitive) ||
+           d.path.contains(m_text, Qt::CaseInsensitive) ||
+           d.fileText.contains(m_text, Qt::CaseInsensitive) ||
+           d.scope.contains(m_text, Qt::CaseInsensitive);
+}
+
+bool ProblemsFilter::lessThan(const QModelIndex &left, const QModelIndex &right) const
+{
+    const Diagnostic &a = m_model->diagnostic(left.row());
+    const Diagnostic &b = m_model->diagnostic(right.row());
+    // Diagnostics without a file come last, as a group of their own.
+    if (a.path.isEmpty() != b.path.isEmpty())
+        return b.path.isEmpty();
+    const int byPath = a.path.compare(b.path);
+    if (byPath != 0)
+        return byPath < 0;
+    return left.row() < right.row();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/diagnostics/diagnostic.h"
+
+#include <QSortFilterProxyModel>
+
+class ProblemsModel;
+
+// What the problems list shows of its rows: those whose message, file or
+// scope holds the filter text (in any case) and whose severity is shown;
+// with grouping by file, the rows of each file together (files in order of
+// their paths, each file's rows in the order they came).
+class ProblemsFilter : public QSortFilterProxyModel
+{
+    Q_OBJECT
+
+public:
+    explicit ProblemsFilter(ProblemsModel *model, QObject *parent = nullptr);
+
+    void setText(const QString &text);
+    void setSeverityShown(Diagnostic::Severity severity, bool shown);
+    bool isSeverityShown(Diagnostic::Severity severity) const { return m_shown[int(severity)]; }
+    void setGroupedByFile(bool grouped);
+    bool isGroupedByFile() const { return m_grouped; }
+    // True when some row may be hidden.
+    bool isFiltering() const;
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
+
+private:
+    ProblemsModel *m_model;
+    QString m_text;
+    bool m_shown[3] = {true, true, true};
+    bool m_grouped = false;
+};
