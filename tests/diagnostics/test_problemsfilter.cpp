@@ -39,6 +39,7 @@ private Q_SLOTS:
     void textAndTogglesHideRows();
     void groupingByFileKeepsEachFilesOrder();
     void activatingAFilteredRowOpensItsDiagnostic();
+    void aRepeatedProblemSaysSo();
 
 private:
     QStringList shownMessages() const;
@@ -159,6 +160,15 @@ void TestProblemsFilter::activatingAFilteredRowOpensItsDiagnostic()
                  .data()
                  .toString(),
              QStringLiteral("'y' undeclared"));
+}
+
+void TestProblemsFilter::aRepeatedProblemSaysSo()
+{
+    m_source[0].repeats = 1;
+    m_source[1].repeats = 3;
+    QCOMPARE(shownMessages().mid(0, 3),
+             (QStringList{"expected ';' (again in a later step)",
+                          "unused variable 'x' (again in 3 later steps)", "declared here"}));
 }
 
 QTEST_MAIN(TestProblemsFilter)
