@@ -154,6 +154,8 @@ void TestScanner::everySplitPointGivesTheSameDiagnostics_data()
     // it is a frame line, whether or not the read ends after the return.
     QTest::newRow("frame after a carriage return, last line open")
         << QByteArray("\r  File \"x.py\", line 3, in f\nValueError: boom") << 1;
+    QTest::newRow("frame after a carriage return, no colon anywhere")
+        << QByteArray("\r  File \"x.py\", line 3\nKeyboardInterrupt") << 1;
     QTest::newRow("frame after a carriage return mid-line")
         << QByteArray("progress 10%\r  File \"x.py\", line 3\nValueError: boom\n") << 1;
     QTest::newRow("frame overwritten by a later return")
