@@ -185,6 +185,8 @@ void DiagnosticScanner::consume(QByteArrayView bytes, bool recognise)
     // The next colon of the bytes: a whole line before it has none and is
     // passed by with no look at its bytes (most lines of a build log).
     const char *colon = p;
+    // Only a line with a carriage return needs more than a look at its start.
+    const bool anyReturn = std::memchr(p, '\r', size_t(end - p)) != nullptr;
     while (p < end) {
         const auto *newline = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
         const char *lineEnd = newline ? newline : end;
@@ -192,7 +194,8 @@ void DiagnosticScanner::consume(QByteArrayView bytes, bool recognise)
         if (colon && colon < p)
             colon = static_cast<const char *>(std::memchr(p, ':', size_t(end - p)));
         if (newline && m_partial.isEmpty() && !m_anyPending && !m_user &&
-            (!colon || colon > newline) && !startsFrame(piece)) {
+            (!colon || colon > newline) && !piece.startsWith("  File \"") &&
+            !(anyReturn && startsFrame(piece))) {
             ++m_line;
             p = newline + 1;
             continue;
