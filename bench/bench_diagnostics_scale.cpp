@@ -18,6 +18,7 @@
 #include "benchwindow.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -179,6 +180,9 @@ int main(int argc, char **argv)
     const QString million = dir.filePath(QStringLiteral("million.log"));
     if (!dir.isValid() || !writeMixedLog(mixed) || !writeMillion(million))
         return fail("cannot write the logs");
+    // The runs' folder is a project's, not the bench's: bare names in the
+    // output are looked for below it.
+    QDir::setCurrent(dir.path());
 
     Execution runner;
     runner.Show();

@@ -6,9 +6,15 @@ ProblemsFilter::ProblemsFilter(ProblemsModel *model, QObject *parent)
     : QSortFilterProxyModel(parent)
     , m_model(model)
 {
-    setSourceModel(model);
-    // Rows that arrive are filtered (and grouped) as they come.
+    // Rows that arrive are filtered (and grouped) as they come. The source
+    // is set by the list while the filter is active.
     setDynamicSortFilter(true);
+}
+
+void ProblemsFilter::noteActivity(bool wasActive)
+{
+    if (wasActive != isActive())
+        Q_EMIT activeChanged(isActive());
 }
 
 bool ProblemsFilter::isFiltering() const
@@ -21,23 +27,29 @@ void ProblemsFilter::setText(const QString &text)
     const QString trimmed = text.trimmed();
     if (trimmed == m_text)
         return;
+    const bool wasActive = isActive();
     m_text = trimmed;
     invalidateFilter();
+    noteActivity(wasActive);
 }
 
 void ProblemsFilter::setSeverityShown(Diagnostic::Severity severity, bool shown)
 {
     if (m_shown[int(severity)] == shown)
         return;
+    const bool wasActive = isActive();
     m_shown[int(severity)] = shown;
     invalidateFilter();
+    noteActivity(wasActive);
 }
 
 void ProblemsFilter::setGroupedByFile(bool grouped)
 {
     if (m_grouped == grouped)
         return;
+    const bool wasActive = isActive();
     m_grouped = grouped;
+    noteActivity(wasActive);
     // Without grouping the rows keep the order they came in.
     if (grouped)
         sort(0);

@@ -24,12 +24,21 @@ public:
     bool isGroupedByFile() const { return m_grouped; }
     // True when some row may be hidden.
     bool isFiltering() const;
+    // True while it filters or groups: only then does the list need it (a
+    // proxy costs time on every row that arrives).
+    bool isActive() const { return isFiltering() || m_grouped; }
+
+Q_SIGNALS:
+    // isActive() changed; the list puts the filter in or takes it out.
+    void activeChanged(bool active);
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 
 private:
+    void noteActivity(bool wasActive);
+
     ProblemsModel *m_model;
     QString m_text;
     bool m_shown[3] = {true, true, true};

@@ -30,7 +30,8 @@ ProblemsView::ProblemsView(QWidget *parent)
     m_counts->setObjectName(QStringLiteral("lblProblemCounts"));
     m_counts->setContentsMargins(4, 2, 4, 2);
     m_table->setObjectName(QStringLiteral("tblProblems"));
-    m_sorted->setSourceModel(m_filter);
+    m_sorted->setSourceModel(m_model);
+    connect(m_filter, &ProblemsFilter::activeChanged, this, &ProblemsView::placeFilter);
     m_sorted->setSortRole(ProblemsModel::SortRole);
     m_table->setModel(m_sorted);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -68,7 +69,7 @@ ProblemsView::ProblemsView(QWidget *parent)
     connect(&m_catchUp, &QTimer::timeout, this, &ProblemsView::catchUp);
     connect(m_model, &ProblemsModel::countsChanged, this, &ProblemsView::updateCounts);
     connect(m_table, &QAbstractItemView::activated, this, [this](const QModelIndex &index) {
-        const QModelIndex source = m_filter->mapToSource(m_sorted->mapToSource(index));
+        const QModelIndex source = sourceIndex(index);
         if (source.isValid())
             Q_EMIT problemActivated(source.row());
     });
@@ -113,9 +114,29 @@ void ProblemsView::selectProblem(qsizetype index)
     m_table->scrollTo(row);
 }
 
+// Without a filter or grouping the sorting proxy reads the model itself.
+void ProblemsView::placeFilter(bool active)
+{
+    if (active) {
+        m_filter->setSourceModel(m_model);
+        m_sorted->setSourceModel(m_filter);
+    } else {
+        m_sorted->setSourceModel(m_model);
+        m_filter->setSourceModel(nullptr);
+    }
+}
+
 QModelIndex ProblemsView::viewIndex(int sourceRow) const
 {
-    return m_sorted->mapFromSource(m_filter->mapFromSource(m_model->index(sourceRow, 0)));
+    const QModelIndex row = m_model->index(sourceRow, 0);
+    return m_sorted->mapFromSource(
+        m_sorted->sourceModel() == m_filter ? m_filter->mapFromSource(row) : row);
+}
+
+QModelIndex ProblemsView::sourceIndex(const QModelIndex &viewRow) const
+{
+    const QModelIndex row = m_sorted->mapToSource(viewRow);
+    return m_sorted->sourceModel() == m_filter ? m_filter->mapToSource(row) : row;
 }
 
 void ProblemsView::catchUp()

@@ -61,6 +61,8 @@ private:
 
     // The row of the table that shows source row, or an invalid index.
     QModelIndex viewIndex(int sourceRow) const;
+    QModelIndex sourceIndex(const QModelIndex &viewRow) const;
+    void placeFilter(bool active);
 
     ProblemsModel *m_model;
     ProblemsFilter *m_filter;

@@ -116,7 +116,7 @@ DirectoryTracker::Resolved DirectoryTracker::resolveRelative(const QString &file
 
 DirectoryTracker::Resolved DirectoryTracker::findBaseName(const QString &file,
                                                           const Resolved &resolved,
-                                                          const QString &preferFolder)
+                                                          const QString &preferNextTo)
 {
     if (resolved.path.isEmpty() || resolved.state == 1 || file.contains(u'/'))
         return resolved;
@@ -132,8 +132,9 @@ DirectoryTracker::Resolved DirectoryTracker::findBaseName(const QString &file,
             below = m_filesBelow.insert(m_step, filesBelow(m_step));
         const QStringList paths = below->value(file);
         if (!paths.isEmpty()) {
+            const QString preferFolder = preferNextTo.left(preferNextTo.lastIndexOf(u'/'));
             qsizetype chosen = 0;
-            for (qsizetype i = 0; i < paths.size(); ++i) {
+            for (qsizetype i = 0; i < paths.size() && !preferFolder.isEmpty(); ++i) {
                 if (QFileInfo(paths.at(i)).path() == preferFolder) {
                     chosen = i;
                     break;

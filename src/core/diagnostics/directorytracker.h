@@ -26,7 +26,7 @@ public:
 
     // How far the search for a bare name looks below the step's folder.
     static constexpr int SearchDepth = 8;
-    static constexpr int SearchEntries = 50000;
+    static constexpr int SearchEntries = 20000;
 
     // Starts a step that runs in `directory` (absolute); forgets every
     // entered folder and what was found on disk.
@@ -49,10 +49,11 @@ public:
     // A bare base name ("calc.pas") that is not in the folder it resolved
     // to: the one file of that name below the step's folder (a search
     // bounded by SearchDepth and SearchEntries, done once per run and
-    // folder). Of several, the one in preferFolder, else the first; the
-    // others become candidates. Anything else is returned as it is.
+    // folder). Of several, the one in the folder of preferNextTo (a path),
+    // else the first; the others become candidates. Anything else is
+    // returned as it is.
     Resolved findBaseName(const QString &file, const Resolved &resolved,
-                          const QString &preferFolder);
+                          const QString &preferNextTo);
     // A new run: the files found below the folders are looked for anew.
     void forgetFiles() { m_filesBelow.clear(); }
 

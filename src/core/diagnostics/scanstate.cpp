@@ -16,7 +16,7 @@ void ScanState::beginStep(int step, const QString &directory, const QString &com
     // "cmake --build DIR" runs the build tool in DIR, which it does not
     // announce: the names it and the compilers print are relative to DIR.
     m_directories.reset(cmake.buildDirectory.isEmpty() ? directory : cmake.buildDirectory);
-    m_lastFolder.clear();
+    m_lastPath.clear();
 }
 
 QString ScanState::cmakeSourceDirectory() const
@@ -38,7 +38,7 @@ Diagnostic ScanState::located(const QString &file, int line, int column,
     d.fileText = file;
     DirectoryTracker::Resolved resolved = m_directories.resolve(file, makeLevel);
     if (makeLevel < -1)
-        resolved = m_directories.findBaseName(file, resolved, m_lastFolder);
+        resolved = m_directories.findBaseName(file, resolved, m_lastPath);
     d.path = resolved.path;
     d.fileState = resolved.state;
     d.candidates = resolved.candidates;
@@ -65,8 +65,9 @@ qsizetype ScanState::push(Diagnostic diagnostic)
 
 qsizetype ScanState::report(Diagnostic diagnostic)
 {
+    // Its folder is worked out only when a bare name needs it.
     if (!diagnostic.path.isEmpty())
-        m_lastFolder = diagnostic.path.section(u'/', 0, -2);
+        m_lastPath = diagnostic.path;
     if (diagnostic.scope.isEmpty() && !m_scope.isEmpty() && diagnostic.fileText == m_scopeFile)
         diagnostic.scope = m_scope;
     if (diagnostic.severity == Diagnostic::Severity::Note) {
@@ -200,7 +201,7 @@ void ScanState::clear()
 {
     m_directories.forgetFiles();
     m_cmakeSource.clear();
-    m_lastFolder.clear();
+    m_lastPath.clear();
     m_found.clear();
     m_base = 0;
     m_earlierKeys.clear();

@@ -95,7 +95,7 @@ private:
 
     DirectoryTracker m_directories;
     QString m_cmakeSource;
-    QString m_lastFolder; // of the step's last diagnostic with a file
+    QString m_lastPath; // of the step's last diagnostic with a file
     std::vector<Diagnostic> m_found;
     qsizetype m_base = 0; // the index of m_found's first (the rest went to m_sink)
     std::function<void(const Diagnostic &)> m_sink;
