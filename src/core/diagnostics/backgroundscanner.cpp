@@ -55,6 +55,9 @@ void BackgroundScanner::clear(const QString &directory)
     // A long list takes a while to free: the thread does it, not the one
     // that shows the output.
     auto old = std::make_shared<std::vector<Diagnostic>>(std::exchange(m_found, {}));
+    // A re-run lists as many again: room for them now spares the list being
+    // moved while it grows.
+    m_found.reserve(old->size());
     post(
         [directory, old](DiagnosticScanner &scanner) {
             old->clear();
