@@ -7,8 +7,10 @@
 #include "cli/problemreport.h"
 #include "cli/runneroptions.h"
 #include "core/diagnostics/logreader.h"
+#include "core/diagnostics/problemcomparison.h"
 #include "core/diagnostics/runrecorder.h"
 #include "core/diagnostics/userpatternstore.h"
+#include "core/project/fileaccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,7 +93,37 @@ UserPatterns userPatterns(const RunnerOptions &options)
 
 bool wanted(const RunnerOptions &options)
 {
-    return options.problems || options.annotations || !options.junitPath.isEmpty();
+    return options.problems || options.annotations || !options.junitPath.isEmpty() ||
+           !options.saveProblemsPath.isEmpty() || !options.baselinePath.isEmpty();
+}
+
+int compareWithBaseline(const RunnerOptions &options, const RunRecorder &recorder,
+                        OutputStream &errors)
+{
+    if (options.baselinePath.isEmpty())
+        return 0;
+    const QString prefix = RunnerOptions::programName() + QStringLiteral(": ");
+    QByteArray text;
+    QString error;
+    std::vector<ProblemComparison::Identity> before;
+    if (!FileAccess::readAll(options.baselinePath, &text, &error) ||
+        !DiagnosticJson::readProblems(text, &before, &error)) {
+        errors.write(prefix + QStringLiteral("cannot read the baseline ") + options.baselinePath +
+                     QStringLiteral(": ") + error + u'\n');
+        return 2;
+    }
+    std::vector<ProblemComparison::Identity> now;
+    for (const Diagnostic &d : recorder.diagnostics())
+        now.push_back(ProblemComparison::identityOf(d));
+    const ProblemComparison comparison = ProblemComparison::compare(before, now);
+    QString report =
+        prefix + QStringLiteral("against the baseline: ") + comparison.summary() + u'\n';
+    for (size_t i = 0; i < now.size(); ++i) {
+        if (comparison.isNew()[i])
+            report += QStringLiteral("new: ") + ProblemReport::line(recorder.diagnostics()[i]);
+    }
+    errors.write(report);
+    return comparison.newCount() > 0 ? 1 : 0;
 }
 
 bool write(const RunnerOptions &options, const RunRecorder &recorder, const QString &suiteName,
@@ -101,11 +133,23 @@ bool write(const RunnerOptions &options, const RunRecorder &recorder, const QStr
         writeLines(recorder, errors, &problemLine);
     if (options.annotations)
         writeLines(recorder, output, &annotationLine);
+    bool written = true;
+    if (!options.saveProblemsPath.isEmpty()) {
+        QByteArray lines;
+        for (const Diagnostic &d : recorder.diagnostics())
+            lines += DiagnosticJson::line(d);
+        QString error;
+        if (!FileAccess::writeAll(options.saveProblemsPath, lines, &error)) {
+            errors.write(RunnerOptions::programName() + QStringLiteral(": cannot write ") +
+                         options.saveProblemsPath + QStringLiteral(": ") + error + u'\n');
+            written = false;
+        }
+    }
     if (options.junitPath.isEmpty())
-        return true;
+        return written;
     QString error;
     if (JunitReport::write(options.junitPath, recorder, suiteName, &error))
-        return true;
+        return written;
     errors.write(RunnerOptions::programName() + QStringLiteral(": ") + error + u'\n');
     return false;
 }
@@ -116,9 +160,10 @@ int diagnose(const RunnerOptions &options, OutputStream &output, OutputStream &e
         QDir(options.directory.isEmpty() ? QDir::currentPath() : options.directory).absolutePath();
     RunRecorder recorder;
     recorder.setUserPatterns(userPatterns(options));
-    // Without a JUnit report, which lists them by step, each diagnostic is
+    // Without a report that needs them all (the JUnit report lists them by
+    // step, --save-problems writes them to a file), each diagnostic is
     // printed as soon as it is complete and then forgotten.
-    const bool streaming = options.junitPath.isEmpty();
+    const bool streaming = options.junitPath.isEmpty() && options.saveProblemsPath.isEmpty();
     QByteArray toOutput, toErrors;
     if (streaming) {
         recorder.setSink([&](const Diagnostic &d) {

@@ -50,11 +50,8 @@ void ProblemsFilter::setGroupedByFile(bool grouped)
     const bool wasActive = isActive();
     m_grouped = grouped;
     noteActivity(wasActive);
-    // Without grouping the rows keep the order they came in.
-    if (grouped)
-        sort(0);
-    else
-        sort(-1);
+    // Without grouping the rows keep the model's order.
+    QSortFilterProxyModel::sort(grouped ? 0 : -1);
 }
 
 bool ProblemsFilter::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
@@ -62,7 +59,7 @@ bool ProblemsFilter::filterAcceptsRow(int sourceRow, const QModelIndex &sourcePa
     (void)sourceParent;
     if (!isFiltering())
         return true;
-    const Diagnostic &d = m_model->diagnostic(sourceRow);
+    const Diagnostic &d = m_model->diagnostic(m_model->sourceIndex(sourceRow));
     if (!m_shown[int(d.severity)])
         return false;
     if (m_text.isEmpty())
@@ -75,8 +72,8 @@ bool ProblemsFilter::filterAcceptsRow(int sourceRow, const QModelIndex &sourcePa
 
 bool ProblemsFilter::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {
-    const Diagnostic &a = m_model->diagnostic(left.row());
-    const Diagnostic &b = m_model->diagnostic(right.row());
+    const Diagnostic &a = m_model->diagnostic(m_model->sourceIndex(left.row()));
+    const Diagnostic &b = m_model->diagnostic(m_model->sourceIndex(right.row()));
     // Diagnostics without a file come last, as a group of their own.
     if (a.path.isEmpty() != b.path.isEmpty())
         return b.path.isEmpty();
@@ -84,4 +81,12 @@ bool ProblemsFilter::lessThan(const QModelIndex &left, const QModelIndex &right)
     if (byPath != 0)
         return byPath < 0;
     return left.row() < right.row();
+}
+
+// The model sorts itself (a long list on another thread); the filter only
+// keeps each file's rows together when it groups them.
+void ProblemsFilter::sort(int column, Qt::SortOrder order)
+{
+    m_model->sort(column, order);
+    QSortFilterProxyModel::sort(m_grouped ? 0 : -1);
 }

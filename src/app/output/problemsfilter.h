@@ -9,7 +9,7 @@ class ProblemsModel;
 // What the problems list shows of its rows: those whose message, file or
 // scope holds the filter text (in any case) and whose severity is shown;
 // with grouping by file, the rows of each file together (files in order of
-// their paths, each file's rows in the order they came).
+// their paths, each file's rows in the model's order).
 class ProblemsFilter : public QSortFilterProxyModel
 {
     Q_OBJECT
@@ -27,6 +27,7 @@ public:
     // True while it filters or groups: only then does the list need it (a
     // proxy costs time on every row that arrives).
     bool isActive() const { return isFiltering() || m_grouped; }
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 Q_SIGNALS:
     // isActive() changed; the list puts the filter in or takes it out.

@@ -8,7 +8,6 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -22,18 +21,17 @@ ProblemsView::ProblemsView(QWidget *parent)
     , m_model(new ProblemsModel(this))
     , m_filter(new ProblemsFilter(m_model, this))
     , m_filterBar(new ProblemsFilterBar(m_filter, this))
-    , m_sorted(new QSortFilterProxyModel(this))
     , m_table(new QTableView(this))
     , m_counts(new QLabel(this))
 {
     setObjectName(QStringLiteral("problemsView"));
+    m_standardFont = font();
     m_counts->setObjectName(QStringLiteral("lblProblemCounts"));
     m_counts->setContentsMargins(4, 2, 4, 2);
     m_table->setObjectName(QStringLiteral("tblProblems"));
-    m_sorted->setSourceModel(m_model);
+    // The model sorts itself: a long list on another thread.
+    m_table->setModel(m_model);
     connect(m_filter, &ProblemsFilter::activeChanged, this, &ProblemsView::placeFilter);
-    m_sorted->setSortRole(ProblemsModel::SortRole);
-    m_table->setModel(m_sorted);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -69,11 +67,22 @@ ProblemsView::ProblemsView(QWidget *parent)
     connect(&m_catchUp, &QTimer::timeout, this, &ProblemsView::catchUp);
     connect(m_model, &ProblemsModel::countsChanged, this, &ProblemsView::updateCounts);
     connect(m_table, &QAbstractItemView::activated, this, [this](const QModelIndex &index) {
-        const QModelIndex source = sourceIndex(index);
-        if (source.isValid())
-            Q_EMIT problemActivated(source.row());
+        const int source = sourceIndex(index);
+        if (source >= 0)
+            Q_EMIT problemActivated(source);
     });
     updateCounts();
+}
+
+void ProblemsView::setZoomSteps(int steps)
+{
+    if (steps == m_zoomSteps)
+        return;
+    m_zoomSteps = steps;
+    QFont zoomed = m_standardFont;
+    zoomed.setPointSizeF(qMax(1.0, m_standardFont.pointSizeF() + steps));
+    setFont(zoomed); // the table and the counts inherit it
+    m_table->verticalHeader()->setDefaultSectionSize(QFontMetrics(zoomed).height() + 4);
 }
 
 void ProblemsView::setSource(const std::vector<Diagnostic> *source)
@@ -114,29 +123,29 @@ void ProblemsView::selectProblem(qsizetype index)
     m_table->scrollTo(row);
 }
 
-// Without a filter or grouping the sorting proxy reads the model itself.
+// Without a filter or grouping the table reads the model itself: a proxy
+// costs time on every row that arrives.
 void ProblemsView::placeFilter(bool active)
 {
     if (active) {
         m_filter->setSourceModel(m_model);
-        m_sorted->setSourceModel(m_filter);
+        m_table->setModel(m_filter);
     } else {
-        m_sorted->setSourceModel(m_model);
+        m_table->setModel(m_model);
         m_filter->setSourceModel(nullptr);
     }
 }
 
-QModelIndex ProblemsView::viewIndex(int sourceRow) const
+QModelIndex ProblemsView::viewIndex(int sourceIndex) const
 {
-    const QModelIndex row = m_model->index(sourceRow, 0);
-    return m_sorted->mapFromSource(
-        m_sorted->sourceModel() == m_filter ? m_filter->mapFromSource(row) : row);
+    const QModelIndex row = m_model->index(m_model->rowOf(sourceIndex), 0);
+    return m_table->model() == m_filter ? m_filter->mapFromSource(row) : row;
 }
 
-QModelIndex ProblemsView::sourceIndex(const QModelIndex &viewRow) const
+int ProblemsView::sourceIndex(const QModelIndex &viewRow) const
 {
-    const QModelIndex row = m_sorted->mapToSource(viewRow);
-    return m_sorted->sourceModel() == m_filter ? m_filter->mapToSource(row) : row;
+    const QModelIndex row = m_table->model() == m_filter ? m_filter->mapToSource(viewRow) : viewRow;
+    return row.isValid() ? m_model->sourceIndex(row.row()) : -1;
 }
 
 void ProblemsView::catchUp()

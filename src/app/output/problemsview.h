@@ -12,16 +12,13 @@ class ProblemsFilter;
 class ProblemsFilterBar;
 class ProblemsModel;
 class QLabel;
-class QSortFilterProxyModel;
 class QTableView;
 
 // The problems list under the output: its counts ("2 errors, 5 warnings"),
-// a filter line (ProblemsFilterBar) and a sortable table of severity,
-// file:line, message and step. The rows
-// follow a growing list of diagnostics; noteGrowth() schedules them, and
-// they are added in batches from the event loop, so that a flood of
-// diagnostics leaves the window responsive. Double-click or Enter on a row
-// activates its diagnostic.
+// a filter line (ProblemsFilterBar) and a sortable table of severity, file:line, message and step.
+// The rows follow a growing list of diagnostics; noteGrowth() schedules them, and they are added in
+// batches from the event loop, so that a flood of diagnostics leaves the window responsive.
+// Double-click or Enter on a row activates its diagnostic.
 class ProblemsView : public QWidget
 {
     Q_OBJECT
@@ -41,6 +38,10 @@ public:
     // Selects and shows the row of the source's diagnostic index (once it is
     // shown at all).
     void selectProblem(qsizetype index);
+    // Shows the list steps points larger (smaller) than the standard font,
+    // as the output above it is zoomed.
+    void setZoomSteps(int steps);
+    int zoomSteps() const { return m_zoomSteps; }
     // True while rows wait to be added.
     bool isCatchingUp() const { return m_catchUp.isActive(); }
 
@@ -59,17 +60,19 @@ private:
     void catchUp();
     void updateCounts();
 
-    // The row of the table that shows source row, or an invalid index.
-    QModelIndex viewIndex(int sourceRow) const;
-    QModelIndex sourceIndex(const QModelIndex &viewRow) const;
+    // The table's row of the source's diagnostic index (invalid when the
+    // filter hides it), and the diagnostic index of a table row (or -1).
+    QModelIndex viewIndex(int sourceIndex) const;
+    int sourceIndex(const QModelIndex &viewRow) const;
     void placeFilter(bool active);
 
     ProblemsModel *m_model;
     ProblemsFilter *m_filter;
     ProblemsFilterBar *m_filterBar;
-    QSortFilterProxyModel *m_sorted;
     QTableView *m_table;
     QLabel *m_counts;
     QTimer m_catchUp;
     QElapsedTimer m_sinceCatchUp;
+    QFont m_standardFont;
+    int m_zoomSteps = 0;
 };

@@ -2,15 +2,18 @@
 
 #include <QDialog>
 
+class QFontComboBox;
 class QLineEdit;
+class QSpinBox;
 class QPushButton;
 class UserPatternsEditor;
 
 // File > Preferences...: the editor command that opens a file at a line,
-// and the user's own output patterns (UserPatternsEditor). Ok stores them
-// (QSettings); a command equal to the default is not stored, so that the
-// default keeps following what is installed. Ok with an invalid pattern
-// keeps the dialog open and says what is wrong.
+// the output's font (fixed-pitch families only), and the user's own output
+// patterns (UserPatternsEditor). Ok stores them (QSettings); a command or
+// font equal to the default is not stored, so that the default keeps
+// following what is installed. Ok with an invalid pattern keeps the dialog
+// open and says what is wrong.
 class frmPreferences : public QDialog
 {
     Q_OBJECT
@@ -22,6 +25,8 @@ public:
     static frmPreferences *openOver(QWidget *parent);
 
     QLineEdit *txtEditorCommand;
+    QFontComboBox *cboOutputFont;
+    QSpinBox *spnOutputFontSize;
     UserPatternsEditor *patterns;
     QPushButton *cmdDefault;
     QPushButton *cmdOK;
@@ -29,4 +34,8 @@ public:
 
 protected:
     void done(int result) override;
+
+private:
+    void showOutputFont(const QFont &font);
+    void storeOutputFont() const;
 };
