@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/diagnostics/userpattern.h"
+
 #include <QString>
 
 class OutputStream;
@@ -15,6 +17,10 @@ namespace CiReports {
 // log to read, or the file that standard output or error goes to (as
 // /dev/stdout is). Empty when it can.
 QString reportPathRefusal(const RunnerOptions &options);
+
+// The patterns of the user's own: those of the preferences, then those of
+// --pattern.
+UserPatterns userPatterns(const RunnerOptions &options);
 
 // True when options ask for a report, so that the run must be recorded.
 bool wanted(const RunnerOptions &options);

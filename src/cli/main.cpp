@@ -89,6 +89,7 @@ int carryOut(const RunnerOptions &options, ProjectRoots &project, OutputStream &
     if (!CiReports::wanted(options))
         return run.exec(built.entries, options.failFast);
     RunRecorder recorder;
+    recorder.setUserPatterns(CiReports::userPatterns(options));
     run.setRecorder(&recorder);
     const int status = run.exec(built.entries, options.failFast);
     const bool written = CiReports::write(

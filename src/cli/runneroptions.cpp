@@ -1,5 +1,7 @@
 #include "cli/runneroptions.h"
 
+#include "core/diagnostics/userpattern.h"
+
 #include "core/model/titles.h"
 
 #include <QCommandLineParser>
@@ -145,7 +147,20 @@ output, one JSON object a line:
 names resolve against --directory DIR (default: the current directory) and
 the "cd" banners of the log. The reports above may be added; with
 --annotations=github the annotations take the place of the JSON lines.
-Exit status of --diagnose: 0, or 2 when LOG cannot be read.
+The log is read as it comes: each diagnostic is printed once it is complete
+(with --junit, after the log), and memory does not grow with the log.
+--pattern REGEX (repeatable) adds a pattern of the user's own, tried before
+the built-in recognisers, in a run and with --diagnose (see below).
+User patterns: File > Preferences of the window lists patterns of the
+user's own, which kestrune-run uses too; --pattern adds more. Each is a
+regular expression over a whole line with the named groups file, line,
+column, severity and message, e.g.
+  --pattern '^(?<file>[^:]+)@(?<line>\d+) (?<severity>\w+): (?<message>.*)$'
+A line without a severity group is an error; a line without a message group
+is its own message. An invalid expression is refused (exit status 2).
+Exit status of --diagnose: 1 when it found an error, 0 when it found none
+(warnings and notes alone give 0), 2 when LOG cannot be read; so that
+"make 2>&1 | kestrune-run --diagnose -" fails a CI job by itself.
 
 Exit status: 0 when every step started and ended with exit code 0 (and after
 --list, --dry-run, --help, --version); 1 when a step failed to start, ended
@@ -223,6 +238,11 @@ struct Parser
     QCommandLineOption directory{QStringLiteral("directory"),
                                  QStringLiteral("The folder LOG's run started in."),
                                  QStringLiteral("DIR")};
+    QCommandLineOption pattern{
+        QStringLiteral("pattern"),
+        QStringLiteral("Also read the output's lines matching REGEX (named groups file, line, "
+                       "column, severity, message) as diagnostics (repeatable)."),
+        QStringLiteral("REGEX")};
     QCommandLineOption color{QStringLiteral("color"),
                              QStringLiteral("Pass the steps' colour and other escape sequences "
                                             "through (always), take them out (never) or pass "
@@ -240,7 +260,7 @@ struct Parser
             modMain::ApplicationTitle() + QStringLiteral(") without a window."));
         parser.addOptions({help, version, dryRun, list, set, failFast, only, color, terminal});
         parser.addOptions(
-            {problems, annotations, junit, saveProblems, baseline, diagnose, directory});
+            {problems, annotations, junit, saveProblems, baseline, diagnose, directory, pattern});
         parser.addOptions({watch, watchIgnore});
         parser.addPositionalArgument(QStringLiteral("PROJECT.kst"),
                                      QStringLiteral("The project file to run."));
@@ -294,6 +314,14 @@ bool readReports(const Parser &p, const QStringList &positional, RunnerOptions &
             return false;
         }
         options.annotations = true;
+    }
+    for (const QString &expression : p.parser.values(p.pattern)) {
+        const QString problem = UserPattern::problemOf(expression);
+        if (!problem.isEmpty()) {
+            *error = QStringLiteral("--pattern '") + expression + QStringLiteral("': ") + problem;
+            return false;
+        }
+        options.patterns.append(expression);
     }
     options.junitPath = p.parser.value(p.junit);
     if (p.parser.isSet(p.junit) && options.junitPath.isEmpty()) {

@@ -3,6 +3,7 @@
 #include "app/output/editorcommand.h"
 #include "app/output/outputfont.h"
 #include "app/run/runsettings.h"
+#include "app/shell/userpatternseditor.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -68,6 +69,8 @@ frmPreferences::frmPreferences(QWidget *parent)
     form->addRow(QString(), chkStepsOnTerminal);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
+    patterns = new UserPatternsEditor(this);
+    layout->addWidget(patterns);
     layout->addWidget(buttons);
 }
 
@@ -82,6 +85,9 @@ frmPreferences *frmPreferences::openOver(QWidget *parent)
 void frmPreferences::done(int result)
 {
     if (result == Accepted) {
+        if (!patterns->problem().isEmpty())
+            return;
+        patterns->store();
         const QString command = txtEditorCommand->text().trimmed();
         EditorCommand::store(command == EditorCommand::defaultCommand() ? QString() : command);
         storeOutputFont();
