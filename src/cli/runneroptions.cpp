@@ -177,7 +177,7 @@ struct Parser
     {
         parser.setApplicationDescription(
             QStringLiteral("Carries out the active compilers of a Kestrune project (") +
-            modMain::ApplicationTitle() + QStringLiteral(") without a window."));
+            Titles::ApplicationTitle() + QStringLiteral(") without a window."));
         parser.addOptions({help, version, dryRun, list, set, failFast, only, color});
         parser.addOptions({problems, annotations, junit, diagnose, directory});
         parser.addPositionalArgument(QStringLiteral("PROJECT.kst"),
@@ -275,7 +275,7 @@ RunnerOptions RunnerOptions::parse(const QStringList &arguments)
     }
     if (p.parser.isSet(p.version)) {
         options.action = Action::Version;
-        options.text = programName() + QStringLiteral(" (") + modMain::ApplicationTitle() +
+        options.text = programName() + QStringLiteral(" (") + Titles::ApplicationTitle() +
                        QStringLiteral(")\n");
         return options;
     }

@@ -11,6 +11,7 @@
 #include "core/model/nodekey.h"
 #include "core/run/groupstopper.h"
 #include "kestrune_version.h"
+#include "mainwindowfixture.h"
 #include "processprobe.h"
 #include "runtexts.h"
 #include "scriptedtoolkit.h"
@@ -158,7 +159,7 @@ void TestRunControl::secondRunLeavesTheRunAlone()
     addCompiler({Helper, "print", "second\n"});
     app()->Refresh();
     app()->form()->tvwContent->selectNode(
-        app()->form()->tvwContent->nodeByKey(modMain::BuildNodeKey(2, 0, 0)));
+        app()->form()->tvwContent->nodeByKey(NodeKey::BuildNodeKey(2, 0, 0)));
     qint64 held = 0;
     releaseLater(&scope);
     QString logBefore, logAfter, captionDuring;
@@ -167,7 +168,7 @@ void TestRunControl::secondRunLeavesTheRunAlone()
         if (!(held = heldPid()))
             return false;
         logBefore = runner()->form()->txtOutput->text();
-        captionDuring = app()->form()->windowTitle();
+        captionDuring = MainWindowFixture::shownCaption(app()->form());
         m_toolkit->answerMessage(MsgAnswer::No);
         QTest::keyClick(app()->form(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         logAfter = runner()->form()->txtOutput->text();
@@ -186,7 +187,7 @@ void TestRunControl::secondRunLeavesTheRunAlone()
     QVERIFY(busyAfter);
     QCOMPARE(captionDuring,
              QStringLiteral("New File - Kestrune " KESTRUNE_VERSION_STRING " [running]"));
-    QCOMPARE(app()->form()->windowTitle(),
+    QCOMPARE(MainWindowFixture::shownCaption(app()->form()),
              QStringLiteral("New File - Kestrune " KESTRUNE_VERSION_STRING));
     QVERIFY(text().startsWith(steady(logBefore)));
     QVERIFY2(text().endsWith(banner(helperLine({"print", "second\n"}), "success") + "second\n" +
@@ -360,9 +361,9 @@ void TestRunControl::stopAtFirstFailureIsRemembered()
 void TestRunControl::runSelected_data()
 {
     QTest::addColumn<QString>("selected");
-    QTest::newRow("compiler") << modMain::BuildNodeKey(2, 0, 0);
-    QTest::newRow("parameter") << modMain::BuildNodeKey(2, 1, 0);
-    QTest::newRow("value") << modMain::BuildNodeKey(2, 1, 1);
+    QTest::newRow("compiler") << NodeKey::BuildNodeKey(2, 0, 0);
+    QTest::newRow("parameter") << NodeKey::BuildNodeKey(2, 1, 0);
+    QTest::newRow("value") << NodeKey::BuildNodeKey(2, 1, 1);
 }
 
 // Only the compiler that the selection is in runs, with the banners and
@@ -411,7 +412,7 @@ void TestRunControl::runKeysWorkInTheOutputWindow()
     addCompiler({Helper, "print", "once"});
     app()->Refresh();
     app()->form()->tvwContent->selectNode(
-        app()->form()->tvwContent->nodeByKey(modMain::BuildNodeKey(2, 0, 0)));
+        app()->form()->tvwContent->nodeByKey(NodeKey::BuildNodeKey(2, 0, 0)));
     app()->Run();
     QTRY_VERIFY(!app()->IsBusy());
     frmExec *output = runner()->form();

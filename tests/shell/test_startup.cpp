@@ -8,6 +8,7 @@
 #include "applicationprobe.h"
 #include "core/model/datanodes.h"
 #include "kestrune_version.h"
+#include "mainwindowfixture.h"
 #include "scriptedtoolkit.h"
 
 #include <QAction>
@@ -62,7 +63,8 @@ void TestStartup::startsInNoProjectState()
 {
     frmMain *f = app()->form();
     QVERIFY(f->isVisible());
-    QCOMPARE(f->windowTitle(), QStringLiteral("Kestrune " KESTRUNE_VERSION_STRING));
+    QCOMPARE(MainWindowFixture::shownCaption(f),
+             QStringLiteral("Kestrune " KESTRUNE_VERSION_STRING));
     QCOMPARE(f->tabContent->tabCount(), 2);
     QCOMPARE(f->tabContent->tabCaption(1), QStringLiteral("Compilers"));
     QCOMPARE(f->tabContent->tabCaption(2), QStringLiteral("Variables"));

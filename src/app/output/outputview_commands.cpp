@@ -126,7 +126,7 @@ void OutputView::saveOutputAs()
     if (!saveOutput(dialog.FileName(), &error)) {
         Messages::show(tr("The output could not be saved to %1:\n%2")
                            .arg(QDir::toNativeSeparators(dialog.FileName()), error),
-                       MsgButtons::Ok, MsgIcon::Critical, modMain::ApplicationTitle());
+                       MsgButtons::Ok, MsgIcon::Critical, Titles::ApplicationTitle());
     }
 }
 

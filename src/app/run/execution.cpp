@@ -26,7 +26,7 @@ Execution::Execution(TitleSource documentTitle)
     pobjForm = new frmExec();
     connect(pobjForm, &frmExec::queryUnload, this, &Execution::pobjForm_QueryUnload);
     connect(pobjForm, &frmExec::resized, this, &Execution::pobjForm_Resize);
-    pobjForm->setWindowTitle(QStringLiteral("[Output] - ") + modMain::ApplicationTitle());
+    pobjForm->setWindowTitle(QStringLiteral("[Output] - ") + Titles::ApplicationTitle());
     pobjFormTmrTick = pobjForm->tmrTick;
     connect(pobjFormTmrTick, &QTimer::timeout, this, &Execution::pobjFormTmrTick_Timer);
     pobjFormTmrTick->setInterval(TickIntervalMs);
@@ -152,7 +152,7 @@ void Execution::setCaption()
 {
     if (!pobjForm || m_shownTitle.isNull())
         return;
-    QString caption = m_shownTitle + QStringLiteral(" - [Output] - ") + modMain::ApplicationTitle();
+    QString caption = m_shownTitle + QStringLiteral(" - [Output] - ") + Titles::ApplicationTitle();
     if (!m_runNote.isEmpty())
         caption += QStringLiteral(" [") + m_runNote + u']';
     pobjForm->setWindowTitle(caption);
@@ -258,7 +258,7 @@ void Execution::onStepEnded(const ChildOutcome &outcome)
 void Execution::refuseWhileRunning()
 {
     Messages::show(Banner::stillRunning(), MsgButtons::Ok, MsgIcon::Exclamation,
-                   modMain::ApplicationTitle());
+                   Titles::ApplicationTitle());
 }
 
 void Execution::ShowIfHidden()
