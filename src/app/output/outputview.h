@@ -117,11 +117,8 @@ public:
     qsizetype currentMatch() const;
 
     // Pane commands (outputview_commands.cpp).
-    // Asks for a file and writes the shown text to it in one go (a failure
-    // leaves an existing file as it was); errors are shown.
+    // Asks the view's owner to save the shown text (saveRequested).
     void saveOutputAs();
-    // Writes the shown text to path; false with the reason in *error.
-    bool saveOutput(const QString &path, QString *error) const;
     void setFollowsEnd(bool follow);
     void zoomIn();
     void zoomOut();
@@ -141,6 +138,9 @@ Q_SIGNALS:
     void followsEndChanged(bool follow);
     // The link under the pointer changed; line is -1 when there is none.
     void linkHovered(qsizetype line);
+    // "Save output as…" was chosen: the owner asks for a file and writes
+    // buffer().shownUtf8() to it.
+    void saveRequested();
 
 protected:
     bool event(QEvent *event) override;

@@ -1,15 +1,18 @@
 #include "app/run/execution.h"
 
+#include "app/common/filedialog.h"
 #include "app/output/frmexec.h"
 #include "app/output/outputproblems.h"
 #include "app/output/outputview.h"
 #include "app/output/problemsview.h"
 #include "core/model/messagesink.h"
 #include "core/model/titles.h"
+#include "core/project/fileaccess.h"
 #include "core/run/banner.h"
 #include "core/run/runtranscript.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 #include <QTimer>
 
@@ -34,6 +37,7 @@ Execution::Execution(TitleSource documentTitle)
     pobjFormTxtOutput = pobjForm->txtOutput;
     connect(pobjFormTxtOutput, &OutputView::contextMenuAboutToShow, this,
             &Execution::pobjFormTxtOutput_ContextMenu);
+    connect(pobjFormTxtOutput, &OutputView::saveRequested, this, &Execution::saveOutputAs);
     // However the view is emptied, Output() keeps what the child wrote.
     connect(pobjFormTxtOutput, &OutputView::aboutToClear, this, [this] {
         pstrOutput.keep(pobjFormTxtOutput->buffer());
@@ -204,6 +208,30 @@ void Execution::pobjFormTxtOutput_ContextMenu(QMenu *menu)
         return;
     menu->addSeparator();
     menu->addAction(m_stopAction);
+}
+
+void Execution::saveOutputAs()
+{
+    if (!pobjFormTxtOutput)
+        return;
+    FileDialog dialog;
+    FileDialogSettings &settings = dialog.settings();
+    settings.title = tr("Save output as");
+    settings.defaultExtension = QStringLiteral(".txt");
+    settings.filter = tr("Text files (*.txt)|*.txt|All files (*)|*");
+    settings.pathMustExist = true;
+    settings.overwritePrompt = true;
+    settings.hideReadOnly = true;
+    dialog.ShowSave();
+    if (dialog.Cancelled())
+        return;
+    // Written in one go: a failure leaves an existing file as it was.
+    QString error;
+    if (!FileAccess::writeAll(dialog.FileName(), pobjFormTxtOutput->buffer().shownUtf8(), &error)) {
+        Messages::show(tr("The output could not be saved to %1:\n%2")
+                           .arg(QDir::toNativeSeparators(dialog.FileName()), error),
+                       MsgButtons::Ok, MsgIcon::Critical, Titles::ApplicationTitle());
+    }
 }
 
 void Execution::onStarted()

@@ -91,6 +91,7 @@ private:
     void pobjForm_Resize();
     void pobjFormTmrTick_Timer();
     void pobjFormTxtOutput_ContextMenu(QMenu *menu);
+    void saveOutputAs();
     void connectEngine();
     void onProcessStarted();
     void onProcessNotStarted(int error, bool pipes);
