@@ -41,7 +41,7 @@ Execution::Execution(TitleSource documentTitle)
     // However the view is emptied, Output() keeps what the child wrote.
     connect(pobjFormTxtOutput, &OutputView::aboutToClear, this, [this] {
         pstrOutput.keep(pobjFormTxtOutput->buffer());
-        m_viewAtLineStart = true;
+        m_transcript = RunTranscript();
         m_diagnostics.clear();
     });
     connectEngine();
@@ -79,9 +79,8 @@ void Execution::connectEngine()
             [](const QString &message) { Messages::show(message, MsgButtons::Ok, MsgIcon::None); });
     connect(&m_engine, &RunEngine::outputReady, this, &Execution::onOutput);
     connect(&m_engine, &RunEngine::stepEnded, this, &Execution::onStepEnded);
-    connect(&m_engine, &RunEngine::summarized, this, [this](const QString &line) {
-        appendToView(RunTranscript::ownLine(line, m_viewAtLineStart));
-    });
+    connect(&m_engine, &RunEngine::summarized, this,
+            [this](const QString &line) { appendToView(m_transcript.summary(line)); });
     connect(&m_engine, &RunEngine::finished, this, &Execution::onFinished);
 }
 
@@ -89,7 +88,7 @@ void Execution::Clear()
 {
     if (pobjFormTxtOutput)
         pobjFormTxtOutput->clear();
-    m_viewAtLineStart = true;
+    m_transcript = RunTranscript();
     m_diagnostics.clear();
 }
 
@@ -98,8 +97,7 @@ void Execution::Echo(const QString &Issue, const QString &Success)
     ShowIfHidden();
     if (!pobjFormTxtOutput)
         return;
-    const QByteArray banner =
-        Banner::echoText(pobjFormTxtOutput->length() == 0, Issue, Success).toUtf8();
+    const QByteArray banner = m_transcript.banner(Issue, Success);
     m_diagnostics.banner(Issue, Success, banner);
     appendCounted(banner);
     // Only here: moving the caret drops a selection the user may be making
@@ -279,7 +277,7 @@ void Execution::onStepEnded(const ChildOutcome &outcome)
     // A character left incomplete at the very end shows as U+FFFD.
     appendChildOutput(m_viewDecoder.finishBytes());
     m_diagnostics.stepEnded();
-    appendToView(Banner::stepEnded(outcome, m_viewAtLineStart));
+    appendToView(m_transcript.stepEnded(outcome));
     Q_EMIT runningChanged(false);
 }
 
@@ -307,7 +305,6 @@ void Execution::appendCounted(const QByteArray &bytes)
     if (bytes.isEmpty() || !pobjFormTxtOutput)
         return;
     pobjFormTxtOutput->appendUtf8(bytes);
-    m_viewAtLineStart = bytes.endsWith('\n');
 }
 
 void Execution::appendChildOutput(const QByteArray &bytes)
@@ -316,11 +313,7 @@ void Execution::appendChildOutput(const QByteArray &bytes)
         return;
     const qint64 from = pobjFormTxtOutput->buffer().size();
     // The diagnostics were given the child's bytes as they came.
+    m_transcript.noteOutput(bytes);
     appendCounted(bytes);
     pstrOutput.noteAppended(from, pobjFormTxtOutput->buffer().size());
-}
-
-void Execution::appendToView(const QString &text)
-{
-    appendToView(text.toUtf8());
 }

@@ -4,6 +4,7 @@
 #include "core/run/argumentlist.h"
 #include "core/run/childoutputranges.h"
 #include "core/run/runengine.h"
+#include "core/run/runtranscript.h"
 #include "core/run/utf8streamdecoder.h"
 
 #include <QByteArray>
@@ -104,7 +105,6 @@ private:
     void setCaption();
     void appendToView(const QByteArray &bytes);
     void appendChildOutput(const QByteArray &bytes);
-    void appendToView(const QString &text);
     void appendCounted(const QByteArray &bytes);
 
     frmExec *pobjForm = nullptr;
@@ -123,7 +123,8 @@ private:
     // Splits the output at character boundaries for the view, so that a
     // banner never lands between the bytes of one character.
     Utf8StreamDecoder m_viewDecoder;
-    bool m_viewAtLineStart = true;
+    // Kestrune's own lines placed as kestrune-run places them.
+    RunTranscript m_transcript;
     QPointer<QAction> m_stopAction;
     // The diagnostics of the shown text, and the problems list that shows them.
     OutputDiagnostics m_diagnostics;
