@@ -32,8 +32,8 @@ Execution::Execution(TitleSource documentTitle)
     pobjForm->setWindowTitle(QStringLiteral("[Output] - ") + Titles::ApplicationTitle());
     pobjFormTmrTick = pobjForm->tmrTick;
     connect(pobjFormTmrTick, &QTimer::timeout, this, &Execution::pobjFormTmrTick_Timer);
+    // The tick runs only while a run is under way: an idle program sleeps.
     pobjFormTmrTick->setInterval(TickIntervalMs);
-    pobjFormTmrTick->start();
     pobjFormTxtOutput = pobjForm->txtOutput;
     connect(pobjFormTxtOutput, &OutputView::contextMenuAboutToShow, this,
             &Execution::pobjFormTxtOutput_ContextMenu);
@@ -234,6 +234,8 @@ void Execution::saveOutputAs()
 
 void Execution::onStarted()
 {
+    if (pobjFormTmrTick)
+        pobjFormTmrTick->start();
     m_runMode = m_engine.mode() == RunEngine::Mode::Run;
     if (m_runMode) {
         m_runNote = QStringLiteral("running");
@@ -244,6 +246,8 @@ void Execution::onStarted()
 
 void Execution::onFinished(const RunEngine::Summary &summary)
 {
+    if (pobjFormTmrTick)
+        pobjFormTmrTick->stop();
     if (pobjFormTxtOutput)
         pobjFormTxtOutput->flushPendingUpdate();
     if (m_runMode) {
