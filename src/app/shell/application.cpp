@@ -23,9 +23,10 @@ Application::Application()
     m_document = std::make_unique<DocumentController>();
     pobjForm = new frmMain();
     pobjForm->setWindowTitle(modMain::ApplicationTitle());
-    createControllers();
+    createContent();
     takeControlReferences();
     m_content->rebuildTabs(true);
+    createRun();
     m_document->setRecentMenu(pobjForm->mnuFileRecent);
     pobjForm->show();
 }
@@ -47,14 +48,28 @@ Application::~Application()
     m_document.reset();
 }
 
-void Application::createControllers()
+void Application::createContent()
 {
     DocumentController *document = m_document.get();
     m_content =
         std::make_unique<ContentController>(pobjForm, document->Compilers(), document->Variables(),
                                             [document] { return document->projectContext(); });
     ContentController *content = m_content.get();
+    connect(document, &DocumentController::projectCreated, content,
+            &ContentController::showNewProject);
+    connect(document, &DocumentController::projectOpened, content,
+            &ContentController::showOpenedProject);
+    connect(document, &DocumentController::titleChanged, this, &Application::setCaptionFromTitle);
+    connect(content, &ContentController::edited, document, &DocumentController::markChanged);
+    connect(content, &ContentController::refreshing, this, &Application::setCaptionFromTitle);
+}
 
+// After the window's controls, as the program has always built it: the run
+// controller creates the output window.
+void Application::createRun()
+{
+    DocumentController *document = m_document.get();
+    ContentController *content = m_content.get();
     RunController::Sources sources;
     sources.runList = [document](const QList<int> *positions) {
         return document->buildRunList(positions);
@@ -67,14 +82,6 @@ void Application::createControllers()
     actions.stop = pobjForm->mnuFileStop;
     actions.stopAtFailure = pobjForm->mnuFileStopAtFailure;
     m_run = std::make_unique<RunController>(std::move(sources), actions);
-
-    connect(document, &DocumentController::projectCreated, content,
-            &ContentController::showNewProject);
-    connect(document, &DocumentController::projectOpened, content,
-            &ContentController::showOpenedProject);
-    connect(document, &DocumentController::titleChanged, this, &Application::setCaptionFromTitle);
-    connect(content, &ContentController::edited, document, &DocumentController::markChanged);
-    connect(content, &ContentController::refreshing, this, &Application::setCaptionFromTitle);
     // The caption names a document only once there is one.
     connect(m_run.get(), &RunController::busyChanged, this, [this] {
         if (m_document->hasProject())

@@ -85,7 +85,8 @@ private:
     bool EventsEnabled() const;
 
     // Construction and teardown.
-    void createControllers();
+    void createContent();
+    void createRun();
     void takeControlReferences();
     void releaseControlReferences();
     void disposeRoots();
