@@ -7,6 +7,7 @@
 #include "cli/runneroptions.h"
 #include "cli/shellscript.h"
 #include "cli/variableoverride.h"
+#include "cli/watchloop.h"
 #include "core/diagnostics/runrecorder.h"
 #include "core/project/projectfile.h"
 #include "core/project/projectroots.h"
@@ -20,6 +21,15 @@
 #include <unistd.h>
 
 namespace {
+
+// The size a step's own terminal gets under --terminal: the one the
+// environment names (as a shell exports it), else the classic one.
+int sizeFromEnvironment(const char *name, int fallback)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok && value > 0 ? value : fallback;
+}
 
 // The status after printing a listing, a script, the help or the version: a
 // reader that has gone ends the program as it ends a pipeline's producer.
@@ -74,6 +84,8 @@ int carryOut(const RunnerOptions &options, ProjectRoots &project, OutputStream &
     HeadlessRun run(output, errors);
     run.setStripEscapes(options.color == RunnerOptions::Color::Never ||
                         (options.color == RunnerOptions::Color::Auto && !::isatty(STDOUT_FILENO)));
+    run.setStepsOnTerminal(options.terminal, sizeFromEnvironment("COLUMNS", 80),
+                           sizeFromEnvironment("LINES", 24));
     if (!CiReports::wanted(options))
         return run.exec(built.entries, options.failFast);
     RunRecorder recorder;
@@ -81,7 +93,8 @@ int carryOut(const RunnerOptions &options, ProjectRoots &project, OutputStream &
     const int status = run.exec(built.entries, options.failFast);
     const bool written = CiReports::write(
         options, recorder, QFileInfo(options.projectPath).completeBaseName(), output, errors);
-    return written || status != 0 ? status : 1;
+    const int compared = CiReports::compareWithBaseline(options, recorder, errors);
+    return qMax(qMax(status, compared), written ? 0 : 1);
 }
 
 } // namespace
@@ -108,12 +121,17 @@ int main(int argc, char **argv)
         break;
     }
 
-    ProjectRoots project;
-    const ProjectFile::ReadResult read =
-        ProjectFile::load(options.projectPath, project.compilers, project.variables);
-    if (!read.ok) {
-        errors.write(RunnerOptions::programName() + QStringLiteral(": ") + read.error + u'\n');
-        return 2;
-    }
-    return carryOut(options, project, output, errors);
+    const auto runOnce = [&] {
+        ProjectRoots project;
+        const ProjectFile::ReadResult read =
+            ProjectFile::load(options.projectPath, project.compilers, project.variables);
+        if (!read.ok) {
+            errors.write(RunnerOptions::programName() + QStringLiteral(": ") + read.error + u'\n');
+            return 2;
+        }
+        return carryOut(options, project, output, errors);
+    };
+    if (options.watch && options.action == RunnerOptions::Action::Run)
+        return WatchLoop(options.watchPaths, options.watchIgnore, errors).exec(runOnce);
+    return runOnce();
 }

@@ -4,6 +4,7 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -83,11 +84,22 @@ or 131), Ctrl+Z suspends it with kestrune-run, and its standard input is the
 terminal when kestrune-run's is. Without a terminal (CI, setsid, a desktop
 launcher) or in the background, a step has none: its input is at end of file
 and opening /dev/tty fails at once, so it is never stopped waiting for one.
+With --terminal, a run without a terminal of its own (a CI job) runs each
+step on a pseudo-terminal of its own instead: tools see a terminal, colour
+their output and draw progress, TERM is xterm-256color and PAGER and
+GIT_PAGER are cat unless set. Its size is $COLUMNS x $LINES (80 x 24 when
+unset). kestrune-run's own input is not passed to the steps: a step that
+reads finds the end of its input. --color still decides whether the escape
+sequences reach the output (auto: only when it is a terminal).
 
 Diagnostics: the output of every step is read for the messages of compilers
-and build tools (gcc, g++, clang, ld, gfortran, fpc, make, ninja, cmake,
-python, rustc, go, javac, shellcheck). Relative file names resolve against
-the folder the step ran in and the folders make entered.
+and build tools (gcc, g++, clang, ld, as, gfortran, fpc, make, ninja, cmake,
+meson, qmake, uic, python, rustc, go, javac, bash, shellcheck, LaTeX), of
+runtime checkers (the sanitizers, valgrind), test frameworks (GoogleTest,
+Catch2, QtTest, pytest) and linters (clang-tidy, cppcheck, pylint, flake8,
+mypy, tsc, eslint), also in the languages gcc and make are translated to.
+Relative file names resolve against the folder the step ran in and the
+folders make entered.
 --problems prints them after the run on standard error, one a line:
   FILE:LINE:COLUMN: error|warning|note: MESSAGE
 --annotations=github prints them after the run on standard output as GitHub
@@ -97,6 +109,22 @@ Actions workflow commands (::error file=FILE,line=N,col=N::MESSAGE; notes as
 command line, with its time; a failing step gets a <failure> with its
 diagnostics and the last lines of its output. A report that cannot be
 written is told on standard error and makes the exit status at least 1.
+--watch runs the project, then again each time a file below the project's
+folder (or below the PATHs given after PROJECT.kst) changes, 200 ms after
+the last change of a burst. Hidden files and folders (.git, editors' swap
+files) and those matching --watch-ignore GLOB are left out. Changes made
+while a run is under way do not start another run: they are most often the
+run's own products. The project file is read anew for each run. Ctrl+C ends
+the watching with status 130. A tree past the system's limit of watched
+folders is watched in part, with a message naming the limit.
+
+--save-problems FILE writes the diagnostics to FILE, one JSON object a line
+as --diagnose prints them. --baseline FILE compares the diagnostics with
+such a file: errors and warnings match by file, severity and message (the
+line may have moved). One line on standard error tells how many are new
+and how many are gone, followed by the new ones; a new error or warning
+makes the exit status 1 (a failing step still does too), so that a CI job
+can fail on new warnings only. Notes are not compared.
 --diagnose LOG runs nothing: it reads a saved log (the output of a run, or of
 a build; "-" reads standard input) and prints its diagnostics on standard
 output, one JSON object a line:
@@ -160,6 +188,23 @@ struct Parser
     QCommandLineOption junit{QStringLiteral("junit"),
                              QStringLiteral("Write a JUnit XML report of the steps to FILE."),
                              QStringLiteral("FILE")};
+    QCommandLineOption watch{
+        QStringLiteral("watch"),
+        QStringLiteral("Run again whenever a file below the project's folder (or the PATHs "
+                       "given after the project) changes.")};
+    QCommandLineOption watchIgnore{QStringLiteral("watch-ignore"),
+                                   QStringLiteral("With --watch, leave out files and folders "
+                                                  "matching GLOB (repeatable)."),
+                                   QStringLiteral("GLOB")};
+    QCommandLineOption saveProblems{
+        QStringLiteral("save-problems"),
+        QStringLiteral("Write the diagnostics to FILE as JSON lines (as --diagnose prints them)."),
+        QStringLiteral("FILE")};
+    QCommandLineOption baseline{
+        QStringLiteral("baseline"),
+        QStringLiteral("Compare the diagnostics with FILE (from --save-problems); exit 1 on a "
+                       "new one."),
+        QStringLiteral("FILE")};
     QCommandLineOption diagnose{
         QStringLiteral("diagnose"),
         QStringLiteral("Print the diagnostics of a saved LOG; run nothing."),
@@ -173,13 +218,19 @@ struct Parser
                                             "them only to a terminal (auto, the default)."),
                              QStringLiteral("WHEN"), QStringLiteral("auto")};
 
+    QCommandLineOption terminal{
+        QStringLiteral("terminal"),
+        QStringLiteral("Run each step on a terminal of its own even without one here.")};
+
     Parser()
     {
         parser.setApplicationDescription(
             QStringLiteral("Carries out the active compilers of a Kestrune project (") +
             Titles::ApplicationTitle() + QStringLiteral(") without a window."));
-        parser.addOptions({help, version, dryRun, list, set, failFast, only, color});
-        parser.addOptions({problems, annotations, junit, diagnose, directory});
+        parser.addOptions({help, version, dryRun, list, set, failFast, only, color, terminal});
+        parser.addOptions(
+            {problems, annotations, junit, saveProblems, baseline, diagnose, directory});
+        parser.addOptions({watch, watchIgnore});
         parser.addPositionalArgument(QStringLiteral("PROJECT.kst"),
                                      QStringLiteral("The project file to run."));
     }
@@ -238,6 +289,13 @@ bool readReports(const Parser &p, const QStringList &positional, RunnerOptions &
         *error = QStringLiteral("--junit needs a file name");
         return false;
     }
+    options.saveProblemsPath = p.parser.value(p.saveProblems);
+    options.baselinePath = p.parser.value(p.baseline);
+    if ((p.parser.isSet(p.saveProblems) && options.saveProblemsPath.isEmpty()) ||
+        (p.parser.isSet(p.baseline) && options.baselinePath.isEmpty())) {
+        *error = QStringLiteral("--save-problems and --baseline need a file name");
+        return false;
+    }
     if (!p.parser.isSet(p.diagnose)) {
         if (p.parser.isSet(p.directory)) {
             *error = QStringLiteral("--directory goes with --diagnose only");
@@ -289,7 +347,15 @@ RunnerOptions RunnerOptions::parse(const QStringList &arguments)
         return options;
     if (positional.isEmpty())
         return usageError(QStringLiteral("no project file given"));
-    if (positional.size() > 1)
+    options.watch = p.parser.isSet(p.watch);
+    options.watchIgnore = p.parser.values(p.watchIgnore);
+    if (options.watch) {
+        for (const QString &path : positional.mid(1))
+            options.watchPaths.append(absolutePath(path));
+        if (options.watchPaths.isEmpty())
+            options.watchPaths.append(
+                QFileInfo(absolutePath(positional.constFirst())).absolutePath());
+    } else if (positional.size() > 1)
         return usageError(QStringLiteral("only one project file can be run, not ") +
                           QString::number(positional.size()));
     QString error;
@@ -309,6 +375,7 @@ RunnerOptions RunnerOptions::parse(const QStringList &arguments)
     else if (color != QLatin1String("auto"))
         return usageError(QStringLiteral("--color takes auto, always or never, not '") + color +
                           u'\'');
+    options.terminal = p.parser.isSet(p.terminal);
     if (p.parser.isSet(p.dryRun))
         options.action = Action::DryRun;
     else if (p.parser.isSet(p.list))

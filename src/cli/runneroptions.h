@@ -6,7 +6,7 @@
 
 // The command line of kestrune-run:
 //   kestrune-run [--dry-run | --list] [--set NAME=VALUE]... [--fail-fast] [--only N]...
-//                [--color=auto|always|never] PROJECT.kst
+//                [--color=auto|always|never] [--terminal] PROJECT.kst
 //   kestrune-run --diagnose LOG [--directory DIR]
 // with the reports --problems, --annotations=github and --junit FILE.
 struct RunnerOptions
@@ -31,6 +31,11 @@ struct RunnerOptions
     QString projectPath;
     QList<Assignment> assignments; // in the order given
     bool failFast = false;
+    // --watch [PATH]...: run again whenever a file below the paths changes
+    // (the project's folder when none is given); --watch-ignore GLOB.
+    bool watch = false;
+    QStringList watchPaths;
+    QStringList watchIgnore;
     // --only N (repeatable): the 1-based positions of the only compilers to
     // carry out, in the order given; empty: every active compiler.
     QList<int> only;
@@ -38,12 +43,17 @@ struct RunnerOptions
     bool problems = false;    // --problems: one line each on standard error
     bool annotations = false; // --annotations=github: workflow commands
     QString junitPath;        // --junit FILE
+    QString saveProblemsPath; // --save-problems FILE: the problems as JSON lines
+    QString baselinePath;     // --baseline FILE: fail only on problems not in FILE
     QString diagnoseLog;      // --diagnose LOG; "-" is standard input
     QString directory;        // --directory DIR: where LOG's run started
     // --color=auto|always|never: whether the children's escape sequences
     // reach standard output; auto passes them when it is a terminal.
     enum class Color { Auto, Always, Never };
     Color color = Color::Auto;
+    // --terminal: without a terminal of kestrune-run's own, each step runs on
+    // a pseudo-terminal of its own, so that tools colour and draw progress.
+    bool terminal = false;
     // The help or version text, or what is wrong with the command line.
     QString text;
 

@@ -104,7 +104,8 @@ private:
     // The command-line preview.
     void schedulePreview();
     void updatePreview();
-    QString previewText() const;
+    // The selected compiler's command line; its notes go to notes.
+    QString previewText(QStringList &notes) const;
     DataNode *previewCompiler() const;
     QString substitute(const QString &Text) const;
 

@@ -4,8 +4,7 @@
 #include "app/content/contentcontroller.h"
 
 #include "app/content/frmmain.h"
-
-#include "app/content/frmmain.h"
+#include "app/content/previewline.h"
 #include "core/model/datanodes.h"
 #include "core/run/projectcontext.h"
 #include "core/run/referencereport.h"
@@ -13,7 +12,6 @@
 #include "core/run/runstep.h"
 #include "core/run/substitution.h"
 
-#include <QLabel>
 #include <QTimer>
 
 namespace {
@@ -64,9 +62,9 @@ void ContentController::updatePreview()
 {
     if (!m_form || !m_form->lblPreview)
         return;
-    const QString text = previewText();
-    m_form->lblPreview->setText(text);
-    m_form->lblPreview->setToolTip(text);
+    QStringList notes;
+    const QString line = previewText(notes);
+    m_form->lblPreview->setPreview(line, notes);
 }
 
 QString ContentController::substitute(const QString &Text) const
@@ -75,7 +73,7 @@ QString ContentController::substitute(const QString &Text) const
     return Substitution(m_variables, m_context ? m_context() : ProjectContext()).expand(Text).text;
 }
 
-QString ContentController::previewText() const
+QString ContentController::previewText(QStringList &notes) const
 {
     const DataNode *compiler = previewCompiler();
     if (!compiler)
@@ -87,16 +85,14 @@ QString ContentController::previewText() const
         texts << Text;
         return substitute(Text);
     });
-    QString text =
-        RunStep::isDirectoryChange(line) ? RunStep::directoryIssue(line) : line.JoinedText();
     if (!compiler->Active())
-        text += QStringLiteral("   (inactive: Run leaves it out)");
+        notes << QStringLiteral("(inactive: Run leaves it out)");
     const ReferenceReport::Report report =
         ReferenceReport::of(texts, m_variables, &ProjectContext::isBuiltIn);
     if (!report.unresolved.isEmpty())
-        text += QStringLiteral("   no active variable: ") +
-                report.unresolved.join(QStringLiteral(", "));
+        notes << QStringLiteral("no active variable: ") +
+                     report.unresolved.join(QStringLiteral(", "));
     if (!report.cycles.isEmpty())
-        text += QStringLiteral("   cycle: ") + report.cycles.join(QStringLiteral("; "));
-    return text;
+        notes << QStringLiteral("cycle: ") + report.cycles.join(QStringLiteral("; "));
+    return RunStep::isDirectoryChange(line) ? RunStep::directoryIssue(line) : line.JoinedText();
 }

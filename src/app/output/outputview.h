@@ -78,8 +78,8 @@ public:
     // The selected text with its line ends as stored.
     QString selectedText() const;
     void selectAll();
-    // Puts the selected text on the clipboard; nothing happens without a
-    // selection.
+    // Puts the selected text on the clipboard, a CRLF as the one line end
+    // it shows as ("\n"); nothing happens without a selection.
     void copy();
     // Selects line (0-based) from its end back to its start and scrolls it
     // into view; a line beyond the text does nothing.
@@ -119,6 +119,9 @@ public:
     // Pane commands (outputview_commands.cpp).
     // Asks the view's owner to save the shown text (saveRequested).
     void saveOutputAs();
+    // The shown text as Save output writes it: UTF-8, a CRLF as the one
+    // line end it shows as.
+    QByteArray textToSave() const;
     void setFollowsEnd(bool follow);
     void zoomIn();
     void zoomOut();
@@ -130,6 +133,9 @@ public:
     // unset. A margin of width pixels before the text shows its markers.
     void setLineDecorator(const OutputLineDecorator *decorator);
     void setMarkerMarginWidth(int width);
+    // The decorator's marks changed (new diagnostics): the lines in sight
+    // are painted again.
+    void updateDecorations();
 
 Q_SIGNALS:
     void contextMenuAboutToShow(QMenu *menu);
@@ -139,8 +145,10 @@ Q_SIGNALS:
     // The link under the pointer changed; line is -1 when there is none.
     void linkHovered(qsizetype line);
     // "Save output as…" was chosen: the owner asks for a file and writes
-    // buffer().shownUtf8() to it.
+    // textToSave() to it.
     void saveRequested();
+    // The zoom changed to steps points above (below) the standard size.
+    void zoomChanged(int steps);
 
 protected:
     bool event(QEvent *event) override;
@@ -243,6 +251,9 @@ private:
     Jump m_pendingJump = Jump::None;
     OutputPosition m_searchOrigin; // where a new search looks first
     Jump m_wrapped = Jump::None;   // the direction of the last step, when it wrapped
+    // The pending jump is the first match of a new search (typing), which is
+    // taken from the top without a word about wrapping.
+    bool m_jumpIsFirst = false;
     const OutputLineDecorator *m_decorator = nullptr;
     int m_markerMargin = 0;
     int m_zoomSteps = 0;

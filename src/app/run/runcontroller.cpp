@@ -93,6 +93,7 @@ void RunController::runEntries(const std::function<RunList::Built()> &build)
     class Execution *runner = pobjExecution.get();
     runner->Show();
     if (entries.isEmpty()) {
+        runner->ForgetOutcome();
         runner->Echo(RunEngine::noCompilersIssue(), RunEngine::noCompilersStatus());
         Messages::show(RunEngine::noCompilersIssue() + QLatin1Char('\n') +
                            RunEngine::noCompilersStatus(),

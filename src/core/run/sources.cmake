@@ -22,6 +22,8 @@ target_sources(kestrune_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/escapestripper.h
     ${CMAKE_CURRENT_LIST_DIR}/exitwatcher.cpp
     ${CMAKE_CURRENT_LIST_DIR}/exitwatcher.h
+    ${CMAKE_CURRENT_LIST_DIR}/expressionworker.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/expressionworker.h
     ${CMAKE_CURRENT_LIST_DIR}/groupprobe.cpp
     ${CMAKE_CURRENT_LIST_DIR}/groupprobe.h
     ${CMAKE_CURRENT_LIST_DIR}/groupstopper.cpp
@@ -33,6 +35,8 @@ target_sources(kestrune_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/outputsearch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/outputsearch.h
     ${CMAKE_CURRENT_LIST_DIR}/projectcontext.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pseudoterminal.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pseudoterminal.h
     ${CMAKE_CURRENT_LIST_DIR}/projectcontext.h
     ${CMAKE_CURRENT_LIST_DIR}/referencereport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/referencereport.h
@@ -54,6 +58,8 @@ target_sources(kestrune_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/terminalline.h
     ${CMAKE_CURRENT_LIST_DIR}/terminalstyle.cpp
     ${CMAKE_CURRENT_LIST_DIR}/terminalstyle.h
+    ${CMAKE_CURRENT_LIST_DIR}/treewatcher.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/treewatcher.h
     ${CMAKE_CURRENT_LIST_DIR}/uniquefd.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uniquefd.h
     ${CMAKE_CURRENT_LIST_DIR}/utf8streamdecoder.cpp
