@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QEventLoop>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QTimer>
 
 RunController::RunController(Sources sources, Actions actions)
@@ -29,8 +30,11 @@ RunController::RunController(Sources sources, Actions actions)
                 &QAction::setEnabled);
         m_actions.runSelected->setEnabled(m_actions.run->isEnabled());
     }
-    if (m_actions.stopAtFailure)
+    if (m_actions.stopAtFailure) {
+        // Showing the stored choice is no toggle of the user's.
+        const QSignalBlocker quiet(m_actions.stopAtFailure);
         m_actions.stopAtFailure->setChecked(RunSettings::stopAtFirstFailure());
+    }
 }
 
 RunController::~RunController()

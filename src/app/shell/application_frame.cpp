@@ -55,7 +55,8 @@ void Application::pobjFormMnuFileStop_Click()
 
 void Application::pobjFormMnuFileStopAtFailure_Toggled(bool checked)
 {
-    m_run->stopAtFailureToggled(checked);
+    if (m_run)
+        m_run->stopAtFailureToggled(checked);
 }
 
 void Application::pobjFormMnuFileSave_Click()
