@@ -37,6 +37,7 @@ private Q_SLOTS:
     void closeBoxCancelledKeepsWindowOpen();
     void closeBoxAnsweredNoEnds();
     void secondArgumentIsIgnored();
+    void doubleDashEndsTheOptions();
 
 private:
     Application *app() const { return modMain::MainApplication(); }
@@ -245,6 +246,19 @@ void TestStartup::secondArgumentIsIgnored()
     const QString text = m_toolkit->messages().first().text;
     QVERIFY2(text.contains(QStringLiteral("/nonexistent/first.kst")), qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("second.kst")), qPrintable(text));
+}
+
+// A project file whose name looks like an option follows "--".
+void TestStartup::doubleDashEndsTheOptions()
+{
+    modMain::Shutdown();
+    m_toolkit->reset();
+    modMain::Main({QStringLiteral("--"), QStringLiteral("/nonexistent/-v")});
+    QVERIFY(app());
+    m_form = app()->form();
+    QCOMPARE(m_toolkit->messages().size(), 1);
+    const QString text = m_toolkit->messages().first().text;
+    QVERIFY2(text.contains(QStringLiteral("/nonexistent/-v")), qPrintable(text));
 }
 
 QTEST_MAIN(TestStartup)

@@ -200,11 +200,16 @@ void ContentController::valueDragDrop(const QMimeData *Data, int &Effect)
     if (!offersCopy(Effect))
         return;
     // The dropped text replaces the selection at the caret, wherever the
-    // mouse is; the box's Change makes the edit pending as typing does.
+    // mouse is, and a file the selection or else the whole value; the box's
+    // Change makes the edit pending as typing does.
     if (DropFormats::offersText(Data))
         m_form->txtValue->insert(DropFormats::text(Data));
-    else if (DropFormats::offersFileList(Data))
+    else if (DropFormats::offersFileList(Data)) {
+        // A path glued onto the old value at the caret is never meant: with
+        // nothing selected, the file's path replaces the whole value.
+        if (!m_form->txtValue->hasSelectedText())
+            m_form->txtValue->selectAll();
         m_form->txtValue->insert(DropFormats::firstFilePath(Data));
-    else
+    } else
         Effect = ValueBox::EffectNone;
 }

@@ -12,6 +12,7 @@
 #include "core/run/runstep.h"
 #include "core/run/substitution.h"
 
+#include <QDir>
 #include <QTimer>
 
 namespace {
@@ -94,5 +95,11 @@ QString ContentController::previewText(QStringList &notes) const
                      report.unresolved.join(QStringLiteral(", "));
     if (!report.cycles.isEmpty())
         notes << QStringLiteral("cycle: ") + report.cycles.join(QStringLiteral("; "));
-    return RunStep::isDirectoryChange(line) ? RunStep::directoryIssue(line) : line.JoinedText();
+    // The folder the step runs in, as a run from here would give it, after
+    // the line: eliding the middle keeps it in sight.
+    const QString folder = RunList::folderOf(
+        m_compilers, int(compiler->Index()),
+        [this](const QString &Text) { return substitute(Text); }, QDir::currentPath());
+    return (RunStep::isDirectoryChange(line) ? RunStep::directoryIssue(line) : line.JoinedText()) +
+           QStringLiteral("   in ") + folder;
 }

@@ -7,6 +7,7 @@
 #include "app/content/updowncontrol.h"
 #include "app/content/valuebox.h"
 #include "app/document/documentcontroller.h"
+#include "app/run/execution.h"
 #include "app/run/runcontroller.h"
 #include "app/shell/frmpreferences.h"
 #include "app/shell/modmain.h"
@@ -82,6 +83,8 @@ void Application::createRun()
     actions.stop = pobjForm->mnuFileStop;
     actions.stopAtFailure = pobjForm->mnuFileStopAtFailure;
     m_run = std::make_unique<RunController>(std::move(sources), actions);
+    // The problem keys work in the main window too.
+    m_run->execution()->shareProblemKeys(pobjForm);
     // The caption names a document only once there is one.
     connect(m_run.get(), &RunController::busyChanged, this, [this] {
         if (m_document->hasProject())
