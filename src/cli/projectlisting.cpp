@@ -60,7 +60,7 @@ QString text(const DataNodes &compilers, const DataNodes &variables, const Proje
 {
     QString listing = text(compilers, variables);
     for (const ProjectContext::Entry &entry : context.entries()) {
-        const bool hidden = modMain::ActiveVariableNamed(&variables, entry.name) != nullptr;
+        const bool hidden = Substitution::ActiveVariableNamed(&variables, entry.name) != nullptr;
         listing += (hidden ? QStringLiteral("[ ] built-in ") : QStringLiteral("[x] built-in ")) +
                    entry.name + u' ' + displayed(entry.value) + u'\n';
     }

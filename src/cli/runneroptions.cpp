@@ -257,7 +257,7 @@ struct Parser
     {
         parser.setApplicationDescription(
             QStringLiteral("Carries out the active compilers of a Kestrune project (") +
-            modMain::ApplicationTitle() + QStringLiteral(") without a window."));
+            Titles::ApplicationTitle() + QStringLiteral(") without a window."));
         parser.addOptions({help, version, dryRun, list, set, failFast, only, color, terminal});
         parser.addOptions(
             {problems, annotations, junit, saveProblems, baseline, diagnose, directory, pattern});
@@ -372,7 +372,7 @@ RunnerOptions RunnerOptions::parse(const QStringList &arguments)
     }
     if (p.parser.isSet(p.version)) {
         options.action = Action::Version;
-        options.text = programName() + QStringLiteral(" (") + modMain::ApplicationTitle() +
+        options.text = programName() + QStringLiteral(" (") + Titles::ApplicationTitle() +
                        QStringLiteral(")\n");
         return options;
     }

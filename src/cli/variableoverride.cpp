@@ -20,7 +20,7 @@ DataNode *valueNamed(const DataNodes &values, const QString &value)
 
 void apply(DataNodes &variables, const QString &name, const QString &value)
 {
-    DataNode *variable = modMain::ActiveVariableNamed(&variables, name);
+    DataNode *variable = Substitution::ActiveVariableNamed(&variables, name);
     if (!variable)
         variable = variables.Add(name);
     DataNodes *values = variable->Childs();

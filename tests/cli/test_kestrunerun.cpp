@@ -217,9 +217,8 @@ void TestKestruneRun::helpAndVersion()
 {
     const RunnerResult version = run({QStringLiteral("--version")});
     QCOMPARE(version.exitCode, 0);
-    QCOMPARE(QString::fromUtf8(version.output), QStringLiteral("kestrune-run (") +
-                                                    modMain::ApplicationTitle() +
-                                                    QStringLiteral(")\n"));
+    QCOMPARE(QString::fromUtf8(version.output),
+             QStringLiteral("kestrune-run (") + Titles::ApplicationTitle() + QStringLiteral(")\n"));
 
     const RunnerResult help = run({QStringLiteral("--help")});
     QCOMPARE(help.exitCode, 0);

@@ -317,7 +317,7 @@ void TestDataNodes::moveOutOfRangeShowsMessage()
     QCOMPARE(call.text, QStringLiteral("DestinationIndex out of range"));
     QCOMPARE(call.buttons, MsgButtons::Ok);
     QCOMPARE(call.icon, MsgIcon::Exclamation);
-    QCOMPARE(call.title, modMain::ApplicationTitle());
+    QCOMPARE(call.title, Titles::ApplicationTitle());
     c.Dispose();
 }
 

@@ -40,10 +40,10 @@ void TestNodeKey::buildAndParse()
     QFETCH(int, j);
     QFETCH(int, k);
     QFETCH(QString, key);
-    QCOMPARE(modMain::BuildNodeKey(i, j, k), key);
-    QCOMPARE(modMain::KeyIndexC(key), i);
-    QCOMPARE(modMain::KeyIndexP(key), j);
-    QCOMPARE(modMain::KeyIndexV(key), k);
+    QCOMPARE(NodeKey::BuildNodeKey(i, j, k), key);
+    QCOMPARE(NodeKey::KeyIndexC(key), i);
+    QCOMPARE(NodeKey::KeyIndexP(key), j);
+    QCOMPARE(NodeKey::KeyIndexV(key), k);
 }
 
 void TestNodeKey::malformedKeysGiveZero_data()
@@ -66,9 +66,9 @@ void TestNodeKey::malformedKeysGiveZero()
     QFETCH(int, i);
     QFETCH(int, j);
     QFETCH(int, k);
-    QCOMPARE(modMain::KeyIndexC(key), i);
-    QCOMPARE(modMain::KeyIndexP(key), j);
-    QCOMPARE(modMain::KeyIndexV(key), k);
+    QCOMPARE(NodeKey::KeyIndexC(key), i);
+    QCOMPARE(NodeKey::KeyIndexP(key), j);
+    QCOMPARE(NodeKey::KeyIndexV(key), k);
 }
 
 void TestNodeKey::titles_data()
@@ -89,14 +89,14 @@ void TestNodeKey::titles()
 {
     QFETCH(QString, path);
     QFETCH(QString, title);
-    QCOMPARE(modMain::FileTitleOf(path), title);
+    QCOMPARE(Titles::FileTitleOf(path), title);
 }
 
 void TestNodeKey::applicationTitle()
 {
-    QCOMPARE(modMain::ApplicationTitle(), QStringLiteral("Kestrune " KESTRUNE_VERSION_STRING));
-    QCOMPARE(modMain::ApplicationTitleFor(2, 10, 3), QStringLiteral("Kestrune 2.10.3"));
-    QCOMPARE(modMain::PlainTitle(), QStringLiteral("Kestrune"));
+    QCOMPARE(Titles::ApplicationTitle(), QStringLiteral("Kestrune " KESTRUNE_VERSION_STRING));
+    QCOMPARE(Titles::ApplicationTitleFor(2, 10, 3), QStringLiteral("Kestrune 2.10.3"));
+    QCOMPARE(Titles::PlainTitle(), QStringLiteral("Kestrune"));
 }
 
 QTEST_GUILESS_MAIN(TestNodeKey)

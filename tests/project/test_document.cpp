@@ -1,17 +1,21 @@
 #include "app/content/frmmain.h"
 #include "app/content/tabstrip.h"
+#include "app/content/valuebox.h"
 #include "app/shell/modmain.h"
 #include "applicationprobe.h"
 #include "core/model/datanodes.h"
 #include "core/project/projectfile.h"
 #include "core/project/propertybag.h"
 #include "kestrune_version.h"
+#include "mainwindowfixture.h"
 #include "projecttree.h"
 #include "scriptedtoolkit.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,7 +40,8 @@ private Q_SLOTS:
     void openFailureKeepsProject_data();
     void openFailureKeepsProject();
     void saveUnnamedAsksForName();
-    void saveAfterDialogKeepsCaptionUntilRefresh();
+    void captionNamesTheFileOnceSaved();
+    void openKeepsTheAbsoluteName();
     void saveAsFailureKeepsNameAndFlag();
     void saveOverLongerFileLeavesNewLength();
     void dialogSettings();
@@ -143,7 +148,8 @@ void TestDocument::newOnUnchangedProjectAsksNothing()
     QVERIFY(variable->Childs()->Item(1)->Value().isEmpty());
     QVERIFY(fileName().isEmpty());
     QVERIFY(!changed());
-    QCOMPARE(form()->windowTitle(), QStringLiteral("New File - Kestrune " KESTRUNE_VERSION_STRING));
+    QCOMPARE(MainWindowFixture::shownCaption(form()),
+             QStringLiteral("New File - Kestrune " KESTRUNE_VERSION_STRING));
     QVERIFY(form()->mnuFileSave->isEnabled());
     QVERIFY(form()->mnuFileSaveAs->isEnabled());
     QVERIFY(form()->mnuFileRun->isEnabled());
@@ -220,7 +226,8 @@ void TestDocument::openDialogCancelledChangesNothing()
     QVERIFY(!app()->FileOpen());
     QCOMPARE(fileName(), file);
     QCOMPARE(dumpProject(), before);
-    QCOMPARE(form()->windowTitle(), QStringLiteral("a.kst - Kestrune " KESTRUNE_VERSION_STRING));
+    QCOMPARE(MainWindowFixture::shownCaption(form()),
+             QStringLiteral("a.kst - Kestrune " KESTRUNE_VERSION_STRING));
 }
 
 void TestDocument::openByVersion_data()
@@ -243,7 +250,8 @@ void TestDocument::openByVersion()
     QVERIFY(m_toolkit->calls().isEmpty());
     QCOMPARE(fileName(), file);
     QVERIFY(!changed());
-    QCOMPARE(form()->windowTitle(), QStringLiteral("demo.kst - Kestrune " KESTRUNE_VERSION_STRING));
+    QCOMPARE(MainWindowFixture::shownCaption(form()),
+             QStringLiteral("demo.kst - Kestrune " KESTRUNE_VERSION_STRING));
     QCOMPARE(form()->tabContent->tabCount(), tabs);
     QCOMPARE(form()->tabContent->tabCaption(1), QStringLiteral("Compilers"));
     QCOMPARE(app()->Compilers()->Item(1)->Value(), QStringLiteral("cc"));
@@ -313,22 +321,53 @@ void TestDocument::saveUnnamedAsksForName()
     QCOMPARE(m_toolkit->calls().first().dialogKind, FileDialogKind::Save);
 }
 
-void TestDocument::saveAfterDialogKeepsCaptionUntilRefresh()
+void TestDocument::captionNamesTheFileOnceSaved()
 {
+    const QString caption = QStringLiteral("%1 - Kestrune " KESTRUNE_VERSION_STRING);
+    auto shown = [this] { return MainWindowFixture::shownCaption(form()); };
     app()->FileNew();
-    changed() = true;
+    QCOMPARE(shown(), caption.arg(u"New File"_qs));
+    QVERIFY(!form()->isWindowModified());
+    // An edit confirmed with OK marks the window as modified.
+    form()->txtValue->setFocus();
+    QTest::keyClicks(form()->txtValue, u"cc"_qs);
+    QTest::mouseClick(form()->cmdOK, Qt::LeftButton);
+    QVERIFY(changed());
+    QVERIFY(form()->isWindowModified());
+    QCOMPARE(shown(), caption.arg(u"New File*"_qs));
+    // The first save names the file at once, and the mark goes.
     m_toolkit->answerDialog(path(QStringLiteral("named.kst")));
-    QVERIFY(app()->FileSave());
+    form()->mnuFileSave->trigger();
     QVERIFY(!changed());
     QCOMPARE(fileName(), path(QStringLiteral("named.kst")));
-    QCOMPARE(form()->windowTitle(), QStringLiteral("New File - Kestrune " KESTRUNE_VERSION_STRING));
+    QCOMPARE(shown(), caption.arg(u"named.kst"_qs));
+    QVERIFY(!form()->isWindowModified());
     app()->Refresh();
-    QCOMPARE(form()->windowTitle(),
-             QStringLiteral("named.kst - Kestrune " KESTRUNE_VERSION_STRING));
+    QCOMPARE(shown(), caption.arg(u"named.kst"_qs));
     // The written file reads back as the same project.
     const QString before = dumpProject();
     QVERIFY(app()->FileOpen(path(QStringLiteral("named.kst"))));
     QCOMPARE(dumpProject(), before);
+}
+
+void TestDocument::openKeepsTheAbsoluteName()
+{
+    const QString file = writeFile(QStringLiteral("rel.kst"), 3);
+    const QString startedIn = QDir::currentPath();
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    const bool opened = app()->FileOpen(QStringLiteral("rel.kst"));
+    // A run's "cd" moves the program's folder; the project stays where it is.
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+    QVERIFY(opened);
+    QCOMPARE(fileName(), file);
+    changed() = true;
+    const bool saved = app()->FileSave();
+    QVERIFY(QDir::setCurrent(startedIn));
+    QVERIFY(saved);
+    QVERIFY(!QFile::exists(QDir(elsewhere.path()).filePath(u"rel.kst"_qs)));
+    QVERIFY(app()->FileOpen(file));
 }
 
 void TestDocument::saveAsFailureKeepsNameAndFlag()
@@ -345,7 +384,9 @@ void TestDocument::saveAsFailureKeepsNameAndFlag()
     QVERIFY(!app()->FileSaveAs());
     QCOMPARE(fileName(), good);
     QVERIFY(changed());
-    QCOMPARE(form()->windowTitle(), QStringLiteral("good.kst - Kestrune " KESTRUNE_VERSION_STRING));
+    // The unsaved changes are still marked.
+    QCOMPARE(MainWindowFixture::shownCaption(form()),
+             QStringLiteral("good.kst* - Kestrune " KESTRUNE_VERSION_STRING));
     const ScriptedToolkit::Call error = m_toolkit->messages().last();
     QVERIFY2(error.text.contains(target), qPrintable(error.text));
     QFile f(good);

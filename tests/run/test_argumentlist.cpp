@@ -270,11 +270,11 @@ void TestArgumentList::separatorAndQuotes()
 
 void TestArgumentList::emptyArrayTest()
 {
-    QVERIFY(modMain::IsArrayEmpty(QList<bool>()));
-    QVERIFY(!modMain::IsArrayEmpty(QList<bool>(1, false)));
+    QVERIFY(EmptyArray::IsArrayEmpty(QList<bool>()));
+    QVERIFY(!EmptyArray::IsArrayEmpty(QList<bool>(1, false)));
     QList<bool> discarded(3, true);
     discarded = QList<bool>();
-    QVERIFY(modMain::IsArrayEmpty(discarded));
+    QVERIFY(EmptyArray::IsArrayEmpty(discarded));
 }
 
 QTEST_GUILESS_MAIN(TestArgumentList)

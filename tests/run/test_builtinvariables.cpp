@@ -109,7 +109,7 @@ void TestBuiltInVariables::substitute()
     const Substitution::Result expanded = substitution.expand(text);
     QVERIFY2(expanded.ok(), qPrintable(expanded.error));
     QCOMPARE(expanded.text, result);
-    QCOMPARE(modMain::ExpandingCount(), 0);
+    QCOMPARE(Substitution::ExpandingCount(), 0);
 }
 
 void TestBuiltInVariables::neverSavedProject()

@@ -87,7 +87,7 @@ private Q_SLOTS:
     void minimisedLeavesTheViewAsItWas();
     void echoShowsButDoesNotRaise();
     void contextMenuOffersStop();
-    void timerTicksForTheRunnersLife();
+    void timerTicksOnlyWhileARunIsUnderWay();
 
 private:
     Execution *runner() const { return modMain::MainApplication()->Execution(); }
@@ -551,13 +551,19 @@ void TestExecution::contextMenuOffersStop()
     QVERIFY(form()->actions().contains(stop)); // its key works in the output window
 }
 
-void TestExecution::timerTicksForTheRunnersLife()
+void TestExecution::timerTicksOnlyWhileARunIsUnderWay()
 {
     QTimer *tick = form()->tmrTick;
     QCOMPARE(tick->objectName(), QStringLiteral("tmrTick"));
     QCOMPARE(tick->interval(), 100);
-    QVERIFY(tick->isActive());
     QCOMPARE(view()->objectName(), QStringLiteral("txtOutput"));
+    // An idle program is not woken ten times a second.
+    QVERIFY(!tick->isActive());
+    QVERIFY(runner()->Execute(helperLine({"sleep", "200"})));
+    QVERIFY(tick->isActive());
+    QVERIFY(waitForEnd());
+    QTRY_VERIFY(!runner()->IsBusy());
+    QVERIFY(!tick->isActive());
 }
 
 QTEST_MAIN(TestExecution)

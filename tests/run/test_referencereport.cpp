@@ -71,7 +71,7 @@ void TestReferenceReport::report()
     QCOMPARE(report.isClean(), unresolved.isEmpty() && cycles.isEmpty());
     // What is reported as unknown is what the substitution leaves empty.
     for (const QString &reference : unresolved)
-        QCOMPARE(modMain::SubstituteVariables(reference, root.get()), QString());
+        QCOMPARE(Substitution::SubstituteVariables(reference, root.get()), QString());
 }
 
 void TestReferenceReport::knownNamesAreNotUnresolved()

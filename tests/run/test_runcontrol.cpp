@@ -12,6 +12,7 @@
 #include "core/model/nodekey.h"
 #include "core/run/groupstopper.h"
 #include "kestrune_version.h"
+#include "mainwindowfixture.h"
 #include "processprobe.h"
 #include "runtexts.h"
 #include "scriptedtoolkit.h"
@@ -164,7 +165,7 @@ void TestRunControl::secondRunLeavesTheRunAlone()
     addCompiler({Helper, "print", "second\n"});
     app()->Refresh();
     app()->form()->tvwContent->selectNode(
-        app()->form()->tvwContent->nodeByKey(modMain::BuildNodeKey(2, 0, 0)));
+        app()->form()->tvwContent->nodeByKey(NodeKey::BuildNodeKey(2, 0, 0)));
     qint64 held = 0;
     releaseLater(&scope);
     QString logBefore, logAfter, captionDuring;
@@ -173,7 +174,7 @@ void TestRunControl::secondRunLeavesTheRunAlone()
         if (!(held = heldPid()))
             return false;
         logBefore = runner()->form()->txtOutput->text();
-        captionDuring = app()->form()->windowTitle();
+        captionDuring = MainWindowFixture::shownCaption(app()->form());
         m_toolkit->answerMessage(MsgAnswer::No);
         QTest::keyClick(app()->form(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         logAfter = runner()->form()->txtOutput->text();
@@ -192,7 +193,7 @@ void TestRunControl::secondRunLeavesTheRunAlone()
     QVERIFY(busyAfter);
     QCOMPARE(captionDuring,
              QStringLiteral("New File - Kestrune " KESTRUNE_VERSION_STRING " [running]"));
-    QCOMPARE(app()->form()->windowTitle(),
+    QCOMPARE(MainWindowFixture::shownCaption(app()->form()),
              QStringLiteral("New File - Kestrune " KESTRUNE_VERSION_STRING));
     QVERIFY(text().startsWith(steady(logBefore)));
     QVERIFY2(text().endsWith(stepBanner(helperLine({"print", "second\n"}), "success") + "second\n" +
@@ -367,9 +368,9 @@ void TestRunControl::stopAtFirstFailureIsRemembered()
 void TestRunControl::runSelected_data()
 {
     QTest::addColumn<QString>("selected");
-    QTest::newRow("compiler") << modMain::BuildNodeKey(2, 0, 0);
-    QTest::newRow("parameter") << modMain::BuildNodeKey(2, 1, 0);
-    QTest::newRow("value") << modMain::BuildNodeKey(2, 1, 1);
+    QTest::newRow("compiler") << NodeKey::BuildNodeKey(2, 0, 0);
+    QTest::newRow("parameter") << NodeKey::BuildNodeKey(2, 1, 0);
+    QTest::newRow("value") << NodeKey::BuildNodeKey(2, 1, 1);
 }
 
 // Only the compiler that the selection is in runs, with the banners and
@@ -418,7 +419,7 @@ void TestRunControl::runKeysWorkInTheOutputWindow()
     addCompiler({Helper, "print", "once"});
     app()->Refresh();
     app()->form()->tvwContent->selectNode(
-        app()->form()->tvwContent->nodeByKey(modMain::BuildNodeKey(2, 0, 0)));
+        app()->form()->tvwContent->nodeByKey(NodeKey::BuildNodeKey(2, 0, 0)));
     app()->Run();
     QTRY_VERIFY(!app()->IsBusy());
     frmExec *output = runner()->form();
@@ -450,7 +451,7 @@ void TestRunControl::runSelectedRunsInTheFolderOfAFullRun()
     addCompiler({"cd", ".."});
     app()->Refresh();
     ContentTree *tree = app()->form()->tvwContent;
-    tree->selectNode(tree->nodeByKey(modMain::BuildNodeKey(5, 0, 0)));
+    tree->selectNode(tree->nodeByKey(NodeKey::BuildNodeKey(5, 0, 0)));
     QTest::keyClick(app()->form(), Qt::Key_F5, Qt::ShiftModifier);
     QTRY_VERIFY(!app()->IsBusy());
     const QString folder = base + QStringLiteral("/a/b");

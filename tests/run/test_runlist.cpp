@@ -135,7 +135,7 @@ void TestRunList::buildsWithVariables()
     const auto variables = makeVariables(QStringLiteral("FILE1=/work/demo"));
     const auto compilers = makeCompilers(QStringLiteral("/tools/build:=${FILE1},${NOSUCH}"));
     auto substitute = [&](const QString &text) {
-        return modMain::SubstituteVariables(text, variables.get());
+        return Substitution::SubstituteVariables(text, variables.get());
     };
     compilers->Item(1)->Childs()->Item(1)->Childs()->Item(2)->SetActive(true);
     QList<ArgumentList> runList = RunList::build(compilers.get(), substitute);

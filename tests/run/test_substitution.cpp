@@ -96,15 +96,15 @@ void TestSubstitution::substitute()
     QFETCH(QString, variables);
     QFETCH(QString, result);
     const auto root = makeVariables(variables);
-    QCOMPARE(modMain::SubstituteVariables(text, root.get()), result);
-    QCOMPARE(modMain::ExpandingCount(), 0);
+    QCOMPARE(Substitution::SubstituteVariables(text, root.get()), result);
+    QCOMPARE(Substitution::ExpandingCount(), 0);
 }
 
 void TestSubstitution::noVariablesRoot()
 {
-    QCOMPARE(modMain::SubstituteVariables(QStringLiteral("a${B}c${"), nullptr),
+    QCOMPARE(Substitution::SubstituteVariables(QStringLiteral("a${B}c${"), nullptr),
              QStringLiteral("ac${"));
-    QCOMPARE(modMain::ExpandingCount(), 0);
+    QCOMPARE(Substitution::ExpandingCount(), 0);
 }
 
 // Busy flags left set by one call would hide variables from the next.
@@ -112,14 +112,14 @@ void TestSubstitution::expandingArrayEmptyBetweenCalls()
 {
     const auto root = makeVariables(QStringLiteral("A=<${A}>|B=${A}"));
     for (int round = 0; round < 3; ++round) {
-        QCOMPARE(modMain::SubstituteVariables(QStringLiteral("${B}"), root.get()),
+        QCOMPARE(Substitution::SubstituteVariables(QStringLiteral("${B}"), root.get()),
                  QStringLiteral("<>"));
-        QCOMPARE(modMain::ExpandingCount(), 0);
+        QCOMPARE(Substitution::ExpandingCount(), 0);
     }
     root->Add(QStringLiteral("C"))->Childs()->Add(QStringLiteral("${B}"));
-    QCOMPARE(modMain::SubstituteVariables(QStringLiteral("${C}"), root.get()),
+    QCOMPARE(Substitution::SubstituteVariables(QStringLiteral("${C}"), root.get()),
              QStringLiteral("<>"));
-    QCOMPARE(modMain::ExpandingCount(), 0);
+    QCOMPARE(Substitution::ExpandingCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestSubstitution)

@@ -50,7 +50,7 @@ QString plainSubstitution(const QString &text, const DataNodes &variables, QList
         if (e < 0)
             return result + text.mid(p);
         const DataNode *match =
-            modMain::ActiveVariableNamed(&variables, text.mid(p + 2, e - p - 2));
+            Substitution::ActiveVariableNamed(&variables, text.mid(p + 2, e - p - 2));
         if (match && !busy.at(match->Index() - 1)) {
             for (const DataNodePtr &value : *match->Childs()) {
                 if (value->Active()) {
@@ -145,9 +145,9 @@ void TestSubstitutionLimits::refused()
     const Substitution::Result result = substitution.expand(QStringLiteral("-o ${V1}"));
     QVERIFY2(result.error.contains(error), qPrintable(result.error));
     QCOMPARE(result.text, QString());
-    QCOMPARE(modMain::ExpandingCount(), 0);
+    QCOMPARE(Substitution::ExpandingCount(), 0);
     // The plain function gives the empty text then.
-    QCOMPARE(modMain::SubstituteVariables(QStringLiteral("-o ${V1}"), root.get()), QString());
+    QCOMPARE(Substitution::SubstituteVariables(QStringLiteral("-o ${V1}"), root.get()), QString());
 }
 
 void TestSubstitutionLimits::withinTheLimits_data()
@@ -184,7 +184,7 @@ void TestSubstitutionLimits::withinTheLimits()
     const Substitution::Result expanded = substitution.expand(QStringLiteral("${V1}"));
     QVERIFY2(expanded.ok(), qPrintable(expanded.error));
     QCOMPARE(expanded.text, result);
-    QCOMPARE(modMain::ExpandingCount(), 0);
+    QCOMPARE(Substitution::ExpandingCount(), 0);
 }
 
 // What is worked out once and reused must never change a result: cycles,
@@ -227,7 +227,7 @@ void TestSubstitutionLimits::sameResultsAsThePlainReplacement()
                                      .arg(text, shape, result.text, expected)));
             }
         }
-        QCOMPARE(modMain::ExpandingCount(), 0);
+        QCOMPARE(Substitution::ExpandingCount(), 0);
     }
 }
 

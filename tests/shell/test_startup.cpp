@@ -65,7 +65,8 @@ void TestStartup::startsInNoProjectState()
 {
     frmMain *f = app()->form();
     QVERIFY(f->isVisible());
-    QCOMPARE(f->windowTitle(), QStringLiteral("Kestrune " KESTRUNE_VERSION_STRING));
+    QCOMPARE(MainWindowFixture::shownCaption(f),
+             QStringLiteral("Kestrune " KESTRUNE_VERSION_STRING));
     QCOMPARE(f->tabContent->tabCount(), 2);
     QCOMPARE(f->tabContent->tabCaption(1), QStringLiteral("Compilers"));
     QCOMPARE(f->tabContent->tabCaption(2), QStringLiteral("Variables"));

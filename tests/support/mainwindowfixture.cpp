@@ -14,6 +14,7 @@
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTest>
+#include <QWindow>
 
 MainWindowFixture::MainWindowFixture()
 {
@@ -178,4 +179,10 @@ void MainWindowFixture::typeInValue(const QString &text)
 {
     m_form->txtValue->setFocus();
     QTest::keyClicks(m_form->txtValue, text);
+}
+
+QString MainWindowFixture::shownCaption(const QWidget *window)
+{
+    const QWindow *handle = window->windowHandle();
+    return handle ? handle->title() : QString();
 }

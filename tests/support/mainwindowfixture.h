@@ -11,6 +11,7 @@ class DataNode;
 class DataNodes;
 class frmMain;
 class QAbstractButton;
+class QWidget;
 
 // Starts the program through Main with a scripted toolkit and a shown,
 // active main window, for GUI tests of the main window. Shuts it down again
@@ -45,6 +46,9 @@ public:
     // tick and "+" / "-" for an expanded / collapsed node with children, in
     // index order.
     QStringList describeTree() const;
+    // A window's caption as the window system shows it: Qt's "[*]" turned
+    // into the modified mark or dropped. The window must have been shown.
+    static QString shownCaption(const QWidget *window);
 
     // User actions on the real widgets.
     void clickNode(DataNode *node);

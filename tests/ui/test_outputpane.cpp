@@ -445,11 +445,14 @@ void TestOutputPane::saveOutput()
     QFile old(path);
     QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old contents, longer than the new\n"));
     old.close();
-    ShownView shown;
-    QVERIFY(shown.exposed());
-    shown.view.appendUtf8("\x1b[31merror\x1b[m: x\r\nplain\r\n50%\r100%\n\xc3\xa4\n");
+    // The output window's owner carries the command out.
+    Execution runner;
+    runner.Show();
+    OutputView &view = *runner.form()->txtOutput;
+    QVERIFY(QTest::qWaitForWindowExposed(runner.form()));
+    view.appendUtf8("\x1b[31merror\x1b[m: x\r\nplain\r\n50%\r100%\n\xc3\xa4\n");
     toolkit.answerDialog(path);
-    std::unique_ptr<QMenu> menu = shown.view.createContextMenu();
+    std::unique_ptr<QMenu> menu = view.createContextMenu();
     QAction *save = nullptr;
     for (QAction *action : menu->actions()) {
         if (action->text() == u"Save output as…"_qs)
@@ -472,12 +475,14 @@ void TestOutputPane::saveOutputFailureIsShown()
     ScriptedToolkit toolkit;
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    ShownView shown;
-    QVERIFY(shown.exposed());
-    shown.view.appendUtf8("text\n");
+    Execution runner;
+    runner.Show();
+    OutputView &view = *runner.form()->txtOutput;
+    QVERIFY(QTest::qWaitForWindowExposed(runner.form()));
+    view.appendUtf8("text\n");
     const QString path = dir.filePath(u"missing/out.txt"_qs);
     toolkit.answerDialog(path);
-    QTest::keyClick(&shown.view, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(&view, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(toolkit.calls().size(), 2);
     const ScriptedToolkit::Call &message = toolkit.calls().last();
     QCOMPARE(message.kind, ScriptedToolkit::Kind::Message);

@@ -6,6 +6,7 @@
 #include "applicationprobe.h"
 #include "core/model/datanodes.h"
 #include "kestrune_version.h"
+#include "mainwindowfixture.h"
 #include "mainwindowtestcase.h"
 
 #include <QAbstractItemModelTester>
@@ -61,7 +62,8 @@ void TestTreeView::treeAfterFileNew()
                                             "    c1p1v1 ${FILE1} [x]",
                                         }));
     QCOMPARE(tree()->nodeText(tree()->nodeAt(1)), Blank64);
-    QCOMPARE(form()->windowTitle(), QStringLiteral("New File - Kestrune " KESTRUNE_VERSION_STRING));
+    QCOMPARE(MainWindowFixture::shownCaption(form()),
+             QStringLiteral("New File - Kestrune " KESTRUNE_VERSION_STRING));
     // The remembered first node is selected and loaded.
     QCOMPARE(tree()->selectedNode(), tree()->nodeAt(1));
     QCOMPARE(ApplicationProbe::selectedIndex(*app(), 1), 1);
@@ -110,7 +112,7 @@ void TestTreeView::treeAfterFileOpen()
     m_fixture->toolkit().answerDialog(path);
     form()->mnuFileOpen->trigger();
     QCOMPARE(m_fixture->toolkit().pendingAnswers(), 0);
-    QCOMPARE(form()->windowTitle(),
+    QCOMPARE(MainWindowFixture::shownCaption(form()),
              QStringLiteral("hello.kst - Kestrune " KESTRUNE_VERSION_STRING));
     // Expansion is not kept in the file: everything comes back open.
     QCOMPARE(m_fixture->describeTree(), (QStringList{
@@ -343,7 +345,8 @@ void TestTreeView::refreshWithEmptyRootSelectsNothing()
     QVERIFY(!tree()->selectedNode());
     QCOMPARE(form()->txtValue->text(), QStringLiteral("untouched"));
     QVERIFY(!form()->txtValue->isEnabled());
-    QCOMPARE(form()->windowTitle(), QStringLiteral("New File - Kestrune " KESTRUNE_VERSION_STRING));
+    QCOMPARE(MainWindowFixture::shownCaption(form()),
+             QStringLiteral("New File - Kestrune " KESTRUNE_VERSION_STRING));
 }
 
 void TestTreeView::dataNodeFromKey_data()

@@ -59,7 +59,7 @@ QString qtFilterFromBarFilter(const QString &barFilter)
 MsgAnswer QtToolkit::messageBox(const QString &text, MsgButtons buttons, MsgIcon icon,
                                 const QString &title)
 {
-    QMessageBox box(qtIcon(icon), title.isEmpty() ? modMain::PlainTitle() : title, text,
+    QMessageBox box(qtIcon(icon), title.isEmpty() ? Titles::PlainTitle() : title, text,
                     QMessageBox::NoButton, dialogParent());
     // Texts name files and quote their contents: never read as markup.
     box.setTextFormat(Qt::PlainText);

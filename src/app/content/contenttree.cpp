@@ -141,9 +141,9 @@ DataNode *ContentTree::nodeByKey(const QString &key) const
     const DataNodes *root = shownRoot();
     if (!root || key.isEmpty())
         return nullptr;
-    DataNode *node = root->Item(modMain::KeyIndexC(key));
-    const int j = modMain::KeyIndexP(key);
-    const int k = modMain::KeyIndexV(key);
+    DataNode *node = root->Item(NodeKey::KeyIndexC(key));
+    const int j = NodeKey::KeyIndexP(key);
+    const int k = NodeKey::KeyIndexV(key);
     if (node && j != 0) {
         node = node->Childs() ? node->Childs()->Item(j) : nullptr;
         if (node && k != 0)

@@ -1,8 +1,9 @@
 # The main window and the content of a project: the tree, the editor row, the preview.
 target_sources(kestrune_app PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/application_editor.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/application_preview.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/application_tree.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/contentcontroller.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/contentcontroller.h
+    ${CMAKE_CURRENT_LIST_DIR}/contentcontroller_editor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/contentcontroller_preview.cpp
     ${CMAKE_CURRENT_LIST_DIR}/contentmodel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/contentmodel.h
     ${CMAKE_CURRENT_LIST_DIR}/contenttree.cpp

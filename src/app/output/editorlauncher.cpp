@@ -16,7 +16,7 @@ bool fail(const QString &command, const QString &reason)
     Messages::show(QStringLiteral("The editor command \"") + command +
                        QStringLiteral("\" could not be started: ") + reason +
                        QStringLiteral("\nFile > Preferences... sets the command."),
-                   MsgButtons::Ok, MsgIcon::Exclamation, modMain::ApplicationTitle());
+                   MsgButtons::Ok, MsgIcon::Exclamation, Titles::ApplicationTitle());
     return false;
 }
 

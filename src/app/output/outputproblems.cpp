@@ -71,7 +71,7 @@ void OutputProblems::open(qsizetype index)
         return;
     if (!d.fileFound()) {
         Messages::show(QStringLiteral("The file ") + d.path + QStringLiteral(" was not found."),
-                       MsgButtons::Ok, MsgIcon::Exclamation, modMain::ApplicationTitle());
+                       MsgButtons::Ok, MsgIcon::Exclamation, Titles::ApplicationTitle());
         return;
     }
     EditorLauncher::open(d.path, d.line, d.column);

@@ -117,12 +117,11 @@ public:
     qsizetype currentMatch() const;
 
     // Pane commands (outputview_commands.cpp).
-    // Asks for a file and writes the shown text to it in one go (a failure
-    // leaves an existing file as it was); errors are shown.
+    // Asks the view's owner to save the shown text (saveRequested).
     void saveOutputAs();
-    // Writes the shown text to path, a CRLF as "\n"; false with the reason
-    // in *error.
-    bool saveOutput(const QString &path, QString *error) const;
+    // The shown text as Save output writes it: UTF-8, a CRLF as the one
+    // line end it shows as.
+    QByteArray textToSave() const;
     void setFollowsEnd(bool follow);
     void zoomIn();
     void zoomOut();
@@ -145,6 +144,9 @@ Q_SIGNALS:
     void followsEndChanged(bool follow);
     // The link under the pointer changed; line is -1 when there is none.
     void linkHovered(qsizetype line);
+    // "Save output as…" was chosen: the owner asks for a file and writes
+    // textToSave() to it.
+    void saveRequested();
     // The zoom changed to steps points above (below) the standard size.
     void zoomChanged(int steps);
 

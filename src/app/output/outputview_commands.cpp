@@ -2,12 +2,8 @@
 
 #include "app/output/outputview.h"
 
-#include "app/common/filedialog.h"
 #include "app/common/usersettings.h"
 #include "app/output/outputfindbar.h"
-#include "app/shell/modmain.h"
-#include "core/model/messagesink.h"
-#include "core/project/fileaccess.h"
 
 #include <QAction>
 #include <QDir>
@@ -111,32 +107,17 @@ bool OutputView::handleCommandKey(QKeyEvent *event)
 
 void OutputView::saveOutputAs()
 {
-    FileDialog dialog;
-    FileDialogSettings &settings = dialog.settings();
-    settings.title = tr("Save output as");
-    settings.defaultExtension = QStringLiteral(".txt");
-    settings.filter = tr("Text files (*.txt)|*.txt|All files (*)|*");
-    settings.pathMustExist = true;
-    settings.overwritePrompt = true;
-    settings.hideReadOnly = true;
-    dialog.ShowSave();
-    if (dialog.Cancelled())
-        return;
-    QString error;
-    if (!saveOutput(dialog.FileName(), &error)) {
-        Messages::show(tr("The output could not be saved to %1:\n%2")
-                           .arg(QDir::toNativeSeparators(dialog.FileName()), error),
-                       MsgButtons::Ok, MsgIcon::Critical, modMain::ApplicationTitle());
-    }
+    // Asking for a file and writing it is the owner's: the view only shows.
+    Q_EMIT saveRequested();
 }
 
-bool OutputView::saveOutput(const QString &path, QString *error) const
+QByteArray OutputView::textToSave() const
 {
     // A CRLF shows as one line end and is written as one, as Copy gives it.
     QByteArray shown = m_buffer.shownUtf8();
     if (shown.contains('\r'))
         shown.replace("\r\n", "\n");
-    return FileAccess::writeAll(path, shown, error);
+    return shown;
 }
 
 void OutputView::setFollowsEnd(bool follow)

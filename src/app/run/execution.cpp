@@ -4,12 +4,14 @@
 #include "app/run/runsettings.h"
 #include "app/run/stepterminallink.h"
 
+#include "app/common/filedialog.h"
 #include "app/output/frmexec.h"
 #include "app/output/outputproblems.h"
 #include "app/output/outputview.h"
 #include "app/output/problemsview.h"
 #include "core/model/messagesink.h"
 #include "core/model/titles.h"
+#include "core/project/fileaccess.h"
 #include "core/run/banner.h"
 #include "core/run/runtranscript.h"
 
@@ -31,19 +33,20 @@ Execution::Execution(TitleSource documentTitle)
     pobjForm = new frmExec();
     connect(pobjForm, &frmExec::queryUnload, this, &Execution::pobjForm_QueryUnload);
     connect(pobjForm, &frmExec::resized, this, &Execution::pobjForm_Resize);
-    pobjForm->setWindowTitle(QStringLiteral("[Output] - ") + modMain::ApplicationTitle());
+    pobjForm->setWindowTitle(QStringLiteral("[Output] - ") + Titles::ApplicationTitle());
     pobjFormTmrTick = pobjForm->tmrTick;
     connect(pobjFormTmrTick, &QTimer::timeout, this, &Execution::pobjFormTmrTick_Timer);
+    // The tick runs only while a run is under way: an idle program sleeps.
     pobjFormTmrTick->setInterval(TickIntervalMs);
-    pobjFormTmrTick->start();
     pobjFormTxtOutput = pobjForm->txtOutput;
     connect(pobjFormTxtOutput, &OutputView::contextMenuAboutToShow, this,
             &Execution::pobjFormTxtOutput_ContextMenu);
+    connect(pobjFormTxtOutput, &OutputView::saveRequested, this, &Execution::saveOutputAs);
+    m_transcript.setResetStyle(true);
     // However the view is emptied, Output() keeps what the child wrote.
     connect(pobjFormTxtOutput, &OutputView::aboutToClear, this, [this] {
         pstrOutput.keep(pobjFormTxtOutput->buffer());
-        m_viewAtLineStart = true;
-        m_outputStyled = false;
+        resetTranscript();
         m_diagnostics.clear();
         // The outcome in the caption is that of the output just dropped.
         if (!m_engine.isRunning())
@@ -91,9 +94,8 @@ void Execution::connectEngine()
             [](const QString &message) { Messages::show(message, MsgButtons::Ok, MsgIcon::None); });
     connect(&m_engine, &RunEngine::outputReady, this, &Execution::onOutput);
     connect(&m_engine, &RunEngine::stepEnded, this, &Execution::onStepEnded);
-    connect(&m_engine, &RunEngine::summarized, this, [this](const QString &line) {
-        appendToView(RunTranscript::ownLine(line, m_viewAtLineStart));
-    });
+    connect(&m_engine, &RunEngine::summarized, this,
+            [this](const QString &line) { appendToView(m_transcript.summary(line)); });
     connect(&m_engine, &RunEngine::finished, this, &Execution::onFinished);
 }
 
@@ -101,7 +103,7 @@ void Execution::Clear()
 {
     if (pobjFormTxtOutput)
         pobjFormTxtOutput->clear();
-    m_viewAtLineStart = true;
+    resetTranscript();
     m_diagnostics.clear();
 }
 
@@ -118,8 +120,7 @@ void Execution::Echo(const QString &Issue, const QString &Success, const QString
     ShowIfHidden();
     if (!pobjFormTxtOutput)
         return;
-    const QByteArray banner = ownStyled(
-        Banner::echoText(pobjFormTxtOutput->length() == 0, Issue, Success, Folder).toUtf8());
+    const QByteArray banner = m_transcript.banner(Issue, Success, Folder);
     m_diagnostics.banner(Issue, Success, banner);
     appendCounted(banner);
     // Only here: moving the caret drops a selection the user may be making
@@ -178,7 +179,7 @@ void Execution::setCaption()
 {
     if (!pobjForm || m_shownTitle.isNull())
         return;
-    QString caption = m_shownTitle + QStringLiteral(" - [Output] - ") + modMain::ApplicationTitle();
+    QString caption = m_shownTitle + QStringLiteral(" - [Output] - ") + Titles::ApplicationTitle();
     if (!m_runNote.isEmpty())
         caption += QStringLiteral(" [") + m_runNote + u']';
     pobjForm->setWindowTitle(caption);
@@ -247,8 +248,34 @@ void Execution::pobjFormTxtOutput_ContextMenu(QMenu *menu)
     menu->addAction(m_stopAction);
 }
 
+void Execution::saveOutputAs()
+{
+    if (!pobjFormTxtOutput)
+        return;
+    FileDialog dialog;
+    FileDialogSettings &settings = dialog.settings();
+    settings.title = tr("Save output as");
+    settings.defaultExtension = QStringLiteral(".txt");
+    settings.filter = tr("Text files (*.txt)|*.txt|All files (*)|*");
+    settings.pathMustExist = true;
+    settings.overwritePrompt = true;
+    settings.hideReadOnly = true;
+    dialog.ShowSave();
+    if (dialog.Cancelled())
+        return;
+    // Written in one go: a failure leaves an existing file as it was.
+    QString error;
+    if (!FileAccess::writeAll(dialog.FileName(), pobjFormTxtOutput->textToSave(), &error)) {
+        Messages::show(tr("The output could not be saved to %1:\n%2")
+                           .arg(QDir::toNativeSeparators(dialog.FileName()), error),
+                       MsgButtons::Ok, MsgIcon::Critical, Titles::ApplicationTitle());
+    }
+}
+
 void Execution::onStarted()
 {
+    if (pobjFormTmrTick)
+        pobjFormTmrTick->start();
     m_runMode = m_engine.mode() == RunEngine::Mode::Run;
     if (m_runMode) {
         m_runNote = QStringLiteral("running");
@@ -259,6 +286,8 @@ void Execution::onStarted()
 
 void Execution::onFinished(const RunEngine::Summary &summary)
 {
+    if (pobjFormTmrTick)
+        pobjFormTmrTick->stop();
     if (pobjFormTxtOutput)
         pobjFormTxtOutput->flushPendingUpdate();
     if (m_runMode) {
@@ -283,7 +312,6 @@ void Execution::onProcessNotStarted(int, bool pipes)
 
 void Execution::onOutput(const QByteArray &bytes)
 {
-    m_outputStyled = m_outputStyled || RunTranscript::mayStyle(bytes);
     m_diagnostics.output(bytes);
     appendChildOutput(m_viewDecoder.wholeBytes(bytes));
 }
@@ -293,14 +321,14 @@ void Execution::onStepEnded(const ChildOutcome &outcome)
     // A character left incomplete at the very end shows as U+FFFD.
     appendChildOutput(m_viewDecoder.finishBytes());
     m_diagnostics.stepEnded();
-    appendToView(Banner::stepEnded(outcome, m_viewAtLineStart));
+    appendToView(m_transcript.stepEnded(outcome));
     Q_EMIT runningChanged(false);
 }
 
 void Execution::refuseWhileRunning()
 {
     Messages::show(Banner::stillRunning(), MsgButtons::Ok, MsgIcon::Exclamation,
-                   modMain::ApplicationTitle());
+                   Titles::ApplicationTitle());
 }
 
 void Execution::ShowIfHidden()
@@ -311,19 +339,16 @@ void Execution::ShowIfHidden()
 
 void Execution::appendToView(const QByteArray &bytes)
 {
-    const QByteArray own = ownStyled(bytes);
-    m_diagnostics.shown(own);
-    appendCounted(own);
+    m_diagnostics.shown(bytes);
+    appendCounted(bytes);
 }
 
 // Kestrune's own lines show in the view's own style, whatever a step's
 // escapes left in effect.
-QByteArray Execution::ownStyled(const QByteArray &own)
+void Execution::resetTranscript()
 {
-    if (!m_outputStyled)
-        return own;
-    m_outputStyled = false;
-    return RunTranscript::withStyleReset(own);
+    m_transcript = RunTranscript();
+    m_transcript.setResetStyle(true);
 }
 
 // Appends what the diagnostics have been told of already.
@@ -332,7 +357,6 @@ void Execution::appendCounted(const QByteArray &bytes)
     if (bytes.isEmpty() || !pobjFormTxtOutput)
         return;
     pobjFormTxtOutput->appendUtf8(bytes);
-    m_viewAtLineStart = bytes.endsWith('\n');
 }
 
 void Execution::appendChildOutput(const QByteArray &bytes)
@@ -341,6 +365,7 @@ void Execution::appendChildOutput(const QByteArray &bytes)
         return;
     const qint64 from = pobjFormTxtOutput->buffer().size();
     // The diagnostics were given the child's bytes as they came.
+    m_transcript.noteOutput(bytes);
     appendCounted(bytes);
     pstrOutput.noteAppended(from, pobjFormTxtOutput->buffer().size());
 }

@@ -4,6 +4,7 @@
 #include "core/run/argumentlist.h"
 #include "core/run/childoutputranges.h"
 #include "core/run/runengine.h"
+#include "core/run/runtranscript.h"
 #include "core/run/utf8streamdecoder.h"
 
 #include <QByteArray>
@@ -99,6 +100,8 @@ private:
     void pobjForm_Resize();
     void pobjFormTmrTick_Timer();
     void pobjFormTxtOutput_ContextMenu(QMenu *menu);
+    void saveOutputAs();
+    void resetTranscript();
     void connectEngine();
     void onProcessStarted();
     void onProcessNotStarted(int error, bool pipes);
@@ -113,7 +116,6 @@ private:
     void appendChildOutput(const QByteArray &bytes);
     void appendToView(const QString &text);
     void appendCounted(const QByteArray &bytes);
-    QByteArray ownStyled(const QByteArray &own);
 
     frmExec *pobjForm = nullptr;
     QPointer<QTimer> pobjFormTmrTick;
@@ -131,9 +133,8 @@ private:
     // Splits the output at character boundaries for the view, so that a
     // banner never lands between the bytes of one character.
     Utf8StreamDecoder m_viewDecoder;
-    bool m_viewAtLineStart = true;
-    // Child output since the last own line held an escape sequence.
-    bool m_outputStyled = false;
+    // Kestrune's own lines placed as kestrune-run places them.
+    RunTranscript m_transcript;
     QPointer<QAction> m_stopAction;
     // The diagnostics of the shown text, and the problems list that shows them.
     OutputDiagnostics m_diagnostics;

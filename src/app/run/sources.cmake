@@ -1,6 +1,7 @@
 # The window's side of a run: the output window's view of the run engine and the run's preferences.
 target_sources(kestrune_app PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/application_run.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/runcontroller.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/runcontroller.h
     ${CMAKE_CURRENT_LIST_DIR}/execution.cpp
     ${CMAKE_CURRENT_LIST_DIR}/execution.h
     ${CMAKE_CURRENT_LIST_DIR}/runsettings.cpp

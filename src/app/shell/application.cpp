@@ -1,43 +1,41 @@
 #include "app/shell/application.h"
 
-#include "app/common/filedialog.h"
+#include "app/content/contentcontroller.h"
 #include "app/content/contenttree.h"
 #include "app/content/frmmain.h"
 #include "app/content/tabstrip.h"
 #include "app/content/updowncontrol.h"
 #include "app/content/valuebox.h"
+#include "app/document/documentcontroller.h"
 #include "app/run/execution.h"
+#include "app/run/runcontroller.h"
 #include "app/shell/frmpreferences.h"
 #include "app/shell/modmain.h"
 #include "core/model/datanodes.h"
-#include "core/model/titles.h"
 
-#include <QCoreApplication>
-#include <QDir>
+#include <QAction>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTimer>
 
 Application::Application()
 {
-    plngContentActive = ContentCompilers;
-    plngSelectedIndex[1] = 1;
-    plngSelectedIndex[2] = 1;
-    pobjFileDialog = std::make_unique<FileDialog>();
-    applyInitialDialogSettings();
-    createRoots();
+    // The document comes first: it creates the file dialog and the roots.
+    m_document = std::make_unique<DocumentController>();
     pobjForm = new frmMain();
     pobjForm->setWindowTitle(modMain::ApplicationTitle());
+    createContent();
     takeControlReferences();
-    rebuildTabs(true);
-    setUpRun();
-    fillRecentMenu();
+    m_content->rebuildTabs(true);
+    createRun();
+    m_document->setRecentMenu(pobjForm->mnuFileRecent);
     pobjForm->show();
 }
 
 Application::~Application()
 {
     // Each step is attempted whatever happened before.
-    pobjExecution.reset();
+    m_run.reset();
     if (pobjForm)
         pobjForm->hide();
     releaseControlReferences();
@@ -47,51 +45,54 @@ Application::~Application()
         pobjForm = nullptr;
     }
     disposeRoots();
-    pobjFileDialog.reset();
+    m_content.reset();
+    m_document.reset();
 }
 
-void Application::applyInitialDialogSettings()
+void Application::createContent()
 {
-    // Dialogs start in the project's folder, else here (see dialogFolder),
-    // never in the program's own folder.
-    m_startFolder = QDir::currentPath();
-    setDialogSettings(FileDialogKind::Open, modMain::ApplicationTitle());
-    pobjFileDialog->settings().initialFolder = m_startFolder;
+    DocumentController *document = m_document.get();
+    m_content =
+        std::make_unique<ContentController>(pobjForm, document->Compilers(), document->Variables(),
+                                            [document] { return document->projectContext(); });
+    ContentController *content = m_content.get();
+    connect(document, &DocumentController::projectCreated, content,
+            &ContentController::showNewProject);
+    connect(document, &DocumentController::projectOpened, content,
+            &ContentController::showOpenedProject);
+    connect(document, &DocumentController::titleChanged, this, &Application::setCaptionFromTitle);
+    connect(content, &ContentController::edited, document, &DocumentController::markChanged);
+    connect(content, &ContentController::refreshing, this, &Application::setCaptionFromTitle);
 }
 
-void Application::disposeRoots()
+// After the window's controls, as the program has always built it: the run
+// controller creates the output window.
+void Application::createRun()
 {
-    // Disposing raises the Remove events that keep the tree view in step.
-    if (pobjCompilers) {
-        pobjCompilers->Dispose();
-        pobjCompilers.reset();
-    }
-    if (pobjVariables) {
-        pobjVariables->Dispose();
-        pobjVariables.reset();
-    }
-}
-
-void Application::createRoots()
-{
-    pobjCompilers = std::make_unique<DataNodes>();
-    pobjCompilers->SetDataNodesType(dnsCompilers);
-    pobjVariables = std::make_unique<DataNodes>();
-    pobjVariables->SetDataNodesType(dnsVariables);
-    subscribeRoots();
-}
-
-void Application::subscribeRoots()
-{
-    DataNodesEvents compilers;
-    compilers.Add = [this](DataNode *DN) { pobjCompilers_Add(DN); };
-    compilers.Move = [this](DataNode *DN) { pobjCompilers_Move(DN); };
-    compilers.Remove = [this](DataNode *DN) { pobjCompilers_Remove(DN); };
-    m_compilersSubscription = pobjCompilers->Subscribe(std::move(compilers));
-    DataNodesEvents variables;
-    variables.Add = [this](DataNode *DN) { pobjVariables_Add(DN); };
-    variables.Remove = [this](DataNode *DN) { pobjVariables_Remove(DN); };
-    m_variablesSubscription = pobjVariables->Subscribe(std::move(variables));
+    DocumentController *document = m_document.get();
+    ContentController *content = m_content.get();
+    RunController::Sources sources;
+    sources.runList = [document](const QList<int> *positions) {
+        return document->buildRunList(positions);
+    };
+    sources.selectedCompilers = [content] { return content->selectedCompilerPositions(); };
+    sources.documentTitle = [document] { return document->FileTitle(); };
+    RunController::Actions actions;
+    actions.run = pobjForm->mnuFileRun;
+    actions.runSelected = pobjForm->mnuFileRunSelected;
+    actions.stop = pobjForm->mnuFileStop;
+    actions.stopAtFailure = pobjForm->mnuFileStopAtFailure;
+    m_run = std::make_unique<RunController>(std::move(sources), actions);
+    // The problem keys work in the main window too.
+    m_run->execution()->shareProblemKeys(pobjForm);
+    // The caption names a document only once there is one.
+    connect(m_run.get(), &RunController::busyChanged, this, [this] {
+        if (m_document->hasProject())
+            setCaptionFromTitle();
+    });
+    // The teardown waits until the call that ran the last step has returned.
+    connect(m_run.get(), &RunController::released, this,
+            [] { QTimer::singleShot(0, [] { modMain::ReleaseApplication(); }); });
 }
 
 void Application::takeControlReferences()
@@ -100,14 +101,15 @@ void Application::takeControlReferences()
     connect(f, &frmMain::queryUnload, this, &Application::pobjForm_QueryUnload);
     connect(f, &frmMain::resized, this, &Application::pobjForm_Resize);
 
-    pobjFormCmdAdd = f->cmdNew;
-    connect(pobjFormCmdAdd, &QPushButton::clicked, this, &Application::pobjFormCmdAdd_Click);
-    pobjFormCmdCancel = f->cmdCancel;
-    connect(pobjFormCmdCancel, &QPushButton::clicked, this, &Application::pobjFormCmdCancel_Click);
-    pobjFormCmdOk = f->cmdOK;
-    connect(pobjFormCmdOk, &QPushButton::clicked, this, &Application::pobjFormCmdOk_Click);
-    pobjFormCmdRemove = f->cmdRemove;
-    connect(pobjFormCmdRemove, &QPushButton::clicked, this, &Application::pobjFormCmdRemove_Click);
+    auto button = [this](QPointer<QPushButton> &member, QPushButton *control,
+                         void (Application::*handler)()) {
+        member = control;
+        connect(control, &QPushButton::clicked, this, handler);
+    };
+    button(pobjFormCmdAdd, f->cmdNew, &Application::pobjFormCmdAdd_Click);
+    button(pobjFormCmdCancel, f->cmdCancel, &Application::pobjFormCmdCancel_Click);
+    button(pobjFormCmdOk, f->cmdOK, &Application::pobjFormCmdOk_Click);
+    button(pobjFormCmdRemove, f->cmdRemove, &Application::pobjFormCmdRemove_Click);
 
     auto menu = [this](QPointer<QAction> &member, QAction *action, void (Application::*handler)()) {
         member = action;
@@ -117,12 +119,17 @@ void Application::takeControlReferences()
     menu(pobjFormMnuFileNew, f->mnuFileNew, &Application::pobjFormMnuFileNew_Click);
     menu(pobjFormMnuFileOpen, f->mnuFileOpen, &Application::pobjFormMnuFileOpen_Click);
     menu(pobjFormMnuFileRun, f->mnuFileRun, &Application::pobjFormMnuFileRun_Click);
+    menu(pobjFormMnuFileRunSelected, f->mnuFileRunSelected,
+         &Application::pobjFormMnuFileRunSelected_Click);
+    menu(pobjFormMnuFileStop, f->mnuFileStop, &Application::pobjFormMnuFileStop_Click);
     menu(pobjFormMnuFileSave, f->mnuFileSave, &Application::pobjFormMnuFileSave_Click);
     menu(pobjFormMnuFileSaveAs, f->mnuFileSaveAs, &Application::pobjFormMnuFileSaveAs_Click);
     menu(pobjFormMnuFileShowOutput, f->mnuFileShowOutput,
          &Application::pobjFormMnuFileShowOutput_Click);
     menu(pobjFormMnuHelpInfo, f->mnuHelpInfo, &Application::pobjFormMnuHelpInfo_Click);
-    connect(f->mnuFileStop, &QAction::triggered, this, &Application::pobjFormMnuFileStop_Click);
+    pobjFormMnuFileStopAtFailure = f->mnuFileStopAtFailure;
+    connect(f->mnuFileStopAtFailure, &QAction::toggled, this,
+            &Application::pobjFormMnuFileStopAtFailure_Toggled);
     connect(f->mnuFilePreferences, &QAction::triggered, f, [f] { frmPreferences::openOver(f); });
 
     pobjFormTabContent = f->tabContent;
@@ -167,6 +174,7 @@ void Application::releaseControlReferences()
     release(pobjFormMnuFileSaveAs);
     release(pobjFormMnuFileSave);
     release(pobjFormMnuFileStopAtFailure);
+    release(pobjFormMnuFileStop);
     release(pobjFormMnuFileRunSelected);
     release(pobjFormMnuFileRun);
     release(pobjFormMnuFileOpen);
@@ -180,30 +188,135 @@ void Application::releaseControlReferences()
         QObject::disconnect(pobjForm, nullptr, this, nullptr);
 }
 
+void Application::disposeRoots()
+{
+    // The content controller sees the disposal's Remove events, then lets
+    // the roots go.
+    if (m_document)
+        m_document->disposeRoots();
+    if (m_content)
+        m_content->releaseRoots();
+}
+
 bool Application::Quit()
 {
-    if (!ConfirmDiscard() || !confirmStopBeforeQuit())
+    if (!ConfirmDiscard() || !m_run->confirmStopBeforeQuit())
         return false;
     disposeRoots();
-    m_quitAccepted = true;
+    m_run->quitAccepted();
     if (modMain::MainApplication() == this)
         modMain::SetMainApplication(nullptr);
     return true;
 }
 
-void Application::EnableEvents(bool Enable)
+void Application::setCaptionFromTitle()
 {
-    plngEventsEnabled += Enable ? 1 : -1;
+    // The window's modified mark stands where the title has its "[*]".
+    if (!pobjForm || !m_document)
+        return;
+    pobjForm->setWindowTitle(FileTitle() + QStringLiteral("[*] - ") + modMain::ApplicationTitle() +
+                             (m_run ? m_run->runCaptionNote() : QString()));
+    pobjForm->setWindowModified(m_document->isChanged());
 }
 
-void Application::rebuildTabs(bool withVariables)
+// The Parts' members, forwarded to the controller of their subject.
+
+DataNodes *Application::Compilers() const
 {
-    pobjFormTabContent->removeAllTabs();
-    pobjFormTabContent->addTab(QStringLiteral("Compilers"));
-    if (withVariables)
-        pobjFormTabContent->addTab(QStringLiteral("Variables"));
-    // The rebuilt strip selects its first tab; show the tab of the list that
-    // is actually shown when there is one.
-    if (plngContentActive <= pobjFormTabContent->tabCount())
-        pobjFormTabContent->setSelectedIndex(plngContentActive);
+    return m_document ? m_document->Compilers() : nullptr;
+}
+
+DataNodes *Application::Variables() const
+{
+    return m_document ? m_document->Variables() : nullptr;
+}
+
+int Application::ContentActive() const
+{
+    return m_content->ContentActive();
+}
+
+Execution *Application::Execution() const
+{
+    return m_run ? m_run->execution() : nullptr;
+}
+
+void Application::FileNew()
+{
+    m_document->FileNew();
+}
+
+bool Application::FileOpen(QString FileName)
+{
+    return m_document->FileOpen(std::move(FileName));
+}
+
+bool Application::FileSave()
+{
+    return m_document->FileSave();
+}
+
+bool Application::FileSaveAs()
+{
+    return m_document->FileSaveAs();
+}
+
+QString Application::FileTitle() const
+{
+    return m_document->FileTitle();
+}
+
+bool Application::ConfirmDiscard()
+{
+    return m_document->ConfirmDiscard();
+}
+
+void Application::NodeMove(bool Down)
+{
+    m_content->NodeMove(Down);
+}
+
+void Application::Refresh()
+{
+    m_content->Refresh();
+}
+
+void Application::EnableEvents(bool Enable)
+{
+    m_content->EnableEvents(Enable);
+}
+
+bool Application::EventsEnabled() const
+{
+    return m_content->EventsEnabled();
+}
+
+void Application::Run()
+{
+    m_run->Run();
+}
+
+void Application::RunSelected()
+{
+    m_run->RunSelected();
+}
+
+void Application::Stop()
+{
+    m_run->Stop();
+}
+
+bool Application::IsBusy() const
+{
+    return m_run && m_run->IsBusy();
+}
+
+ProjectContext Application::projectContext() const
+{
+    return m_document->projectContext();
+}
+
+RunList::Built Application::buildRunList(const QList<int> *positions) const
+{
+    return m_document->buildRunList(positions);
 }

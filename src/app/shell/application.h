@@ -8,45 +8,40 @@
 #include <QPointer>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
-class ArgumentList;
+class ContentController;
 class ContentTree;
 class DataNode;
 class DataNodes;
+class DocumentController;
 class Execution;
-class FileDialog;
-enum class FileDialogKind;
 class frmMain;
 class QAction;
-class QMenu;
-class QTimer;
 class QMimeData;
 class QPushButton;
+class RunController;
 class TabStrip;
 class UpDownControl;
 class ValueBox;
 
-// The one controller object: owns the two model roots, the process runner,
-// the file dialog and the main window, and handles every event of the main
-// window's controls and of the roots. Its members are spread over files
-// named for what they hold (application_document.cpp, application_run.cpp, ...).
+// The program's one application object: it builds the main window and the
+// three controllers (the document, the content shown in the window, the
+// run) and wires the window's controls and the controllers' signals to
+// them. Its public methods and the handlers of the controls keep their
+// names and forward to the controller of their subject; it holds no state
+// of its own beyond the window, the controllers and the control references.
 class Application : public QObject
 {
     Q_OBJECT
 
 public:
-    // The tabs of the main window, numbered as plngContentActive and the tab
-    // strip number them.
-    enum ContentTab : int { ContentCompilers = 1, ContentVariables = 2 };
-
     Application();
     ~Application() override;
 
-    DataNodes *Compilers() const { return pobjCompilers.get(); }
-    int ContentActive() const { return plngContentActive; }
-    class Execution *Execution() const { return pobjExecution.get(); }
+    DataNodes *Compilers() const;
+    int ContentActive() const;
+    class Execution *Execution() const;
     void FileNew();
     // Reads a project; asks for the file when FileName is empty. True when
     // a file was read; on failure the current project is kept.
@@ -64,18 +59,12 @@ public:
     // Runs only the compiler that the tree's selection is in (a parameter or
     // value selects its compiler), with the same banners and rules as Run.
     void RunSelected();
-    DataNodes *Variables() const { return pobjVariables.get(); }
-
+    DataNodes *Variables() const;
     // Ends the running step (its whole process group) and the rest of the
     // run; the run echoes that it was stopped.
     void Stop();
 
-    // Where the current project lives, for the built-in variables: its file
-    // (none for a project never saved) and the folder the program started in.
     ProjectContext projectContext() const;
-    // Every command line of a run, substituted with the project's context;
-    // `error` says why the run cannot start (a substitution limit).
-    // With `positions`, only the compilers at those positions (Run selected).
     RunList::Built buildRunList(const QList<int> *positions = nullptr) const;
 
     frmMain *form() const { return pobjForm; }
@@ -83,43 +72,24 @@ public:
     // is gone); the teardown waits for its end.
     bool IsBusy() const;
 
+    DocumentController *document() const { return m_document.get(); }
+    ContentController *content() const { return m_content.get(); }
+    RunController *runner() const { return m_run.get(); }
+
 private:
     friend struct ApplicationProbe; // tests read and set the private state
 
-    // Document commands.
-    bool ShowOpenDialog();
-    bool ShowSaveAsDialog();
     bool ConfirmDiscard();
-    bool takeDialogResult();
-    void setDialogSettings(FileDialogKind kind, const QString &title);
-    void fillNewProject();
-    void rebuildTabs(bool withVariables);
-    void enableProjectControls();
-    void setCaptionFromTitle();
-
-    // The compile run.
-    void setUpRun();
-    void runEntries(const std::function<RunList::Built()> &build);
-    bool makeRoomForRun();
-    bool confirmStopBeforeQuit();
-    void waitForRunEnd();
-    void onRunBusyChanged(bool busy);
-    QList<int> selectedCompilerPositions() const;
-    QString runCaptionNote() const;
-    void pobjFormMnuFileRunSelected_Click();
-    void pobjFormMnuFileStopAtFailure_Toggled(bool checked);
-
-    // Event suspension.
     void EnableEvents(bool Enable);
-    bool EventsEnabled() const { return plngEventsEnabled >= 0; }
+    bool EventsEnabled() const;
 
-    // Construction steps.
-    void applyInitialDialogSettings();
-    void createRoots();
-    void disposeRoots();
-    void subscribeRoots();
+    // Construction and teardown.
+    void createContent();
+    void createRun();
     void takeControlReferences();
     void releaseControlReferences();
+    void disposeRoots();
+    void setCaptionFromTitle();
 
     // Window and menus.
     void pobjForm_QueryUnload(bool &Cancel, int UnloadMode);
@@ -128,7 +98,9 @@ private:
     void pobjFormMnuFileNew_Click();
     void pobjFormMnuFileOpen_Click();
     void pobjFormMnuFileRun_Click();
+    void pobjFormMnuFileRunSelected_Click();
     void pobjFormMnuFileStop_Click();
+    void pobjFormMnuFileStopAtFailure_Toggled(bool checked);
     void pobjFormMnuFileSave_Click();
     void pobjFormMnuFileSaveAs_Click();
     void pobjFormMnuFileShowOutput_Click();
@@ -154,28 +126,11 @@ private:
                                       int X, int Y);
     void pobjFormTxtValue_OLEDragOver(const QMimeData *Data, int &Effect, int Button, int Shift,
                                       int X, int Y, int State);
-    void selectAndLoad(DataNode *Node);
-    void dropPendingEdit();
 
-    // Model events of the roots.
-    void pobjCompilers_Add(DataNode *DN);
-    void pobjCompilers_Move(DataNode *DN);
-    void pobjCompilers_Remove(DataNode *DN);
-    void pobjVariables_Add(DataNode *DN);
-    void pobjVariables_Remove(DataNode *DN);
-    DataNodes *shownRoot() const;
-
-    bool pblnChanged = false;
-    int plngContentActive = ContentCompilers;
-    int plngSelectedIndex[3] = {0, 1, 1}; // indexed 1 and 2 by plngContentActive
-    int plngEventsEnabled = 0;
-    bool pblnEditPending = false;
-    QString pstrFileName;
-    std::unique_ptr<class Execution> pobjExecution;
-    std::unique_ptr<FileDialog> pobjFileDialog;
-    std::unique_ptr<DataNodes> pobjCompilers;
-    std::unique_ptr<DataNodes> pobjVariables;
     frmMain *pobjForm = nullptr;
+    std::unique_ptr<DocumentController> m_document;
+    std::unique_ptr<ContentController> m_content;
+    std::unique_ptr<RunController> m_run;
 
     // Control references: they do not own the controls.
     QPointer<QPushButton> pobjFormCmdAdd;
@@ -187,6 +142,7 @@ private:
     QPointer<QAction> pobjFormMnuFileOpen;
     QPointer<QAction> pobjFormMnuFileRun;
     QPointer<QAction> pobjFormMnuFileRunSelected;
+    QPointer<QAction> pobjFormMnuFileStop;
     QPointer<QAction> pobjFormMnuFileStopAtFailure;
     QPointer<QAction> pobjFormMnuFileSave;
     QPointer<QAction> pobjFormMnuFileSaveAs;
@@ -196,27 +152,4 @@ private:
     QPointer<ContentTree> pobjFormTvwContent;
     QPointer<ValueBox> pobjFormTxtValue;
     QPointer<UpDownControl> pobjFormUdnMove;
-
-    // Lifetime: a run in progress keeps the object alive after Quit.
-    int m_runDepth = 0;
-    bool m_quitAccepted = false;
-    int m_compilersSubscription = 0;
-    int m_variablesSubscription = 0;
-
-    // Recent projects, dialog folders and the command-line preview.
-    void rememberRecent(const QString &path);
-    void fillRecentMenu();
-    void openRecent(const QString &path);
-    QString dialogFolder() const;
-    void schedulePreview();
-    void updatePreview();
-    // The selected compiler's command line; its notes go to notes.
-    QString previewText(QStringList &notes) const;
-    DataNode *previewCompiler() const;
-    // The folder the program was started in, before any "cd" of a run.
-    QString m_startFolder;
-    // The key of the node the value box was last loaded from.
-    QString m_loadedKey;
-    QPointer<QMenu> pobjFormMnuFileRecent;
-    QTimer *m_previewTimer = nullptr;
 };

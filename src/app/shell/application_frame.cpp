@@ -1,41 +1,14 @@
-// The window frame: menus, tab strip, closing the window and the Info box.
+// The window frame: the handlers of the main window's controls and menus.
+// Each hands the event to the controller of its subject; only closing the
+// window and the Info box are the frame's own.
 #include "app/shell/application.h"
 
 #include "app/common/toolkit.h"
+#include "app/content/contentcontroller.h"
 #include "app/content/frmmain.h"
-#include "app/content/tabstrip.h"
-#include "app/content/valuebox.h"
-#include "app/run/execution.h"
-#include "core/model/titles.h"
-
-#include <QPushButton>
-
-void Application::pobjFormTabContent_Click()
-{
-    if (!pobjFormTabContent)
-        return;
-    const int T = pobjFormTabContent->selectedIndex();
-    if (T == plngContentActive || (T != ContentCompilers && T != ContentVariables))
-        return;
-    // A pending edit is dropped without a question.
-    if (pblnEditPending)
-        dropPendingEdit();
-    plngContentActive = T;
-    Refresh();
-}
-
-void Application::dropPendingEdit()
-{
-    EnableEvents(false);
-    pobjFormCmdAdd->setEnabled(false);
-    pobjFormCmdRemove->setEnabled(false);
-    pobjFormTxtValue->setEnabled(false);
-    pobjFormTxtValue->clear();
-    pobjFormCmdOk->setEnabled(false);
-    pobjFormCmdCancel->setEnabled(false);
-    pblnEditPending = false;
-    EnableEvents(true);
-}
+#include "app/document/documentcontroller.h"
+#include "app/run/runcontroller.h"
+#include "app/shell/modmain.h"
 
 void Application::pobjForm_QueryUnload(bool &Cancel, int UnloadMode)
 {
@@ -46,7 +19,7 @@ void Application::pobjForm_QueryUnload(bool &Cancel, int UnloadMode)
 
 void Application::pobjForm_Resize()
 {
-    // The layout is fixed: nothing moves when the window changes size.
+    // The window's layout places the controls.
 }
 
 void Application::pobjFormMnuFileExit_Click()
@@ -70,9 +43,20 @@ void Application::pobjFormMnuFileRun_Click()
     Run();
 }
 
+void Application::pobjFormMnuFileRunSelected_Click()
+{
+    RunSelected();
+}
+
 void Application::pobjFormMnuFileStop_Click()
 {
     Stop();
+}
+
+void Application::pobjFormMnuFileStopAtFailure_Toggled(bool checked)
+{
+    if (m_run)
+        m_run->stopAtFailureToggled(checked);
 }
 
 void Application::pobjFormMnuFileSave_Click()
@@ -87,8 +71,7 @@ void Application::pobjFormMnuFileSaveAs_Click()
 
 void Application::pobjFormMnuFileShowOutput_Click()
 {
-    if (pobjExecution)
-        pobjExecution->Show();
+    m_run->ShowOutput();
 }
 
 void Application::pobjFormMnuHelpInfo_Click()
@@ -103,4 +86,83 @@ void Application::pobjFormMnuHelpInfo_Click()
     };
     toolkit->aboutBox(modMain::ApplicationTitle(), pobjForm->windowIcon(),
                       QStringLiteral("Kestrune is a trademark of its developers."), lines);
+}
+
+void Application::pobjFormTabContent_Click()
+{
+    m_content->tabClicked();
+}
+
+void Application::pobjFormTvwContent_NodeClick(DataNode *Node)
+{
+    m_content->nodeClicked(Node);
+}
+
+void Application::pobjFormTvwContent_Collapse(DataNode *Node)
+{
+    m_content->nodeCollapsed(Node);
+}
+
+void Application::pobjFormTvwContent_Expand(DataNode *Node)
+{
+    m_content->nodeExpanded(Node);
+}
+
+void Application::pobjFormTvwContent_NodeCheck(DataNode *Node)
+{
+    m_content->nodeChecked(Node);
+}
+
+void Application::pobjFormUdnMove_DownClick()
+{
+    NodeMove(true);
+}
+
+void Application::pobjFormUdnMove_UpClick()
+{
+    NodeMove(false);
+}
+
+void Application::pobjFormCmdAdd_Click()
+{
+    m_content->addClicked();
+}
+
+void Application::pobjFormCmdCancel_Click()
+{
+    m_content->cancelClicked();
+}
+
+void Application::pobjFormCmdOk_Click()
+{
+    m_content->okClicked();
+}
+
+void Application::pobjFormCmdRemove_Click()
+{
+    m_content->removeClicked();
+}
+
+void Application::pobjFormTxtValue_Change()
+{
+    m_content->valueChanged();
+}
+
+void Application::pobjFormTxtValue_KeyDown(int &KeyCode, int Shift)
+{
+    m_content->valueKeyDown(KeyCode, Shift);
+}
+
+// Where the mouse is and which buttons or keys are held do not matter to the
+// value box: it takes the drop as a whole.
+void Application::pobjFormTxtValue_OLEDragDrop(const QMimeData *Data, int &Effect, int /*Button*/,
+                                               int /*Shift*/, int /*X*/, int /*Y*/)
+{
+    m_content->valueDragDrop(Data, Effect);
+}
+
+void Application::pobjFormTxtValue_OLEDragOver(const QMimeData *Data, int &Effect, int /*Button*/,
+                                               int /*Shift*/, int /*X*/, int /*Y*/, int State)
+{
+    m_content->valueDragOver(Data, Effect, State);
 }

@@ -12,7 +12,7 @@ std::optional<CommandLineAnswer> guiCommandLineAnswer(int argc, const char *cons
         return std::nullopt;
     const char *first = argv[1];
     if (std::strcmp(first, "--version") == 0 || std::strcmp(first, "-v") == 0)
-        return CommandLineAnswer{modMain::ApplicationTitle().toUtf8() + '\n', 0, false};
+        return CommandLineAnswer{Titles::ApplicationTitle().toUtf8() + '\n', 0, false};
     if (std::strcmp(first, "--help") == 0 || std::strcmp(first, "-h") == 0) {
         const QByteArray usage =
             "Usage: kestrune [--] [PROJECT.kst]\n"

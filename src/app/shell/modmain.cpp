@@ -1,5 +1,6 @@
 #include "app/shell/modmain.h"
 
+#include "app/content/contentcontroller.h"
 #include "app/shell/application.h"
 #include "app/shell/commandline.h"
 #include "core/model/datanodes.h"
@@ -62,30 +63,26 @@ void Main(const QStringList &arguments)
 
 DataNode *DataNodeFromKey(const QString &Key)
 {
-    Application *app = g_reference;
-    if (!app)
-        return nullptr;
-    DataNodes *root =
-        app->ContentActive() == Application::ContentCompilers ? app->Compilers() : app->Variables();
-    if (!root)
-        return nullptr;
-    const int i = KeyIndexC(Key);
-    const int j = KeyIndexP(Key);
-    const int k = KeyIndexV(Key);
-    DataNode *node = root->Item(i);
-    if (node && j != 0) {
-        node = node->Childs() ? node->Childs()->Item(j) : nullptr;
-        if (node && k != 0)
-            node = node->Childs() ? node->Childs()->Item(k) : nullptr;
-    }
-    return node;
+    // The content controller knows which root the tree shows.
+    const Application *app = g_reference;
+    return app && app->content() ? app->content()->DataNodeFromKey(Key) : nullptr;
+}
+
+QString ApplicationTitle()
+{
+    return Titles::ApplicationTitle();
+}
+
+QString FileTitleOf(const QString &path)
+{
+    return Titles::FileTitleOf(path);
 }
 
 QString SubstituteVariables(const QString &Text)
 {
     const Application *app = g_reference;
     if (!app)
-        return SubstituteVariables(Text, nullptr);
+        return Substitution::SubstituteVariables(Text, nullptr);
     return Substitution(app->Variables(), app->projectContext()).expand(Text).text;
 }
 

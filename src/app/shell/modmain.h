@@ -26,6 +26,10 @@ void ReleaseApplication();
 // Takes the application down unconditionally (the event loop has ended).
 void Shutdown();
 
+// The application title and a path's document title (the core's Titles).
+QString ApplicationTitle();
+QString FileTitleOf(const QString &path);
+
 // The node that a key names under the root shown now; null when none.
 DataNode *DataNodeFromKey(const QString &Key);
 

@@ -3,7 +3,6 @@ target_sources(kestrune_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/application.cpp
     ${CMAKE_CURRENT_LIST_DIR}/application.h
     ${CMAKE_CURRENT_LIST_DIR}/application_frame.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/application_projectcontext.cpp
     ${CMAKE_CURRENT_LIST_DIR}/commandline.cpp
     ${CMAKE_CURRENT_LIST_DIR}/commandline.h
     ${CMAKE_CURRENT_LIST_DIR}/displaycheck.cpp

@@ -89,13 +89,13 @@ QString DataNode::Key() const
     switch (m_type) {
     case dntCompiler:
     case dntVariable:
-        return modMain::BuildNodeKey(m_index, 0, 0);
+        return NodeKey::BuildNodeKey(m_index, 0, 0);
     case dntParameter:
     case dntVariableValue:
-        return modMain::BuildNodeKey(owner ? owner->Index() : 0, m_index, 0);
+        return NodeKey::BuildNodeKey(owner ? owner->Index() : 0, m_index, 0);
     case dntParameterValue: {
         const DataNode *compiler = owner && owner->Parent() ? owner->Parent()->Parent() : nullptr;
-        return modMain::BuildNodeKey(compiler ? compiler->Index() : 0, owner ? owner->Index() : 0,
+        return NodeKey::BuildNodeKey(compiler ? compiler->Index() : 0, owner ? owner->Index() : 0,
                                      m_index);
     }
     default:

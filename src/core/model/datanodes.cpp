@@ -160,7 +160,7 @@ void DataNodes::MoveItem(DataNode *DN, int DestinationIndex)
     const int n = Count();
     if (DestinationIndex < 1 || DestinationIndex > n) {
         Messages::show(QStringLiteral("DestinationIndex out of range"), MsgButtons::Ok,
-                       MsgIcon::Exclamation, modMain::ApplicationTitle());
+                       MsgIcon::Exclamation, Titles::ApplicationTitle());
         return;
     }
     Q_ASSERT(DN && DN->Parent() == this);

@@ -1,8 +1,6 @@
 #include "core/model/nodekey.h"
 
-namespace modMain {
-
-QString BuildNodeKey(int i, int j, int k)
+QString NodeKey::BuildNodeKey(int i, int j, int k)
 {
     return QLatin1Char('c') + QString::number(i) + QLatin1Char('p') + QString::number(j) +
            QLatin1Char('v') + QString::number(k);
@@ -29,7 +27,7 @@ qsizetype posV(const QString &key)
 
 } // namespace
 
-int KeyIndexC(const QString &key)
+int NodeKey::KeyIndexC(const QString &key)
 {
     const qsizetype p = posP(key);
     if (p < 1)
@@ -37,7 +35,7 @@ int KeyIndexC(const QString &key)
     return toInt(QStringView(key).mid(1, p - 1));
 }
 
-int KeyIndexP(const QString &key)
+int NodeKey::KeyIndexP(const QString &key)
 {
     const qsizetype p = posP(key);
     const qsizetype v = posV(key);
@@ -46,12 +44,10 @@ int KeyIndexP(const QString &key)
     return toInt(QStringView(key).mid(p + 1, v - p - 1));
 }
 
-int KeyIndexV(const QString &key)
+int NodeKey::KeyIndexV(const QString &key)
 {
     const qsizetype v = posV(key);
     if (v < 0)
         return 0;
     return toInt(QStringView(key).mid(v + 1));
 }
-
-} // namespace modMain

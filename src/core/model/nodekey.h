@@ -2,13 +2,15 @@
 
 #include <QString>
 
-namespace modMain {
-
-// "c" i "p" j "v" k, decimal without leading zeros.
-QString BuildNodeKey(int i, int j, int k);
-// The three indices of a key; a piece that is not a number gives 0.
-int KeyIndexC(const QString &key);
-int KeyIndexP(const QString &key);
-int KeyIndexV(const QString &key);
-
-} // namespace modMain
+// The key that names a node by its position: the compiler (or variable),
+// parameter and value indices.
+class NodeKey
+{
+public:
+    // "c" i "p" j "v" k, decimal without leading zeros.
+    static QString BuildNodeKey(int i, int j, int k);
+    // The three indices of a key; a piece that is not a number gives 0.
+    static int KeyIndexC(const QString &key);
+    static int KeyIndexP(const QString &key);
+    static int KeyIndexV(const QString &key);
+};

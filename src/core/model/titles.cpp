@@ -2,25 +2,23 @@
 
 #include "kestrune_version.h"
 
-namespace modMain {
-
-QString PlainTitle()
+QString Titles::PlainTitle()
 {
     return QStringLiteral("Kestrune");
 }
 
-QString ApplicationTitleFor(int major, int minor, int revision)
+QString Titles::ApplicationTitleFor(int major, int minor, int revision)
 {
     return QStringLiteral("%1 %2.%3.%4").arg(PlainTitle()).arg(major).arg(minor).arg(revision);
 }
 
-QString ApplicationTitle()
+QString Titles::ApplicationTitle()
 {
     return ApplicationTitleFor(KESTRUNE_VERSION_MAJOR, KESTRUNE_VERSION_MINOR,
                                KESTRUNE_VERSION_PATCH);
 }
 
-QString FileTitleOf(const QString &path)
+QString Titles::FileTitleOf(const QString &path)
 {
     if (path.isEmpty())
         return QStringLiteral("New File");
@@ -28,5 +26,3 @@ QString FileTitleOf(const QString &path)
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     return slash < 0 ? path : path.mid(slash + 1);
 }
-
-} // namespace modMain

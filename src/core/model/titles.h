@@ -2,14 +2,15 @@
 
 #include <QString>
 
-namespace modMain {
-
-// "Kestrune" and the version as major.minor.revision, built anew at every call.
-QString ApplicationTitle();
-QString ApplicationTitleFor(int major, int minor, int revision);
-// The product name alone: the title of a message box given none of its own.
-QString PlainTitle();
-// The document title of a path: its last component, or "New File" when empty.
-QString FileTitleOf(const QString &path);
-
-} // namespace modMain
+// The program's and the document's titles.
+class Titles
+{
+public:
+    // "Kestrune" and the version as major.minor.revision, built anew at every call.
+    static QString ApplicationTitle();
+    static QString ApplicationTitleFor(int major, int minor, int revision);
+    // The product name alone: the title of a message box given none of its own.
+    static QString PlainTitle();
+    // The document title of a path: its last component, or "New File" when empty.
+    static QString FileTitleOf(const QString &path);
+};

@@ -1,10 +1,6 @@
 #include "core/run/emptyarray.h"
 
-namespace modMain {
-
-bool IsArrayEmpty(const QList<bool> &array)
+bool EmptyArray::IsArrayEmpty(const QList<bool> &array)
 {
     return array.isEmpty();
 }
-
-} // namespace modMain

@@ -2,9 +2,9 @@
 
 #include <QList>
 
-namespace modMain {
-
-// True exactly when the array has no elements (never sized or discarded).
-bool IsArrayEmpty(const QList<bool> &array);
-
-} // namespace modMain
+class EmptyArray
+{
+public:
+    // True exactly when the array has no elements (never sized or discarded).
+    static bool IsArrayEmpty(const QList<bool> &array);
+};

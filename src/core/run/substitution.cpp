@@ -5,8 +5,6 @@
 
 #include <QVarLengthArray>
 
-namespace modMain {
-
 namespace {
 
 // One flag per variable (by Index - 1): true while an enclosing call expands
@@ -88,10 +86,6 @@ QString reference(QStringView name)
 
 } // namespace
 
-} // namespace modMain
-
-using namespace modMain;
-
 Substitution::Substitution(const DataNodes *variables, const ProjectContext &context)
     : m_variables(variables)
     , m_context(context)
@@ -101,7 +95,7 @@ Substitution::Result Substitution::expand(const QString &Text)
 {
     if (!m_error.isEmpty())
         return {QString(), m_error};
-    const bool outermost = IsArrayEmpty(pblnExpanding);
+    const bool outermost = EmptyArray::IsArrayEmpty(pblnExpanding);
     if (outermost)
         pblnExpanding = QList<bool>(m_variables ? m_variables->Count() : 0, false);
     QString text = substituteReferences(Text, 0);
@@ -249,9 +243,7 @@ void Substitution::refuse(const QString &error)
         m_error = error;
 }
 
-namespace modMain {
-
-DataNode *ActiveVariableNamed(const DataNodes *variables, QStringView name)
+DataNode *Substitution::ActiveVariableNamed(const DataNodes *variables, QStringView name)
 {
     if (!variables)
         return nullptr;
@@ -262,14 +254,12 @@ DataNode *ActiveVariableNamed(const DataNodes *variables, QStringView name)
     return nullptr;
 }
 
-QString SubstituteVariables(const QString &Text, const DataNodes *variables)
+QString Substitution::SubstituteVariables(const QString &Text, const DataNodes *variables)
 {
     return Substitution(variables).expand(Text).text;
 }
 
-int ExpandingCount()
+int Substitution::ExpandingCount()
 {
     return int(pblnExpanding.size());
 }
-
-} // namespace modMain

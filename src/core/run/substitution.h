@@ -53,6 +53,18 @@ public:
         bool ok() const { return error.isEmpty(); }
     };
 
+    // Text substituted from `variables` alone (no project file: the built-in
+    // variables are those of a project that was never saved). A refused text
+    // gives the empty text.
+    static QString SubstituteVariables(const QString &Text, const DataNodes *variables);
+
+    // The variable that a reference to `name` reaches: the first active one whose
+    // name equals `name` without regard to case. Null when there is none.
+    static DataNode *ActiveVariableNamed(const DataNodes *variables, QStringView name);
+
+    // The number of elements of the busy-flag array; zero between calls.
+    static int ExpandingCount();
+
     // `variables` may be null (no variables); it must outlive this object and
     // not change while it is used.
     explicit Substitution(const DataNodes *variables, const ProjectContext &context = {});
@@ -93,19 +105,3 @@ private:
     qint64 m_busyHits = 0;
     QString m_error;
 };
-
-namespace modMain {
-
-// Text substituted from `variables` alone (no project file: the built-in
-// variables are those of a project that was never saved). A refused text
-// gives the empty text.
-QString SubstituteVariables(const QString &Text, const DataNodes *variables);
-
-// The variable that a reference to `name` reaches: the first active one whose
-// name equals `name` without regard to case. Null when there is none.
-DataNode *ActiveVariableNamed(const DataNodes *variables, QStringView name);
-
-// The number of elements of the busy-flag array; zero between calls.
-int ExpandingCount();
-
-} // namespace modMain

@@ -1,19 +1,20 @@
 // The node editor under the tree: load, edit, Ok, Cancel, New, Remove,
 // arrow keys and drops onto the value box.
-#include "app/shell/application.h"
+#include "app/content/contentcontroller.h"
+
+#include "app/content/frmmain.h"
 
 #include "app/content/contenttree.h"
 #include "app/content/dropformats.h"
 #include "app/content/updowncontrol.h"
 #include "app/content/valuebox.h"
-#include "app/shell/modmain.h"
 #include "core/model/datanodes.h"
 
 #include <QPushButton>
 
-void Application::pobjFormTvwContent_NodeClick(DataNode *Node)
+void ContentController::nodeClicked(DataNode *Node)
 {
-    ContentTree *tree = pobjFormTvwContent;
+    ContentTree *tree = m_tree;
     if (!Node || !tree)
         return;
     // Setting the box's text below raises its Change, and making the node
@@ -21,80 +22,80 @@ void Application::pobjFormTvwContent_NodeClick(DataNode *Node)
     EnableEvents(false);
     plngSelectedIndex[plngContentActive] = tree->indexOf(Node);
     m_loadedKey = ContentTree::keyOf(Node);
-    DataNode *DN = modMain::DataNodeFromKey(ContentTree::keyOf(Node));
+    DataNode *DN = DataNodeFromKey(ContentTree::keyOf(Node));
     tree->makeVisible(Node);
     if (DN) {
         const bool hasSiblings = DN->Parent() && DN->Parent()->Count() > 1;
-        pobjFormCmdAdd->setEnabled(true);
-        pobjFormCmdRemove->setEnabled(hasSiblings);
-        pobjFormUdnMove->setEnabled(hasSiblings);
-        pobjFormTxtValue->setEnabled(true);
-        pobjFormTxtValue->setText(DN->Value());
+        m_form->cmdNew->setEnabled(true);
+        m_form->cmdRemove->setEnabled(hasSiblings);
+        m_form->udnMove->setEnabled(hasSiblings);
+        m_form->txtValue->setEnabled(true);
+        m_form->txtValue->setText(DN->Value());
     }
-    pobjFormCmdOk->setEnabled(false);
-    pobjFormCmdCancel->setEnabled(false);
+    m_form->cmdOK->setEnabled(false);
+    m_form->cmdCancel->setEnabled(false);
     pblnEditPending = false;
     EnableEvents(true);
     schedulePreview();
 }
 
-void Application::selectAndLoad(DataNode *Node)
+void ContentController::selectAndLoad(DataNode *Node)
 {
-    if (!Node || !pobjFormTvwContent)
+    if (!Node || !m_tree)
         return;
     // Selecting opens the node's collapsed ancestors; that is no Expand of
     // the user's.
     EnableEvents(false);
-    pobjFormTvwContent->selectNode(Node);
+    m_tree->selectNode(Node);
     EnableEvents(true);
-    pobjFormTvwContent_NodeClick(Node);
+    nodeClicked(Node);
 }
 
-void Application::pobjFormTxtValue_Change()
+void ContentController::valueChanged()
 {
     if (!EventsEnabled())
         return;
     pblnEditPending = true;
-    pobjFormCmdOk->setEnabled(true);
-    pobjFormCmdCancel->setEnabled(true);
+    m_form->cmdOK->setEnabled(true);
+    m_form->cmdCancel->setEnabled(true);
 }
 
-void Application::pobjFormCmdOk_Click()
+void ContentController::okClicked()
 {
-    DataNode *selected = pobjFormTvwContent ? pobjFormTvwContent->selectedNode() : nullptr;
+    DataNode *selected = m_tree ? m_tree->selectedNode() : nullptr;
     if (!selected)
         return;
     // The text belongs to the entry it was loaded from: should the selection
     // ever have moved without a load, the selected entry is loaded instead
     // of being overwritten.
     if (ContentTree::keyOf(selected) != m_loadedKey) {
-        pobjFormTvwContent_NodeClick(selected);
+        nodeClicked(selected);
         return;
     }
-    DataNode *DN = modMain::DataNodeFromKey(ContentTree::keyOf(selected));
+    DataNode *DN = DataNodeFromKey(ContentTree::keyOf(selected));
     if (!DN)
         return;
     // Any text is a valid value, the empty one included.
-    DN->SetValue(pobjFormTxtValue->text());
-    pobjFormCmdOk->setEnabled(false);
-    pobjFormCmdCancel->setEnabled(false);
+    DN->SetValue(m_form->txtValue->text());
+    m_form->cmdOK->setEnabled(false);
+    m_form->cmdCancel->setEnabled(false);
     pblnEditPending = false;
-    pblnChanged = true;
+    Q_EMIT edited();
     Refresh();
 }
 
-void Application::pobjFormCmdCancel_Click()
+void ContentController::cancelClicked()
 {
-    if (pobjFormTvwContent)
-        pobjFormTvwContent_NodeClick(pobjFormTvwContent->selectedNode());
+    if (m_tree)
+        nodeClicked(m_tree->selectedNode());
 }
 
-void Application::pobjFormCmdAdd_Click()
+void ContentController::addClicked()
 {
-    DataNode *selected = pobjFormTvwContent ? pobjFormTvwContent->selectedNode() : nullptr;
+    DataNode *selected = m_tree ? m_tree->selectedNode() : nullptr;
     if (!selected)
         return;
-    DataNode *DN = modMain::DataNodeFromKey(ContentTree::keyOf(selected));
+    DataNode *DN = DataNodeFromKey(ContentTree::keyOf(selected));
     DataNodes *P = DN ? DN->Parent() : nullptr;
     if (!P)
         return;
@@ -116,18 +117,18 @@ void Application::pobjFormCmdAdd_Click()
     }
     X->Move(DN->Index() + 1);
     Refresh();
-    if (pobjFormTvwContent)
-        selectAndLoad(pobjFormTvwContent->nodeByKey(X->Key()));
-    pblnChanged = true;
+    if (m_tree)
+        selectAndLoad(m_tree->nodeByKey(X->Key()));
+    Q_EMIT edited();
 }
 
-void Application::pobjFormCmdRemove_Click()
+void ContentController::removeClicked()
 {
-    ContentTree *tree = pobjFormTvwContent;
+    ContentTree *tree = m_tree;
     DataNode *selected = tree ? tree->selectedNode() : nullptr;
     if (!selected)
         return;
-    DataNode *DN = modMain::DataNodeFromKey(ContentTree::keyOf(selected));
+    DataNode *DN = DataNodeFromKey(ContentTree::keyOf(selected));
     if (!DN)
         return;
     // The Remove events take the node's entries out of the tree, and the
@@ -142,11 +143,11 @@ void Application::pobjFormCmdRemove_Click()
         remembered = tree->indexOf(previous);
     else if (!ContentTree::nextSibling(N)) // with a next sibling the index stays
         remembered = ContentTree::parentNode(N) ? tree->indexOf(ContentTree::parentNode(N)) : 1;
-    pblnChanged = true;
+    Q_EMIT edited();
     Refresh();
 }
 
-void Application::pobjFormTxtValue_KeyDown(int &KeyCode, int Shift)
+void ContentController::valueKeyDown(int &KeyCode, int Shift)
 {
     // With Shift, Ctrl or Alt held the box handles the key itself.
     if (Shift != 0)
@@ -157,7 +158,7 @@ void Application::pobjFormTxtValue_KeyDown(int &KeyCode, int Shift)
     // The arrows step through the tree's node order; at either end the key is
     // swallowed all the same, so the caret does not move.
     KeyCode = 0;
-    ContentTree *tree = pobjFormTvwContent;
+    ContentTree *tree = m_tree;
     DataNode *selected = tree ? tree->selectedNode() : nullptr;
     if (!selected)
         return;
@@ -184,8 +185,7 @@ bool offersCopy(int &Effect)
 
 // Where the mouse is and which buttons or keys are held do not matter to the
 // value box: it takes the drop as a whole.
-void Application::pobjFormTxtValue_OLEDragOver(const QMimeData *Data, int &Effect, int /*Button*/,
-                                               int /*Shift*/, int /*X*/, int /*Y*/, int State)
+void ContentController::valueDragOver(const QMimeData *Data, int &Effect, int State)
 {
     if (!offersCopy(Effect))
         return;
@@ -195,8 +195,7 @@ void Application::pobjFormTxtValue_OLEDragOver(const QMimeData *Data, int &Effec
     }
 }
 
-void Application::pobjFormTxtValue_OLEDragDrop(const QMimeData *Data, int &Effect, int /*Button*/,
-                                               int /*Shift*/, int /*X*/, int /*Y*/)
+void ContentController::valueDragDrop(const QMimeData *Data, int &Effect)
 {
     if (!offersCopy(Effect))
         return;
@@ -204,13 +203,13 @@ void Application::pobjFormTxtValue_OLEDragDrop(const QMimeData *Data, int &Effec
     // mouse is, and a file the selection or else the whole value; the box's
     // Change makes the edit pending as typing does.
     if (DropFormats::offersText(Data))
-        pobjFormTxtValue->insert(DropFormats::text(Data));
+        m_form->txtValue->insert(DropFormats::text(Data));
     else if (DropFormats::offersFileList(Data)) {
         // A path glued onto the old value at the caret is never meant: with
         // nothing selected, the file's path replaces the whole value.
-        if (!pobjFormTxtValue->hasSelectedText())
-            pobjFormTxtValue->selectAll();
-        pobjFormTxtValue->insert(DropFormats::firstFilePath(Data));
+        if (!m_form->txtValue->hasSelectedText())
+            m_form->txtValue->selectAll();
+        m_form->txtValue->insert(DropFormats::firstFilePath(Data));
     } else
         Effect = ValueBox::EffectNone;
 }

@@ -1,31 +1,72 @@
 // The document commands: New, Open, Save, Save as and the save prompt.
-#include "app/shell/application.h"
+#include "app/document/documentcontroller.h"
 
 #include "app/common/filedialog.h"
-#include "app/content/contenttree.h"
-#include "app/content/tabstrip.h"
-#include "app/content/updowncontrol.h"
-#include "app/content/valuebox.h"
 #include "core/model/datanodes.h"
-
-#include "app/common/toolkit.h"
-#include "app/content/frmmain.h"
+#include "core/model/messagesink.h"
 #include "core/model/titles.h"
 #include "core/project/projectfile.h"
-#include <QAction>
 
-QString Application::FileTitle() const
+#include <QDir>
+#include <QFileInfo>
+
+DocumentController::DocumentController()
 {
-    return modMain::FileTitleOf(pstrFileName);
+    pobjFileDialog = std::make_unique<FileDialog>();
+    // Dialogs start in the project's folder, else here (see dialogFolder),
+    // never in the program's own folder.
+    m_startFolder = QDir::currentPath();
+    setDialogSettings(FileDialogKind::Open, Titles::ApplicationTitle());
+    pobjFileDialog->settings().initialFolder = m_startFolder;
+    pobjCompilers = std::make_unique<DataNodes>();
+    pobjCompilers->SetDataNodesType(dnsCompilers);
+    pobjVariables = std::make_unique<DataNodes>();
+    pobjVariables->SetDataNodesType(dnsVariables);
 }
 
-bool Application::ConfirmDiscard()
+DocumentController::~DocumentController()
+{
+    disposeRoots();
+}
+
+void DocumentController::disposeRoots()
+{
+    // Disposing raises the Remove events that keep the tree view in step.
+    if (pobjCompilers) {
+        pobjCompilers->Dispose();
+        pobjCompilers.reset();
+    }
+    if (pobjVariables) {
+        pobjVariables->Dispose();
+        pobjVariables.reset();
+    }
+}
+
+QString DocumentController::FileTitle() const
+{
+    return Titles::FileTitleOf(pstrFileName);
+}
+
+void DocumentController::markChanged()
+{
+    setChanged(true);
+}
+
+void DocumentController::setChanged(bool changed)
+{
+    if (pblnChanged == changed)
+        return;
+    pblnChanged = changed;
+    Q_EMIT titleChanged();
+}
+
+bool DocumentController::ConfirmDiscard()
 {
     if (!pblnChanged)
         return true;
     const MsgAnswer answer =
         Messages::show(QStringLiteral("The file was changed.\nDo you want to save it?"),
-                       MsgButtons::YesNoCancel, MsgIcon::None, modMain::ApplicationTitle());
+                       MsgButtons::YesNoCancel, MsgIcon::None, Titles::ApplicationTitle());
     switch (answer) {
     case MsgAnswer::Yes:
         return FileSave();
@@ -36,8 +77,10 @@ bool Application::ConfirmDiscard()
     }
 }
 
-void Application::FileNew()
+void DocumentController::FileNew()
 {
+    if (!pobjCompilers || !pobjVariables)
+        return;
     if (pblnChanged) {
         switch (Messages::show(QStringLiteral("changed; FileSave?"), MsgButtons::YesNoCancel,
                                MsgIcon::None)) {
@@ -48,7 +91,6 @@ void Application::FileNew()
                 return;
             break;
         case MsgAnswer::No:
-            pblnChanged = false;
             break;
         default:
             return;
@@ -57,14 +99,12 @@ void Application::FileNew()
     pstrFileName.clear();
     pblnChanged = false;
     fillNewProject();
-    plngSelectedIndex[1] = 1;
-    plngSelectedIndex[2] = 1;
-    Refresh();
-    rebuildTabs(true);
-    enableProjectControls();
+    m_hasProject = true;
+    Q_EMIT projectCreated();
+    Q_EMIT titleChanged();
 }
 
-void Application::fillNewProject()
+void DocumentController::fillNewProject()
 {
     pobjCompilers->Clear();
     DataNode *compiler = pobjCompilers->Add();
@@ -75,16 +115,18 @@ void Application::fillNewProject()
     variable->Childs()->Add();
 }
 
-bool Application::FileOpen(QString FileName)
+bool DocumentController::FileOpen(QString FileName)
 {
-    if (!ConfirmDiscard())
+    if (!pobjCompilers || !pobjVariables || !ConfirmDiscard())
         return false;
     const QString previousName = pstrFileName;
     if (FileName.isEmpty()) {
         if (!ShowOpenDialog())
             return false;
     } else {
-        pstrFileName = FileName;
+        // The file that was opened is the file that is saved, wherever a
+        // run's "cd" takes the program's folder afterwards.
+        pstrFileName = QFileInfo(FileName).absoluteFilePath();
     }
     // The file is read whole into fresh roots before anything is replaced,
     // so a file that cannot be read leaves the current project as it was.
@@ -92,26 +134,21 @@ bool Application::FileOpen(QString FileName)
         ProjectFile::load(pstrFileName, *pobjCompilers, *pobjVariables);
     if (!read.ok) {
         pstrFileName = previousName;
-        Messages::show(read.error, MsgButtons::Ok, MsgIcon::Critical, modMain::ApplicationTitle());
+        Messages::show(read.error, MsgButtons::Ok, MsgIcon::Critical, Titles::ApplicationTitle());
         return false;
     }
-    const bool hasVariables = read.version >= 3;
-    // Older files have no Variables tab; the Compilers list is then the only
-    // one the tab strip can lead back to.
-    if (!hasVariables)
-        plngContentActive = ContentCompilers;
-    rebuildTabs(hasVariables);
     pblnChanged = false;
-    plngSelectedIndex[1] = 1;
-    plngSelectedIndex[2] = 1;
-    Refresh();
-    enableProjectControls();
+    m_hasProject = true;
+    Q_EMIT projectOpened(read.version >= 3);
+    Q_EMIT titleChanged();
     rememberRecent(pstrFileName);
     return true;
 }
 
-bool Application::FileSave()
+bool DocumentController::FileSave()
 {
+    if (!pobjCompilers || !pobjVariables)
+        return false;
     const QString previousName = pstrFileName;
     if (pstrFileName.isEmpty() && !ShowSaveAsDialog())
         return false;
@@ -119,15 +156,17 @@ bool Application::FileSave()
     if (!ProjectFile::save(pstrFileName, *pobjCompilers, *pobjVariables, &error)) {
         // A save that did not complete keeps the name the document had.
         pstrFileName = previousName;
-        Messages::show(error, MsgButtons::Ok, MsgIcon::Critical, modMain::ApplicationTitle());
+        Messages::show(error, MsgButtons::Ok, MsgIcon::Critical, Titles::ApplicationTitle());
         return false;
     }
     pblnChanged = false;
+    // The caption names the file as soon as the project has one.
+    Q_EMIT titleChanged();
     rememberRecent(pstrFileName);
     return true;
 }
 
-bool Application::FileSaveAs()
+bool DocumentController::FileSaveAs()
 {
     const QString previousName = pstrFileName;
     bool saved = false;
@@ -136,27 +175,27 @@ bool Application::FileSaveAs()
         if (!saved)
             pstrFileName = previousName;
     }
-    setCaptionFromTitle();
+    Q_EMIT titleChanged();
     return saved;
 }
 
-bool Application::ShowOpenDialog()
+bool DocumentController::ShowOpenDialog()
 {
     setDialogSettings(FileDialogKind::Open,
-                      QStringLiteral("Open File - ") + modMain::ApplicationTitle());
+                      QStringLiteral("Open File - ") + Titles::ApplicationTitle());
     pobjFileDialog->ShowOpen();
     return takeDialogResult();
 }
 
-bool Application::ShowSaveAsDialog()
+bool DocumentController::ShowSaveAsDialog()
 {
     setDialogSettings(FileDialogKind::Save,
-                      QStringLiteral("FileSave File As - ") + modMain::ApplicationTitle());
+                      QStringLiteral("FileSave File As - ") + Titles::ApplicationTitle());
     pobjFileDialog->ShowSave();
     return takeDialogResult();
 }
 
-void Application::setDialogSettings(FileDialogKind kind, const QString &title)
+void DocumentController::setDialogSettings(FileDialogKind kind, const QString &title)
 {
     const bool open = kind == FileDialogKind::Open;
     FileDialogSettings &s = pobjFileDialog->settings();
@@ -170,28 +209,21 @@ void Application::setDialogSettings(FileDialogKind kind, const QString &title)
     s.initialFolder = dialogFolder();
 }
 
-bool Application::takeDialogResult()
+bool DocumentController::takeDialogResult()
 {
     if (pobjFileDialog->Cancelled())
         return false;
-    pstrFileName = pobjFileDialog->FileName();
+    pstrFileName = QFileInfo(pobjFileDialog->FileName()).absoluteFilePath();
     return true;
 }
 
-void Application::enableProjectControls()
+ProjectContext DocumentController::projectContext() const
 {
-    pobjFormTabContent->setEnabled(true);
-    pobjFormTvwContent->setEnabled(true);
-    pobjFormUdnMove->setEnabled(true);
-    pobjFormTxtValue->setFocus();
-    pobjFormMnuFileSave->setEnabled(true);
-    pobjFormMnuFileSaveAs->setEnabled(true);
-    pobjFormMnuFileRun->setEnabled(true);
+    return ProjectContext(pstrFileName);
 }
 
-void Application::setCaptionFromTitle()
+RunList::Built DocumentController::buildRunList(const QList<int> *positions) const
 {
-    if (pobjForm)
-        pobjForm->setWindowTitle(FileTitle() + QStringLiteral(" - ") + modMain::ApplicationTitle() +
-                                 runCaptionNote());
+    return RunList::substituted(pobjCompilers.get(), pobjVariables.get(), projectContext(),
+                                positions);
 }

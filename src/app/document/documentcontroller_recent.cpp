@@ -1,8 +1,7 @@
 // Recent projects (File > Open recent) and the folder the file dialogs
 // start in.
-#include "app/shell/application.h"
+#include "app/document/documentcontroller.h"
 
-#include "app/content/frmmain.h"
 #include "app/document/recentprojects.h"
 #include "core/model/messagesink.h"
 #include "core/model/titles.h"
@@ -11,7 +10,7 @@
 #include <QFileInfo>
 #include <QMenu>
 
-QString Application::dialogFolder() const
+QString DocumentController::dialogFolder() const
 {
     // The saved project's folder, else where the program was started: not
     // the program's folder, and not where a run's "cd" has moved to.
@@ -20,16 +19,20 @@ QString Application::dialogFolder() const
     return m_startFolder;
 }
 
-void Application::rememberRecent(const QString &path)
+void DocumentController::setRecentMenu(QMenu *menu)
+{
+    pobjFormMnuFileRecent = menu;
+    fillRecentMenu();
+}
+
+void DocumentController::rememberRecent(const QString &path)
 {
     RecentProjects::add(QFileInfo(path).absoluteFilePath());
     fillRecentMenu();
 }
 
-void Application::fillRecentMenu()
+void DocumentController::fillRecentMenu()
 {
-    if (!pobjFormMnuFileRecent && pobjForm)
-        pobjFormMnuFileRecent = pobjForm->mnuFileRecent;
     QMenu *menu = pobjFormMnuFileRecent;
     if (!menu)
         return;
@@ -50,7 +53,7 @@ void Application::fillRecentMenu()
     menu->setEnabled(!paths.isEmpty());
 }
 
-void Application::openRecent(const QString &path)
+void DocumentController::openRecent(const QString &path)
 {
     const QFileInfo file(path);
     if (!file.exists()) {
@@ -60,7 +63,7 @@ void Application::openRecent(const QString &path)
         Messages::show(QStringLiteral("The project %1 no longer exists; it was removed from the "
                                       "recent projects.")
                            .arg(path),
-                       MsgButtons::Ok, MsgIcon::Exclamation, modMain::ApplicationTitle());
+                       MsgButtons::Ok, MsgIcon::Exclamation, Titles::ApplicationTitle());
         return;
     }
     FileOpen(path);

@@ -1,16 +1,16 @@
 // The command-line preview under the editor: the selected compiler's
 // command line as Run would build it now, with the references that lead
 // nowhere and the cycles among the variables.
-#include "app/shell/application.h"
+#include "app/content/contentcontroller.h"
 
 #include "app/content/frmmain.h"
 #include "app/content/previewline.h"
-#include "app/shell/modmain.h"
 #include "core/model/datanodes.h"
 #include "core/run/projectcontext.h"
 #include "core/run/referencereport.h"
 #include "core/run/runlist.h"
 #include "core/run/runstep.h"
+#include "core/run/substitution.h"
 
 #include <QDir>
 #include <QTimer>
@@ -39,7 +39,7 @@ DataNode *compilerAtTreeIndex(const DataNodes *compilers, int index)
 
 } // namespace
 
-void Application::schedulePreview()
+void ContentController::schedulePreview()
 {
     // Many changes in a row (a rebuild, a tick and its siblings) make one
     // update, once the event loop is free again.
@@ -47,43 +47,49 @@ void Application::schedulePreview()
         m_previewTimer = new QTimer(this);
         m_previewTimer->setSingleShot(true);
         m_previewTimer->setInterval(0);
-        connect(m_previewTimer, &QTimer::timeout, this, &Application::updatePreview);
+        connect(m_previewTimer, &QTimer::timeout, this, &ContentController::updatePreview);
     }
     m_previewTimer->start();
 }
 
-DataNode *Application::previewCompiler() const
+DataNode *ContentController::previewCompiler() const
 {
     // The compiler of the node selected on the Compilers tab, also while
     // the Variables tab is shown.
-    return compilerAtTreeIndex(pobjCompilers.get(), plngSelectedIndex[1]);
+    return compilerAtTreeIndex(m_compilers, plngSelectedIndex[1]);
 }
 
-void Application::updatePreview()
+void ContentController::updatePreview()
 {
-    if (!pobjForm || !pobjForm->lblPreview)
+    if (!m_form || !m_form->lblPreview)
         return;
     QStringList notes;
     const QString line = previewText(notes);
-    pobjForm->lblPreview->setPreview(line, notes);
+    m_form->lblPreview->setPreview(line, notes);
 }
 
-QString Application::previewText(QStringList &notes) const
+QString ContentController::substitute(const QString &Text) const
+{
+    // The run's own substitution, with the project's place as Run has it.
+    return Substitution(m_variables, m_context ? m_context() : ProjectContext()).expand(Text).text;
+}
+
+QString ContentController::previewText(QStringList &notes) const
 {
     const DataNode *compiler = previewCompiler();
-    if (!compiler || m_quitAccepted)
+    if (!compiler)
         return QString();
     // The run's own building and substitution; the texts it substitutes
     // are the ones whose references are reported.
     QStringList texts;
-    const ArgumentList line = RunList::commandLine(*compiler, [&texts](const QString &Text) {
+    const ArgumentList line = RunList::commandLine(*compiler, [this, &texts](const QString &Text) {
         texts << Text;
-        return modMain::SubstituteVariables(Text);
+        return substitute(Text);
     });
     if (!compiler->Active())
         notes << QStringLiteral("(inactive: Run leaves it out)");
     const ReferenceReport::Report report =
-        ReferenceReport::of(texts, pobjVariables.get(), &ProjectContext::isBuiltIn);
+        ReferenceReport::of(texts, m_variables, &ProjectContext::isBuiltIn);
     if (!report.unresolved.isEmpty())
         notes << QStringLiteral("no active variable: ") +
                      report.unresolved.join(QStringLiteral(", "));
@@ -91,9 +97,9 @@ QString Application::previewText(QStringList &notes) const
         notes << QStringLiteral("cycle: ") + report.cycles.join(QStringLiteral("; "));
     // The folder the step runs in, as a run from here would give it, after
     // the line: eliding the middle keeps it in sight.
-    const auto substitute = [](const QString &Text) { return modMain::SubstituteVariables(Text); };
-    const QString folder = RunList::folderOf(pobjCompilers.get(), int(compiler->Index()),
-                                             substitute, QDir::currentPath());
+    const QString folder = RunList::folderOf(
+        m_compilers, int(compiler->Index()),
+        [this](const QString &Text) { return substitute(Text); }, QDir::currentPath());
     return (RunStep::isDirectoryChange(line) ? RunStep::directoryIssue(line) : line.JoinedText()) +
            QStringLiteral("   in ") + folder;
 }

@@ -1,14 +1,10 @@
 // The compile run: build the command lines, then let the run engine carry
 // them out while the output window shows them.
-#include "app/shell/application.h"
+#include "app/run/runcontroller.h"
 
-#include "app/content/contenttree.h"
-#include "app/content/frmmain.h"
 #include "app/run/execution.h"
 #include "app/run/runsettings.h"
-#include "app/shell/modmain.h"
 #include "core/model/messagesink.h"
-#include "core/model/nodekey.h"
 #include "core/model/titles.h"
 #include "core/run/argumentlist.h"
 #include "core/run/banner.h"
@@ -18,60 +14,70 @@
 #include <QAction>
 #include <QEventLoop>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QTimer>
 
-void Application::setUpRun()
+RunController::RunController(Sources sources, Actions actions)
+    : m_sources(std::move(sources))
+    , m_actions(actions)
 {
-    pobjExecution = std::make_unique<class Execution>([this] { return FileTitle(); });
-    pobjExecution->setStopAction(pobjForm->mnuFileStop);
-    pobjExecution->shareProblemKeys(pobjForm);
-    connect(pobjExecution.get(), &Execution::busyChanged, this, &Application::onRunBusyChanged);
-    frmMain *f = pobjForm;
-    pobjFormMnuFileRunSelected = f->mnuFileRunSelected;
-    connect(f->mnuFileRunSelected, &QAction::triggered, this,
-            &Application::pobjFormMnuFileRunSelected_Click);
+    pobjExecution = std::make_unique<class Execution>(m_sources.documentTitle);
+    pobjExecution->setStopAction(m_actions.stop);
+    connect(pobjExecution.get(), &Execution::busyChanged, this, &RunController::onRunBusyChanged);
     // Run selected is there whenever Run is.
-    connect(f->mnuFileRun, &QAction::enabledChanged, f->mnuFileRunSelected, &QAction::setEnabled);
-    f->mnuFileRunSelected->setEnabled(f->mnuFileRun->isEnabled());
-    pobjFormMnuFileStopAtFailure = f->mnuFileStopAtFailure;
-    f->mnuFileStopAtFailure->setChecked(RunSettings::stopAtFirstFailure());
-    connect(f->mnuFileStopAtFailure, &QAction::toggled, this,
-            &Application::pobjFormMnuFileStopAtFailure_Toggled);
+    if (m_actions.run && m_actions.runSelected) {
+        connect(m_actions.run, &QAction::enabledChanged, m_actions.runSelected,
+                &QAction::setEnabled);
+        m_actions.runSelected->setEnabled(m_actions.run->isEnabled());
+    }
+    if (m_actions.stopAtFailure) {
+        // Showing the stored choice is no toggle of the user's.
+        const QSignalBlocker quiet(m_actions.stopAtFailure);
+        m_actions.stopAtFailure->setChecked(RunSettings::stopAtFirstFailure());
+    }
 }
 
-void Application::Run()
+RunController::~RunController()
 {
-    runEntries([this] { return buildRunList(); });
+    // The output window goes with the Execution object; a running child is
+    // neither waited for nor stopped.
+    pobjExecution.reset();
 }
 
-void Application::RunSelected()
+void RunController::Run()
+{
+    runEntries([this] { return m_sources.runList(nullptr); });
+}
+
+void RunController::RunSelected()
 {
     if (m_quitAccepted || !pobjExecution)
         return;
-    const QList<int> positions = selectedCompilerPositions();
+    const QList<int> positions =
+        m_sources.selectedCompilers ? m_sources.selectedCompilers() : QList<int>();
     if (positions.isEmpty()) {
         Messages::show(QStringLiteral("Select a compiler, or one of its parameters or values, "
                                       "to run it alone."),
-                       MsgButtons::Ok, MsgIcon::Exclamation, modMain::ApplicationTitle());
+                       MsgButtons::Ok, MsgIcon::Exclamation, Titles::ApplicationTitle());
         return;
     }
-    runEntries([this, positions] { return buildRunList(&positions); });
+    runEntries([this, positions] { return m_sources.runList(&positions); });
 }
 
-void Application::Stop()
+void RunController::Stop()
 {
     if (pobjExecution)
         pobjExecution->Stop();
 }
 
-bool Application::IsBusy() const
+bool RunController::IsBusy() const
 {
     return m_runDepth > 0 || (pobjExecution && pobjExecution->IsBusy());
 }
 
 // The run keeps the application alive until it returns, also after a Quit
 // accepted while it waited; the teardown follows it.
-void Application::runEntries(const std::function<RunList::Built()> &build)
+void RunController::runEntries(const std::function<RunList::Built()> &build)
 {
     // After Quit the roots are gone and the program is ending.
     if (m_quitAccepted || !pobjExecution || !makeRoomForRun())
@@ -83,7 +89,7 @@ void Application::runEntries(const std::function<RunList::Built()> &build)
         // Nothing runs: a project refused by a substitution limit does not
         // even show the output window.
         Messages::show(QStringLiteral("The run cannot start: ") + built.error, MsgButtons::Ok,
-                       MsgIcon::Critical, modMain::ApplicationTitle());
+                       MsgIcon::Critical, Titles::ApplicationTitle());
         return;
     }
     ++m_runDepth;
@@ -95,28 +101,27 @@ void Application::runEntries(const std::function<RunList::Built()> &build)
         runner->Echo(RunEngine::noCompilersIssue(), RunEngine::noCompilersStatus());
         Messages::show(RunEngine::noCompilersIssue() + QLatin1Char('\n') +
                            RunEngine::noCompilersStatus(),
-                       MsgButtons::Ok, MsgIcon::Critical, modMain::ApplicationTitle());
+                       MsgButtons::Ok, MsgIcon::Critical, Titles::ApplicationTitle());
     } else {
         runner->Clear();
-        const bool stopAtFailure =
-            pobjFormMnuFileStopAtFailure && pobjFormMnuFileStopAtFailure->isChecked();
+        const bool stopAtFailure = m_actions.stopAtFailure && m_actions.stopAtFailure->isChecked();
         if (runner->CarryOut(entries, stopAtFailure))
             waitForRunEnd();
     }
     if (--m_runDepth == 0 && m_quitAccepted)
-        QTimer::singleShot(0, [] { modMain::ReleaseApplication(); });
+        Q_EMIT released();
 }
 
 // A run in progress and its log stay as they are unless the user asks to
 // stop it and start again; keeping it is the default.
-bool Application::makeRoomForRun()
+bool RunController::makeRoomForRun()
 {
     if (!pobjExecution->IsBusy())
         return true;
     const QString question =
         Banner::stillRunning() + QStringLiteral("\nStop the current run and start again?");
     if (Messages::show(question, MsgButtons::YesNo, MsgIcon::Exclamation,
-                       modMain::ApplicationTitle()) != MsgAnswer::Yes)
+                       Titles::ApplicationTitle()) != MsgAnswer::Yes)
         return false;
     pobjExecution->Stop();
     waitForRunEnd();
@@ -125,13 +130,13 @@ bool Application::makeRoomForRun()
 
 // Asked after the unsaved-changes question: the program never goes on
 // running a step without its main window.
-bool Application::confirmStopBeforeQuit()
+bool RunController::confirmStopBeforeQuit()
 {
     if (!pobjExecution || !pobjExecution->IsBusy() || pobjExecution->IsStopping())
         return true;
     if (Messages::show(QStringLiteral("A run is in progress.\nStop it and exit?"),
                        MsgButtons::YesNo, MsgIcon::Exclamation,
-                       modMain::ApplicationTitle()) != MsgAnswer::Yes)
+                       Titles::ApplicationTitle()) != MsgAnswer::Yes)
         return false;
     pobjExecution->Stop();
     return true;
@@ -140,7 +145,7 @@ bool Application::confirmStopBeforeQuit()
 // A nested event loop rather than a polling one: no time is spent while the
 // compiler runs, and the user's commands, repaints and a second Run are
 // served meanwhile.
-void Application::waitForRunEnd()
+void RunController::waitForRunEnd()
 {
     const QPointer<class Execution> runner = pobjExecution.get();
     while (runner && runner->IsBusy()) {
@@ -154,39 +159,32 @@ void Application::waitForRunEnd()
     }
 }
 
-void Application::onRunBusyChanged(bool busy)
+void RunController::onRunBusyChanged(bool busy)
 {
-    if (pobjForm && pobjForm->mnuFileStop)
-        pobjForm->mnuFileStop->setEnabled(busy);
-    // The caption names a document only once there is one (Run is enabled
-    // with it).
-    if (pobjFormMnuFileRun && pobjFormMnuFileRun->isEnabled())
-        setCaptionFromTitle();
+    if (m_actions.stop)
+        m_actions.stop->setEnabled(busy);
+    Q_EMIT busyChanged(busy);
     if (!busy && m_quitAccepted && m_runDepth == 0)
-        QTimer::singleShot(0, [] { modMain::ReleaseApplication(); });
+        Q_EMIT released();
 }
 
-QString Application::runCaptionNote() const
+QString RunController::runCaptionNote() const
 {
     return pobjExecution && pobjExecution->IsBusy() ? QStringLiteral(" [running]") : QString();
 }
 
-QList<int> Application::selectedCompilerPositions() const
-{
-    if (plngContentActive != 1 || !pobjFormTvwContent)
-        return {};
-    const int compiler = modMain::KeyIndexC(ContentTree::keyOf(pobjFormTvwContent->selectedNode()));
-    if (compiler <= 0)
-        return {};
-    return {compiler};
-}
-
-void Application::pobjFormMnuFileRunSelected_Click()
-{
-    RunSelected();
-}
-
-void Application::pobjFormMnuFileStopAtFailure_Toggled(bool checked)
+void RunController::stopAtFailureToggled(bool checked)
 {
     RunSettings::setStopAtFirstFailure(checked);
+}
+
+void RunController::ShowOutput()
+{
+    if (pobjExecution)
+        pobjExecution->Show();
+}
+
+void RunController::quitAccepted()
+{
+    m_quitAccepted = true;
 }
