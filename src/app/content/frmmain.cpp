@@ -1,5 +1,6 @@
 #include "app/content/frmmain.h"
 
+#include "app/common/accessiblenames.h"
 #include "app/common/appicon.h"
 #include "app/content/contenttree.h"
 #include "app/content/tabstrip.h"
@@ -57,6 +58,7 @@ frmMain::frmMain(QWidget *parent)
     createPreviewLine();
     resize(ClientSize.width(),
            ClientSize.height() + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+    AccessibleNames::nameMainWindow(this);
 }
 
 void frmMain::createControls(QWidget *client)

@@ -1,5 +1,6 @@
 #include "app/output/frmexec.h"
 
+#include "app/common/accessiblenames.h"
 #include "app/common/appicon.h"
 #include "app/output/outputview.h"
 #include "app/output/problemsview.h"
@@ -21,6 +22,7 @@ frmExec::frmExec(QWidget *parent)
     lstProblems->setObjectName(QStringLiteral("lstProblems"));
     lstProblems->hide();
     resize(517, 342);
+    AccessibleNames::nameOutputWindow(this);
 }
 
 void frmExec::unload()

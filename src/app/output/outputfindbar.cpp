@@ -1,5 +1,7 @@
 #include "app/output/outputfindbar.h"
 
+#include "app/common/accessiblenames.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -65,6 +67,7 @@ OutputFindBar::OutputFindBar(QWidget *parent)
         hide();
         Q_EMIT closed();
     });
+    AccessibleNames::nameFindBar(this);
 }
 
 OutputSearch::Options OutputFindBar::options() const

@@ -25,6 +25,7 @@ ProblemsView::ProblemsView(QWidget *parent)
     m_counts->setObjectName(QStringLiteral("lblProblemCounts"));
     m_counts->setContentsMargins(4, 2, 4, 2);
     m_table->setObjectName(QStringLiteral("tblProblems"));
+    m_table->setAccessibleName(tr("Problems"));
     m_sorted->setSourceModel(m_model);
     m_sorted->setSortRole(ProblemsModel::SortRole);
     m_table->setModel(m_sorted);
@@ -113,5 +114,6 @@ void ProblemsView::catchUp()
 void ProblemsView::updateCounts()
 {
     m_counts->setText(m_model->countsText());
+    m_counts->setAccessibleName(tr("Problem counts: %1").arg(m_counts->text()));
     Q_EMIT rowsChanged(m_model->rowCount());
 }

@@ -4,6 +4,7 @@
 #include "app/output/outputproblems.h"
 #include "app/output/outputview.h"
 #include "app/output/problemsview.h"
+#include "app/run/runannouncement.h"
 #include "core/model/messagesink.h"
 #include "core/model/titles.h"
 #include "core/run/banner.h"
@@ -210,6 +211,7 @@ void Execution::onStarted()
 {
     m_runMode = m_engine.mode() == RunEngine::Mode::Run;
     if (m_runMode) {
+        RunAnnouncement::announce(pobjFormTxtOutput, QString());
         m_runNote = QStringLiteral("running");
         setCaption();
     }
@@ -223,6 +225,7 @@ void Execution::onFinished(const RunEngine::Summary &summary)
     if (m_runMode) {
         m_runNote = RunEngine::outcomeCaption(summary);
         setCaption();
+        RunAnnouncement::announce(pobjFormTxtOutput, RunAnnouncement::text(summary));
     }
     Q_EMIT busyChanged(false);
 }

@@ -1,5 +1,7 @@
 #include "app/shell/frmpreferences.h"
 
+#include "app/common/accessiblenames.h"
+
 #include "app/output/editorcommand.h"
 
 #include <QDialogButtonBox>
@@ -41,6 +43,7 @@ frmPreferences::frmPreferences(QWidget *parent)
     layout->addLayout(form);
     layout->addWidget(hint);
     layout->addWidget(buttons);
+    AccessibleNames::namePreferences(this);
 }
 
 frmPreferences *frmPreferences::openOver(QWidget *parent)
