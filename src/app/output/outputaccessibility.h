@@ -35,8 +35,9 @@ public:
     void noteShown();
     // Announces what waits now.
     void flush();
-    // The view's accessible interface was made: something reads it.
-    void noteInterfaceMade() { m_interfaceMade = true; }
+    // The view's accessible interface was made (something reads the view)
+    // or dropped again.
+    void noteInterfaceMade(bool made) { m_interfaceMade = made; }
     bool isWatched() const;
     // True while an announcement waits for its turn.
     bool hasPendingAnnouncement() const { return m_announceTimer.isActive(); }

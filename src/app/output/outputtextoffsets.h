@@ -5,16 +5,19 @@
 #include <vector>
 
 // Character offsets into the shown text of an OutputBuffer, as assistive
-// technology counts them: UTF-16 units with one "\n" between lines. Only
-// the start of every finished line is kept, worked out when first asked
-// for and then only for lines added since; the text itself is never copied.
-// Lines of plain ASCII are counted from their bytes without decoding.
+// technology counts them: UTF-16 units with one "\n" between lines. The
+// offset of every Stride-th finished line is kept, worked out when first
+// asked for and then only for lines added since; the text itself is never
+// copied. Runs of plain ASCII lines are counted from their bytes without
+// decoding, so that counting a flood of build output stays cheap.
 class OutputTextOffsets
 {
 public:
+    static constexpr qsizetype Stride = 64;
+
     explicit OutputTextOffsets(const OutputBuffer &buffer);
 
-    // Forgets every start: the buffer was emptied.
+    // Forgets every offset: the buffer was emptied.
     void reset();
     // The offset at which line starts (line below lineCount()).
     qint64 lineOffset(qsizetype line);
@@ -26,10 +29,11 @@ public:
 
 private:
     void extendTo(qsizetype line);
+    qint64 blockLength(qsizetype first, qsizetype end) const;
     qsizetype shownLength(qsizetype line) const;
 
     const OutputBuffer &m_buffer;
-    // m_starts[i] is the offset of line i; every line before the last entry
-    // is finished, so the entries never change until reset().
-    std::vector<qint64> m_starts;
+    // m_marks[k] is the offset of line k * Stride; the lines before the
+    // last mark are finished, so the marks never change until reset().
+    std::vector<qint64> m_marks;
 };

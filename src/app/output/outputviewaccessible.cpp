@@ -34,8 +34,15 @@ QTextBoundaryFinder::BoundaryType finderType(QAccessible::TextBoundaryType type)
 
 OutputViewAccessible::OutputViewAccessible(OutputView *view)
     : QAccessibleWidget(view, QAccessible::EditableText)
+    , m_accessibility(view->m_accessibility)
 {
-    view->m_accessibility->noteInterfaceMade();
+    m_accessibility->noteInterfaceMade(true);
+}
+
+OutputViewAccessible::~OutputViewAccessible()
+{
+    if (m_accessibility)
+        m_accessibility->noteInterfaceMade(false);
 }
 
 void OutputViewAccessible::installFactory()
@@ -54,7 +61,7 @@ OutputView *OutputViewAccessible::view() const
 
 OutputAccessibility &OutputViewAccessible::accessibility() const
 {
-    return *view()->m_accessibility;
+    return *m_accessibility;
 }
 
 OutputPosition OutputViewAccessible::positionOf(int offset) const

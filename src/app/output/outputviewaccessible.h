@@ -3,6 +3,7 @@
 #include "core/run/outputbuffer.h"
 
 #include <QAccessibleWidget>
+#include <QPointer>
 
 class OutputAccessibility;
 class OutputView;
@@ -15,6 +16,7 @@ class OutputViewAccessible : public QAccessibleWidget, public QAccessibleTextInt
 {
 public:
     explicit OutputViewAccessible(OutputView *view);
+    ~OutputViewAccessible() override;
 
     // Registers the factory that gives every OutputView this interface; later
     // calls do nothing.
@@ -51,4 +53,7 @@ private:
     int offsetOf(OutputPosition position) const;
     // The span of the given kind around offset, as offsets; false past the end.
     bool spanAt(int offset, QAccessible::TextBoundaryType type, int *start, int *end) const;
+
+    // Gone before the interface when the view is destroyed.
+    QPointer<OutputAccessibility> m_accessibility;
 };
