@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -60,6 +61,8 @@ private Q_SLOTS:
     void initTestCase();
     void mainWindowControls_data();
     void mainWindowControls();
+    void standInTreeIsNotExposed();
+    void tabGoesThroughTheMainWindow();
     void outputWindowIsAFrame();
     void findBarAndPreferences();
     void problemRowsReadAsSentences();
@@ -97,6 +100,65 @@ void TestAccessibleNames::mainWindowControls_data()
                             << "Cancel";
     QTest::newRow("preview") << "lblPreview"
                              << "Command line preview";
+}
+
+QString namedArrow(QWidget *arrows, Qt::ArrowType type)
+{
+    for (QToolButton *button : arrows->findChildren<QToolButton *>())
+        if (button->arrowType() == type)
+            return nameOf(button);
+    return QString();
+}
+
+void TestAccessibleNames::standInTreeIsNotExposed()
+{
+    MainWindowFixture fixture;
+    fixture.newProject(QStringLiteral("gcc:-O=1,2"), QStringLiteral("SRC=a.c"));
+    auto *content = fixture.form()->findChild<QWidget *>(QStringLiteral("picContent"));
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(content);
+    QVERIFY(iface);
+    QStringList trees;
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface *child = iface->child(i);
+        QVERIFY(child);
+        QCOMPARE(iface->indexOfChild(child), i);
+        if (child->role() == QAccessible::Tree)
+            trees << child->text(QAccessible::Name);
+    }
+    QCOMPARE(trees, QStringList{QStringLiteral("Project")});
+    auto *arrows = fixture.form()->findChild<QWidget *>(QStringLiteral("udnMove"));
+    QCOMPARE(namedArrow(arrows, Qt::UpArrow), QStringLiteral("Move up"));
+    QCOMPARE(namedArrow(arrows, Qt::DownArrow), QStringLiteral("Move down"));
+}
+
+void TestAccessibleNames::tabGoesThroughTheMainWindow()
+{
+    MainWindowFixture fixture;
+    fixture.newProject(QStringLiteral("gcc:-O=1,2"), QStringLiteral("SRC=a.c"));
+    fixture.clickNode(QStringLiteral("c1"));
+    auto *tabs = fixture.form()->findChild<QWidget *>(QStringLiteral("tabContent"));
+    tabs->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), tabs);
+    QStringList reached;
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QVERIFY2(focus->objectName() != QLatin1String("tvwContentFake"),
+                 "Tab reached the hidden stand-in tree");
+        if (focus->objectName() == QLatin1String("tabContent"))
+            break;
+        if (!focus->objectName().isEmpty() && !reached.contains(focus->objectName()))
+            reached << focus->objectName();
+    }
+    // The controls enabled for a compiler, in the order they stand.
+    const QStringList order = {"tabContentBar", "tvwContent", "cmdNew", "txtValue"};
+    qsizetype last = -1;
+    for (const QString &name : order) {
+        const qsizetype at = reached.indexOf(name);
+        QVERIFY2(at > last, qPrintable(reached.join(u' ')));
+        last = at;
+    }
 }
 
 void TestAccessibleNames::mainWindowControls()

@@ -70,6 +70,8 @@ void frmMain::createControls(QWidget *client)
     // The cover only stands in for the tree while it is rebuilt.
     tvwContentFake->setCheckBoxes(false);
     tvwContentFake->setVisible(false);
+    // Covered by the tree, it must not take the focus: Tab would vanish into it.
+    tvwContentFake->setFocusPolicy(Qt::NoFocus);
     udnMove = place(new UpDownControl(picContent), "udnMove", 528, 0, 16, 281);
     cmdNew = place(button(picContent, tr("&New")), "cmdNew", 0, 288, 41, 17);
     cmdRemove = place(button(picContent, tr("&Remove")), "cmdRemove", 48, 288, 57, 17);
