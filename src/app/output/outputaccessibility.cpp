@@ -5,6 +5,18 @@
 
 #include <QAccessible>
 
+#include <limits>
+
+namespace {
+
+// Readers count in int; a text longer than that is told as ending there.
+int readerOffset(qint64 offset)
+{
+    return int(qMin<qint64>(offset, std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
 OutputAccessibility::OutputAccessibility(OutputView *view)
     : QObject(view)
     , m_view(view)
@@ -38,14 +50,15 @@ void OutputAccessibility::noteCaretMoved()
     const OutputPosition end = m_view->selectionEnd();
     const bool selection = start != end;
     if (selection || m_hadSelection) {
-        QAccessibleTextSelectionEvent event(m_view, selection ? int(m_offsets.offsetOf(start)) : -1,
-                                            selection ? int(m_offsets.offsetOf(end)) : -1);
-        event.setCursorPosition(int(m_offsets.offsetOf(m_view->clamped(m_view->m_caret))));
+        QAccessibleTextSelectionEvent event(
+            m_view, selection ? readerOffset(m_offsets.offsetOf(start)) : -1,
+            selection ? readerOffset(m_offsets.offsetOf(end)) : -1);
+        event.setCursorPosition(readerOffset(m_offsets.offsetOf(m_view->clamped(m_view->m_caret))));
         QAccessible::updateAccessibility(&event);
     }
     m_hadSelection = selection;
-    QAccessibleTextCursorEvent event(m_view,
-                                     int(m_offsets.offsetOf(m_view->clamped(m_view->m_caret))));
+    QAccessibleTextCursorEvent event(
+        m_view, readerOffset(m_offsets.offsetOf(m_view->clamped(m_view->m_caret))));
     QAccessible::updateAccessibility(&event);
 }
 
@@ -82,6 +95,6 @@ void OutputAccessibility::announce()
     if (text.size() > AnnouncedChars)
         text.remove(0, text.size() - AnnouncedChars);
     const qint64 position = m_offsets.offsetOf(end) - text.size();
-    QAccessibleTextInsertEvent event(m_view, int(position), text);
+    QAccessibleTextInsertEvent event(m_view, readerOffset(position), text);
     QAccessible::updateAccessibility(&event);
 }
