@@ -45,14 +45,20 @@ HeadlessRun::HeadlessRun(OutputStream &output, OutputStream &errors, QObject *pa
     connect(&m_engine, &RunEngine::finished, this, &HeadlessRun::onFinished);
     connect(m_signals, &StopSignals::received, this, &HeadlessRun::onStopSignal);
     // In the foreground of a terminal each step gets the terminal while it runs.
-    auto *terminal = new TerminalJobControl(this);
-    connect(&m_engine, &RunEngine::stepEnded, terminal, &TerminalJobControl::onStepEnded);
-    connect(terminal, &TerminalJobControl::stepInterrupted, this, &HeadlessRun::onStopSignal);
+    m_jobControl = new TerminalJobControl(this);
+    connect(&m_engine, &RunEngine::stepEnded, m_jobControl, &TerminalJobControl::onStepEnded);
+    connect(m_jobControl, &TerminalJobControl::stepInterrupted, this, &HeadlessRun::onStopSignal);
 }
 
 HeadlessRun::~HeadlessRun()
 {
     m_output.setGiveUpCheck(nullptr);
+}
+
+void HeadlessRun::setStepsOnTerminal(bool on, int columns, int rows)
+{
+    m_engine.setStepsOnTerminal(on && !m_jobControl->hasTerminal(), true);
+    m_engine.setTerminalSize(columns, rows);
 }
 
 int HeadlessRun::exec(const QList<ArgumentList> &entries, bool failFast)

@@ -12,6 +12,7 @@
 class OutputStream;
 class RunRecorder;
 class StopSignals;
+class TerminalJobControl;
 
 // The terminal's view of a run: carries out a run list through the run
 // engine with the text of the output window on standard output, and turns
@@ -37,6 +38,10 @@ public:
     // Takes the escape sequences out of the steps' output (for a reader
     // that is not a terminal).
     void setStripEscapes(bool strip) { m_stripEscapes = strip; }
+    // When on and this program has no terminal of its own, each step runs
+    // on a pseudo-terminal of its own of `columns` × `rows`, finding the end
+    // of its input at once. With a terminal, the steps get that one.
+    void setStepsOnTerminal(bool on, int columns, int rows);
     // Passes the banners, output and step ends on to recorder as well (for
     // the reports after the run); nullptr for none. Not owned.
     void setRecorder(RunRecorder *recorder) { m_recorder = recorder; }
@@ -54,6 +59,7 @@ private:
     RunEngine m_engine;
     RunTranscript m_transcript;
     StopSignals *m_signals;
+    TerminalJobControl *m_jobControl;
     RunRecorder *m_recorder = nullptr;
     QEventLoop m_loop;
     int m_stopSignal = 0;

@@ -21,6 +21,15 @@
 
 namespace {
 
+// The size a step's own terminal gets under --terminal: the one the
+// environment names (as a shell exports it), else the classic one.
+int sizeFromEnvironment(const char *name, int fallback)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok && value > 0 ? value : fallback;
+}
+
 // The status after printing a listing, a script, the help or the version: a
 // reader that has gone ends the program as it ends a pipeline's producer.
 int statusAfterWriting(const OutputStream &output, bool written)
@@ -74,6 +83,8 @@ int carryOut(const RunnerOptions &options, ProjectRoots &project, OutputStream &
     HeadlessRun run(output, errors);
     run.setStripEscapes(options.color == RunnerOptions::Color::Never ||
                         (options.color == RunnerOptions::Color::Auto && !::isatty(STDOUT_FILENO)));
+    run.setStepsOnTerminal(options.terminal, sizeFromEnvironment("COLUMNS", 80),
+                           sizeFromEnvironment("LINES", 24));
     if (!CiReports::wanted(options))
         return run.exec(built.entries, options.failFast);
     RunRecorder recorder;

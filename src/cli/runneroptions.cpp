@@ -83,11 +83,22 @@ or 131), Ctrl+Z suspends it with kestrune-run, and its standard input is the
 terminal when kestrune-run's is. Without a terminal (CI, setsid, a desktop
 launcher) or in the background, a step has none: its input is at end of file
 and opening /dev/tty fails at once, so it is never stopped waiting for one.
+With --terminal, a run without a terminal of its own (a CI job) runs each
+step on a pseudo-terminal of its own instead: tools see a terminal, colour
+their output and draw progress, TERM is xterm-256color and PAGER and
+GIT_PAGER are cat unless set. Its size is $COLUMNS x $LINES (80 x 24 when
+unset). kestrune-run's own input is not passed to the steps: a step that
+reads finds the end of its input. --color still decides whether the escape
+sequences reach the output (auto: only when it is a terminal).
 
 Diagnostics: the output of every step is read for the messages of compilers
-and build tools (gcc, g++, clang, ld, gfortran, fpc, make, ninja, cmake,
-python, rustc, go, javac, shellcheck). Relative file names resolve against
-the folder the step ran in and the folders make entered.
+and build tools (gcc, g++, clang, ld, as, gfortran, fpc, make, ninja, cmake,
+meson, qmake, uic, python, rustc, go, javac, bash, shellcheck, LaTeX), of
+runtime checkers (the sanitizers, valgrind), test frameworks (GoogleTest,
+Catch2, QtTest, pytest) and linters (clang-tidy, cppcheck, pylint, flake8,
+mypy, tsc, eslint), also in the languages gcc and make are translated to.
+Relative file names resolve against the folder the step ran in and the
+folders make entered.
 --problems prints them after the run on standard error, one a line:
   FILE:LINE:COLUMN: error|warning|note: MESSAGE
 --annotations=github prints them after the run on standard output as GitHub
@@ -173,12 +184,16 @@ struct Parser
                                             "them only to a terminal (auto, the default)."),
                              QStringLiteral("WHEN"), QStringLiteral("auto")};
 
+    QCommandLineOption terminal{
+        QStringLiteral("terminal"),
+        QStringLiteral("Run each step on a terminal of its own even without one here.")};
+
     Parser()
     {
         parser.setApplicationDescription(
             QStringLiteral("Carries out the active compilers of a Kestrune project (") +
             modMain::ApplicationTitle() + QStringLiteral(") without a window."));
-        parser.addOptions({help, version, dryRun, list, set, failFast, only, color});
+        parser.addOptions({help, version, dryRun, list, set, failFast, only, color, terminal});
         parser.addOptions({problems, annotations, junit, diagnose, directory});
         parser.addPositionalArgument(QStringLiteral("PROJECT.kst"),
                                      QStringLiteral("The project file to run."));
@@ -309,6 +324,7 @@ RunnerOptions RunnerOptions::parse(const QStringList &arguments)
     else if (color != QLatin1String("auto"))
         return usageError(QStringLiteral("--color takes auto, always or never, not '") + color +
                           u'\'');
+    options.terminal = p.parser.isSet(p.terminal);
     if (p.parser.isSet(p.dryRun))
         options.action = Action::DryRun;
     else if (p.parser.isSet(p.list))

@@ -6,7 +6,7 @@
 
 // The command line of kestrune-run:
 //   kestrune-run [--dry-run | --list] [--set NAME=VALUE]... [--fail-fast] [--only N]...
-//                [--color=auto|always|never] PROJECT.kst
+//                [--color=auto|always|never] [--terminal] PROJECT.kst
 //   kestrune-run --diagnose LOG [--directory DIR]
 // with the reports --problems, --annotations=github and --junit FILE.
 struct RunnerOptions
@@ -44,6 +44,9 @@ struct RunnerOptions
     // reach standard output; auto passes them when it is a terminal.
     enum class Color { Auto, Always, Never };
     Color color = Color::Auto;
+    // --terminal: without a terminal of kestrune-run's own, each step runs on
+    // a pseudo-terminal of its own, so that tools colour and draw progress.
+    bool terminal = false;
     // The help or version text, or what is wrong with the command line.
     QString text;
 

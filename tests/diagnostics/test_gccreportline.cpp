@@ -2,6 +2,7 @@
 // the regular expression it stands for: the same lines, the same parts.
 
 #include "core/diagnostics/gccreportline.h"
+#include "core/diagnostics/localisedseverities.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -12,8 +13,10 @@ namespace {
 const QRegularExpression &reportExpression()
 {
     static const QRegularExpression expression(
-        QStringLiteral(R"(^(?<file>[^\s:][^:]*):(?<line>\d+):(?:(?<col>\d+):)?\s+)"
-                       R"((?<sev>fatal error|error|warning|note|remark):\s*(?<msg>.*)$)"));
+        QStringLiteral(R"(^(?<file>[^\s:](?:[^:]|:(?!\d))*):(?<line>\d+):(?:(?<col>\d+):)?\s+)"
+                       R"((?:(?<sev>fatal error|error|warning|note|remark):|)"
+                       R"((?<lsev>%1)\s?[:\x{ff1a}])\s*(?<msg>.*)$)")
+            .arg(LocalisedSeverities::alternatives("gcc")));
     return expression;
 }
 
@@ -25,8 +28,10 @@ QString expressionReading(const QString &line)
         return QStringLiteral("no");
     const qsizetype placeEnd =
         match.hasCaptured(u"col") ? match.capturedEnd(u"col") : match.capturedEnd(u"line");
+    const QString severity =
+        match.hasCaptured(u"sev") ? match.captured(u"sev") : match.captured(u"lsev");
     return QStringList{match.captured(u"file"),          match.captured(u"line"),
-                       match.captured(u"col"),           match.captured(u"sev"),
+                       match.captured(u"col"),           severity,
                        match.captured(u"msg").trimmed(), QString::number(placeEnd)}
         .join(u'|');
 }
@@ -76,7 +81,16 @@ void TestGccReportLine::readsAsTheExpression_data()
     row("no space before severity", "a.c:3:4:error: x", false);
     row("space before column colon", "a.c:3:4 error: x", false);
     row("no line", "a.c:: error: x", false);
-    row("letters for line", "a.c:x1:2: error: x", false);
+    // A colon that no digit follows belongs to the name.
+    row("letters for line", "a.c:x1:2: error: x", true);
+    row("colon in the name", "weird:name.c:1:22: error: x", true);
+    row("drive letter", "C:\\src\\a.c:4:1: warning: x", true);
+    row("German", "a.c:3:4: Fehler: x", true);
+    row("German fatal", "a.c:3: schwerwiegender Fehler: x.h: Datei nicht gefunden", true);
+    row("French, space before colon", "a.c:3:4: erreur : x", true);
+    row("Chinese full-width colon", "a.c:3:4: 警告：x", true);
+    row("translated word without colon", "a.c:3:4: Fehler x", false);
+    row("unknown word", "a.c:3:4: Fehlerchen: x", false);
     row("three numbers", "a.c:1:2:3: error: x", false);
     row("unknown severity", "a.c:1:2: warn: x", false);
     row("severity without colon", "a.c:1:2: error x", false);
@@ -101,8 +115,29 @@ void TestGccReportLine::readsAsTheExpression()
 void TestGccReportLine::readsMadeUpLinesAsTheExpression()
 {
     static const char *const Pieces[] = {
-        "a.c",  ":",      "1",  "23", " ",        "\t", "error", "fatal error", "warning",
-        "note", "remark", ": ", "x",  "\xc3\xa9", "\v", "::",    "In function", "0",
+        "a.c",
+        ":",
+        "1",
+        "23",
+        " ",
+        "\t",
+        "error",
+        "fatal error",
+        "warning",
+        "note",
+        "remark",
+        ": ",
+        "x",
+        "\xc3\xa9",
+        "\v",
+        "::",
+        "In function",
+        "0",
+        "Fehler",
+        "schwerwiegender Fehler",
+        " :",
+        "\xef\xbc\x9a",
+        "\xe8\xad\xa6\xe5\x91\x8a",
     };
     QRandomGenerator random(20261218);
     for (int n = 0; n < 20000; ++n) {

@@ -13,6 +13,7 @@
 #include "argvrecorder.h"
 #include "core/model/datanodes.h"
 #include "core/run/argumentlist.h"
+#include "screenimage.h"
 #include "scriptedtoolkit.h"
 
 #include <QApplication>
@@ -69,6 +70,7 @@ private Q_SLOTS:
     void f8GoesThroughTheProblemsInOutputOrder();
     void outputLinkShowsAHandAndOpensTheFile();
     void errorAndWarningLinesStandOut();
+    void lastStepsProblemLinesAreMarkedWhenTheRunEnds();
 
 private:
     Application *app() const { return modMain::MainApplication(); }
@@ -367,6 +369,32 @@ void TestProblems::errorAndWarningLinesStandOut()
     QCOMPARE(image.pixelColor(marker, rowCentre(found[1].outputLine)), background); // a note
     QVERIFY(reddish(errorLine));
     QVERIFY(!reddish(1));
+}
+
+// The last step's diagnostics are worked out on another thread, after its
+// output has been painted; its lines are marked as soon as they are known,
+// without waiting for something else (a scroll) to paint them again.
+void TestProblems::lastStepsProblemLinesAreMarkedWhenTheRunEnds()
+{
+    // Enough output that the reading is still behind when the run ends.
+    constexpr int Errors = 100000;
+    QFile log(m_root.path() + QStringLiteral("/long.log"));
+    QVERIFY(log.open(QIODevice::WriteOnly));
+    for (int i = 1; i <= Errors; ++i)
+        log.write("sub/bad.c:" + QByteArray::number(i) + ":1: error: e\n");
+    log.close();
+    addCompiler({QStringLiteral("cat"), log.fileName()});
+    app()->Run();
+    QTRY_COMPARE_WITH_TIMEOUT(table()->model()->rowCount(), Errors, 60000);
+    OutputView *view = output()->txtOutput;
+    QVERIFY(QTest::qWaitForWindowExposed(output()));
+    const int lineHeight = qCeil(QFontMetricsF(view->font()).height());
+    const qsizetype last = app()->Execution()->diagnostics().diagnostics().back().outputLine;
+    const int y = int(last - view->verticalScrollBar()->value()) * lineHeight + lineHeight / 2;
+    QVERIFY(y > 0 && y < view->viewport()->height()); // the end is in sight
+    const int marker = 6;
+    QTRY_COMPARE(ScreenImage::shown(view->viewport()).pixelColor(marker, y),
+                 QColor(0xd0, 0x20, 0x20));
 }
 
 QTEST_MAIN(TestProblems)

@@ -19,6 +19,8 @@ private Q_SLOTS:
     void escapesAreTakenOut_data();
     void escapesAreTakenOut();
     void bytesSplitAnywhereGiveTheSameDiagnostics();
+    void colonlessLinesSplitAnywhere_data();
+    void colonlessLinesSplitAnywhere();
     void outputLinesCountSkippedTextAndLinkSpansThePlace();
     void missingFileIsListedAsNotFound();
     void overlongLinesArePassedBy();
@@ -71,6 +73,66 @@ void TestScanner::handMadeLines_data()
         << QByteArray("gcc -c x.c -o x.o\n    5 |     printf(\"a:1: error: b\")\n"
                       "      |     ^~~~~~\nmake: Nothing to be done for 'all'.\n"
                       "1 warning and 2 errors generated.\nTime: 12:30:45\n")
+        << QStringList{};
+    QTest::newRow("eslint stylish")
+        << QByteArray("\n/nonexistent/step/src/a.js\n"
+                      "  1:5   error    'x' is assigned a value but never used  no-unused-vars\n"
+                      "  2:15  warning  Extra semicolon                         semi\n\n"
+                      "\xe2\x9c\x96 2 problems (1 error, 1 warning)\n")
+        << QStringList{"error src/a.js:1:5 'x' is assigned a value but never used [no-unused-vars]",
+                       "warning src/a.js:2:15 Extra semicolon [semi]"};
+    QTest::newRow("eslint message without its file line")
+        << QByteArray("/nonexistent/step/a.js\nsomething else: here\n  1:5  error  x  rule\n")
+        << QStringList{};
+    QTest::newRow("thread sanitizer")
+        << QByteArray("==================\nWARNING: ThreadSanitizer: data race (pid=42)\n"
+                      "  Write of size 4 at 0x7b04 by thread T1:\n"
+                      "    #0 worker /nonexistent/step/r.c:5:7 (r+0x1234)\n"
+                      "  Previous write of size 4 at 0x7b04 by main thread:\n"
+                      "    #0 main /nonexistent/step/r.c:11:5 (r+0x1300)\n"
+                      "SUMMARY: ThreadSanitizer: data race /nonexistent/step/r.c:5:7 in worker\n")
+        << QStringList{"error r.c:5:7 ThreadSanitizer: data race",
+                       "note r.c:11:5 Previous write of size 4 at 0x7b04 by main thread: in main"};
+    QTest::newRow("go test failure")
+        << QByteArray("--- FAIL: TestX (0.00s)\n    x_test.go:7: got 2\nFAIL\nFAIL\tex\t0.002s\n")
+        << QStringList{"error x_test.go:7:0 got 2"};
+    QTest::newRow("mingw path with a drive letter")
+        << QByteArray("C:\\src\\a.c:3:5: warning: unused variable 'x'\n")
+        << QStringList{"warning C:\\src\\a.c:3:5 unused variable 'x'"};
+    // The lines around each family's messages that name no place.
+    QTest::newRow("no diagnostics: test frameworks")
+        << QByteArray("[  FAILED  ] Sum.Adds (0 ms)\n[  PASSED  ] 0 tests.\n 1 FAILED TEST\n"
+                      "ca.cpp:3\n...............................\ntest cases: 1 | 1 failed\n"
+                      "PASS   : TestX::fine()\nXFAIL  : TestX::expected() known\n"
+                      "   Loc: [tst_x.cpp(7)]\n"
+                      "Totals: 4 passed, 2 failed, 0 skipped, 0 blacklisted, 8ms\n"
+                      "FAILED test_x.py::test_add - assert 2 == 3\n"
+                      "1/1 Test #1: g ................***Failed    0.01 sec\n"
+                      "The following tests FAILED:\n\t  1 - g (Failed)\n"
+                      "--- FAIL: TestX (0.00s)\nFAIL\tex\t0.002s\n")
+        << QStringList{};
+    QTest::newRow("no diagnostics: runtime checkers")
+        << QByteArray("SUMMARY: AddressSanitizer: heap-buffer-overflow /s/a.c:4 in main\n"
+                      "Shadow bytes around the buggy address:\n  0x0c08: 00 00 fa\n"
+                      "==7538== Memcheck, a memory error detector\n==7538== Command: ./vg\n"
+                      "==7538== HEAP SUMMARY:\n==7538==     in use at exit: 8 bytes in 1 blocks\n"
+                      "==7538==    definitely lost: 8 bytes in 1 blocks\n"
+                      "==7538== ERROR SUMMARY: 2 errors from 2 contexts (suppressed: 0 from 0)\n"
+                      "goroutine 1 [running]:\nexit status 2\n"
+                      "note: run with `RUST_BACKTRACE=1` environment variable to display a "
+                      "backtrace\n")
+        << QStringList{};
+    QTest::newRow("no diagnostics: linters and build tools")
+        << QByteArray("************* Module lint\nYour code has been rated at 0.00/10\n"
+                      "Found 2 errors in the same file, starting at: a.ts:1\n"
+                      "Document Class: article 2022/07/02 v1.4n Standard LaTeX document class\n"
+                      "A full log can be found at /s/build/meson-logs/meson-log.txt\n"
+                      "Project ERROR: bad thing\nProject WARNING: careful\n"
+                      "Info: creating stash file /s/.qmake.stash\n"
+                      "Error processing project file: x.pro\nx.s: Assembler messages:\n"
+                      "bash: line 1: nosuch: command not found\nDid you mean: \n"
+                      "For more information:\n"
+                      "  https://www.shellcheck.net/wiki/SC2086 -- Double quote to prevent ...\n")
         << QStringList{};
     QTest::newRow("make warning and shellcheck style")
         << QByteArray("make: warning: jobserver unavailable\n"
@@ -141,6 +203,42 @@ void TestScanner::bytesSplitAnywhereGiveTheSameDiagnostics()
                      ToolRun::compact(whole[i], folder.path()));
             QCOMPARE(scanner.diagnostics()[i].outputLine, whole[i].outputLine);
         }
+    }
+}
+
+// Lines without a colon that some family reads (valgrind's, pytest's
+// explanations, ESLint's file line), split anywhere between reads.
+void TestScanner::colonlessLinesSplitAnywhere_data()
+{
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<int>("count");
+    QTest::newRow("valgrind") << QByteArray("==7== Invalid write of size 4\n"
+                                            "==7==    at 0x109167: main (vg.c:4)\n==7== \n")
+                              << 1;
+    QTest::newRow("pytest") << QByteArray("E       assert 2 == 3\nE        +  where\n\n"
+                                          "test_x.py:6: AssertionError\n")
+                            << 1;
+    QTest::newRow("eslint") << QByteArray("/s/a.js\n  1:5  error  'x' is unused  no-unused-vars\n")
+                            << 1;
+}
+
+void TestScanner::colonlessLinesSplitAnywhere()
+{
+    QFETCH(QByteArray, output);
+    QFETCH(int, count);
+    const QString folder = QStringLiteral("/s");
+    const auto whole = ToolRun::diagnose(output, folder);
+    QCOMPARE(int(whole.size()), count);
+    for (qsizetype size : {1, 2, 3, 5, 7}) {
+        DiagnosticScanner scanner;
+        scanner.beginStep(0, folder);
+        for (qsizetype i = 0; i < output.size(); i += size)
+            scanner.feed(QByteArrayView(output).sliced(i, qMin(size, output.size() - i)));
+        scanner.endStep();
+        QCOMPARE(scanner.diagnostics().size(), whole.size());
+        for (size_t i = 0; i < whole.size(); ++i)
+            QCOMPARE(ToolRun::compact(scanner.diagnostics()[i], folder),
+                     ToolRun::compact(whole[i], folder));
     }
 }
 

@@ -28,7 +28,8 @@ bool writeFiles(const QString &directory, const QMap<QString, QByteArray> &files
     return true;
 }
 
-Output run(const QString &directory, const QStringList &command)
+Output run(const QString &directory, const QStringList &command,
+           const QMap<QString, QString> &extra)
 {
     Output output;
     if (!installed(command.constFirst()))
@@ -41,6 +42,8 @@ Output run(const QString &directory, const QStringList &command)
     environment.remove(QStringLiteral("MAKEFLAGS"));
     environment.remove(QStringLiteral("MFLAGS"));
     environment.remove(QStringLiteral("MAKELEVEL"));
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+        environment.insert(it.key(), it.value());
     process.setProcessEnvironment(environment);
     process.start(command.constFirst(), command.mid(1));
     if (!process.waitForStarted(10000) || !process.waitForFinished(120000))

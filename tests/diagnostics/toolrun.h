@@ -27,7 +27,10 @@ bool writeFiles(const QString &directory, const QMap<QString, QByteArray> &files
 
 // Runs command (program and arguments, never through a shell) in directory
 // with LC_ALL=C, so that the tools quote with ASCII, and waits for its end.
-Output run(const QString &directory, const QStringList &command);
+// environment adds or replaces variables (LC_ALL and LOCPATH for a run in
+// another language).
+Output run(const QString &directory, const QStringList &command,
+           const QMap<QString, QString> &environment = {});
 
 // The diagnostics of output read as one step run in directory.
 std::vector<Diagnostic> diagnose(const QByteArray &output, const QString &directory);

@@ -34,8 +34,11 @@ class TestOutputSearch : public QObject
 private Q_SLOTS:
     void finds_data();
     void finds();
+    void growingOutput_data();
     void growingOutput();
     void badExpression();
+    void expressionAtTheMatchLimit();
+    void newSearchDropsTheOldAnswers();
     void slicesEndTheSame();
 };
 
@@ -87,12 +90,20 @@ void TestOutputSearch::finds()
     }
 }
 
+void TestOutputSearch::growingOutput_data()
+{
+    QTest::addColumn<bool>("regex");
+    QTest::newRow("literal") << false;
+    QTest::newRow("expression, on its own thread") << true;
+}
+
 // Lines that arrive later are searched; the open line again when it grows.
 void TestOutputSearch::growingOutput()
 {
+    QFETCH(bool, regex);
     OutputBuffer buffer(5);
     OutputSearch search(buffer);
-    search.start({u"needle"_qs, true, false});
+    search.start({u"needle"_qs, true, regex});
     finish(search);
     QCOMPARE(search.count(), 0);
     for (const QByteArray &piece : {QByteArray("hay nee"), QByteArray("dle hay\nneedle"),
@@ -117,6 +128,53 @@ void TestOutputSearch::badExpression()
     QVERIFY(!search.errorString().isEmpty());
     QVERIFY(search.step(10));
     QCOMPARE(search.count(), 0);
+}
+
+// A line on which PCRE2 gives up (its match limit, after much
+// back-tracking) is named; the other lines are searched as usual.
+void TestOutputSearch::expressionAtTheMatchLimit()
+{
+    OutputBuffer buffer;
+    const QByteArray hopeless = QByteArray(30, 'a') + "b\n";
+    buffer.append(QByteArray("ok aaa\n" + hopeless + "x aa\n" + hopeless));
+    OutputSearch search(buffer);
+    search.start({u"(a+)+$"_qs, true, true});
+    QCOMPARE(search.limitLine(), -1);
+    // A step never waits for the slow lines: they are searched elsewhere.
+    QVERIFY(!search.step(0));
+    finish(search);
+    QCOMPARE(all(search), (Matches{{0, 3, 3}, {2, 2, 2}}));
+    QCOMPARE(search.limitLine(), 1);
+    // Starting over forgets it.
+    search.start({u"x"_qs, true, true});
+    finish(search);
+    QCOMPARE(search.limitLine(), -1);
+    QCOMPARE(search.count(), 1);
+}
+
+// Answers to a search that was replaced, or to a buffer that was cleared,
+// never reach the new one.
+void TestOutputSearch::newSearchDropsTheOldAnswers()
+{
+    OutputBuffer buffer;
+    QByteArray log;
+    for (int i = 0; i < 20000; ++i)
+        log += (i % 2 ? "alpha " : "beta ") + QByteArray::number(i) + '\n';
+    buffer.append(log);
+    OutputSearch search(buffer);
+    search.start({u"alpha"_qs, true, true});
+    search.step(0);
+    search.start({u"beta \\d+"_qs, true, true});
+    search.step(0);
+    finish(search);
+    QCOMPARE(search.count(), 10000);
+    QCOMPARE(search.at(0).line, 0);
+    QCOMPARE(search.at(9999).line, 19998);
+    buffer.clear();
+    buffer.append("beta 1\n");
+    search.restart();
+    finish(search);
+    QCOMPARE(all(search), (Matches{{0, 0, 6}}));
 }
 
 // A search cut into many slices finds what one pass finds.

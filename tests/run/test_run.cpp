@@ -8,11 +8,14 @@
 #include "kestrune_version.h"
 #include "processprobe.h"
 #include "runtexts.h"
+#include "screenimage.h"
 #include "scriptedtoolkit.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,6 +69,7 @@ private Q_SLOTS:
     void manyStepsLeaveNothingBehind();
     void captionOfTheRunForANewProject();
     void lastLineIsShownWhenTheRunEnds();
+    void captionForgetsTheOutcome();
 
 private:
     Application *app() const { return modMain::MainApplication(); }
@@ -348,11 +352,47 @@ void TestRun::captionOfTheRunForANewProject()
 void TestRun::lastLineIsShownWhenTheRunEnds()
 {
     // Appends are painted in batches; the summary, the last line of a run,
-    // must not wait for the next batch.
+    // must not wait for the next batch: the paint asked for when the run
+    // ends comes with the events already waiting, before any batch timer.
     addCompiler({Helper, "bytes", "100"});
+    runner()->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(runner()->form()));
     app()->Run();
     QVERIFY(text().endsWith(QStringLiteral("1 step ran, 0 failed\n")));
-    QVERIFY(!view()->hasPendingUpdate());
+    QCoreApplication::processEvents();
+    // What the window shows is what the view holds, the summary included.
+    QWidget *viewport = view()->viewport();
+    const QImage shown = ScreenImage::shown(viewport);
+    const QImage whole = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), whole.size());
+    QVERIFY(shown == whole);
+}
+
+// The outcome in the caption belongs to the output shown: Clear drops it,
+// and so does a run that finds nothing to run.
+void TestRun::captionForgetsTheOutcome()
+{
+    app()->FileNew();
+    const QString plain = QStringLiteral("New File - [Output] - Kestrune " KESTRUNE_VERSION_STRING);
+    const QString failed = plain + QStringLiteral(" [1 step, 1 failed]");
+    app()->Run();
+    QCOMPARE(runner()->form()->windowTitle(), failed);
+    std::unique_ptr<QMenu> menu = view()->createContextMenu();
+    QAction *clear = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->text() == QStringLiteral("C&lear"))
+            clear = action;
+    }
+    QVERIFY(clear);
+    clear->trigger();
+    QCOMPARE(runner()->form()->windowTitle(), plain);
+
+    app()->Run();
+    QCOMPARE(runner()->form()->windowTitle(), failed);
+    app()->Compilers()->Item(1)->SetActive(false);
+    app()->Run();
+    QCOMPARE(m_toolkit->messages().size(), 1); // "No compilers to run!"
+    QCOMPARE(runner()->form()->windowTitle(), plain);
 }
 
 QTEST_MAIN(TestRun)

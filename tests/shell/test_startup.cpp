@@ -8,6 +8,7 @@
 #include "applicationprobe.h"
 #include "core/model/datanodes.h"
 #include "kestrune_version.h"
+#include "mainwindowfixture.h"
 #include "scriptedtoolkit.h"
 
 #include <QAction>
@@ -46,6 +47,7 @@ private:
 void TestStartup::init()
 {
     m_toolkit = new ScriptedToolkit;
+    MainWindowFixture::forgetWindowPlacements();
     modMain::Main({});
     QVERIFY(app());
     m_form = app()->form();
@@ -95,18 +97,23 @@ void TestStartup::startsInNoProjectState()
 void TestStartup::controlsAtTheirPlaces_data()
 {
     // clang-format off
+    // Where each control stands in the window's first size, and how much of
+    // the room a larger window adds to its left, top, width and height:
+    // the tree and the value box grow, the buttons keep their size and
+    // stay at the bottom (Ok and Cancel at the right).
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
-    QTest::newRow("tabContent")     << "tabContent"     << QRect(8, 0, 561, 345);
-    QTest::newRow("picContent")     << "picContent"     << QRect(16, 24, 545, 313);
-    QTest::newRow("tvwContent")     << "tvwContent"     << QRect(0, 0, 524, 281);
-    QTest::newRow("tvwContentFake") << "tvwContentFake" << QRect(0, 0, 524, 281);
-    QTest::newRow("udnMove")        << "udnMove"        << QRect(528, 0, 16, 281);
-    QTest::newRow("cmdNew")         << "cmdNew"         << QRect(0, 288, 41, 17);
-    QTest::newRow("cmdRemove")      << "cmdRemove"      << QRect(48, 288, 57, 17);
-    QTest::newRow("txtValue")       << "txtValue"       << QRect(112, 288, 337, 19);
-    QTest::newRow("cmdOK")          << "cmdOK"          << QRect(456, 288, 33, 17);
-    QTest::newRow("cmdCancel")      << "cmdCancel"      << QRect(496, 288, 49, 17);
+    QTest::addColumn<QRect>("growth");
+    QTest::newRow("tabContent")     << "tabContent"     << QRect(8, 0, 561, 345)   << QRect(0, 0, 1, 1);
+    QTest::newRow("picContent")     << "picContent"     << QRect(16, 24, 545, 313) << QRect(0, 0, 1, 1);
+    QTest::newRow("tvwContent")     << "tvwContent"     << QRect(0, 0, 524, 281)   << QRect(0, 0, 1, 1);
+    QTest::newRow("tvwContentFake") << "tvwContentFake" << QRect(0, 0, 524, 281)   << QRect(0, 0, 1, 1);
+    QTest::newRow("udnMove")        << "udnMove"        << QRect(528, 0, 16, 281)  << QRect(1, 0, 0, 1);
+    QTest::newRow("cmdNew")         << "cmdNew"         << QRect(0, 288, 41, 17)   << QRect(0, 1, 0, 0);
+    QTest::newRow("cmdRemove")      << "cmdRemove"      << QRect(48, 288, 57, 17)  << QRect(0, 1, 0, 0);
+    QTest::newRow("txtValue")       << "txtValue"       << QRect(112, 288, 337, 19) << QRect(0, 1, 1, 0);
+    QTest::newRow("cmdOK")          << "cmdOK"          << QRect(456, 288, 33, 17) << QRect(1, 1, 0, 0);
+    QTest::newRow("cmdCancel")      << "cmdCancel"      << QRect(496, 288, 49, 17) << QRect(1, 1, 0, 0);
     // clang-format on
 }
 
@@ -114,13 +121,24 @@ void TestStartup::controlsAtTheirPlaces()
 {
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
+    QFETCH(QRect, growth);
     auto *widget = app()->form()->findChild<QWidget *>(name);
     QVERIFY(widget);
-    QCOMPARE(widget->geometry(), geometry);
-    // A larger window moves nothing.
-    app()->form()->resize(900, 700);
-    QCoreApplication::processEvents();
-    QCOMPARE(widget->geometry(), geometry);
+    // The cover is laid out as the tree is, once it is shown.
+    widget->setVisible(true);
+    QWidget *client = app()->form()->centralWidget();
+    QTRY_COMPARE(client->size(), QSize(577, 353));
+    QTRY_COMPARE(widget->geometry(), geometry);
+    // A larger window gives its extra room to the tree and the value box.
+    const QSize before = client->size();
+    app()->form()->resize(app()->form()->size() + QSize(323, 347));
+    QTRY_COMPARE(client->size(), before + QSize(323, 347));
+    const int dx = 323;
+    const int dy = 347;
+    QTRY_COMPARE(widget->geometry(),
+                 QRect(geometry.x() + growth.x() * dx, geometry.y() + growth.y() * dy,
+                       geometry.width() + growth.width() * dx,
+                       geometry.height() + growth.height() * dy));
 }
 
 void TestStartup::menuCaptions_data()

@@ -1,5 +1,6 @@
 #include "mainwindowfixture.h"
 
+#include "app/common/usersettings.h"
 #include "app/content/contenttree.h"
 #include "app/content/frmmain.h"
 #include "app/content/tabstrip.h"
@@ -16,6 +17,7 @@
 
 MainWindowFixture::MainWindowFixture()
 {
+    forgetWindowPlacements();
     modMain::Main({});
     m_form = modMain::MainApplication()->form();
     m_form->activateWindow();
@@ -26,6 +28,13 @@ MainWindowFixture::MainWindowFixture()
 MainWindowFixture::~MainWindowFixture()
 {
     modMain::Shutdown();
+}
+
+void MainWindowFixture::forgetWindowPlacements()
+{
+    const std::unique_ptr<QSettings> settings = UserSettings::open();
+    for (const char *window : {"MainWindow", "OutputWindow"})
+        settings->remove(QLatin1String(window));
 }
 
 Application *MainWindowFixture::app() const

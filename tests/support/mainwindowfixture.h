@@ -23,6 +23,10 @@ public:
     MainWindowFixture(const MainWindowFixture &) = delete;
     MainWindowFixture &operator=(const MainWindowFixture &) = delete;
 
+    // Drops the sizes and places that earlier windows left in the user's
+    // settings, so that every test starts with the windows' first layout.
+    static void forgetWindowPlacements();
+
     // The running application; null once Quit has cleared the reference.
     Application *app() const;
     frmMain *form() const { return m_form; }

@@ -379,8 +379,10 @@ void TestEditor::arrowKeys_data()
     QTest::newRow("up at first") << "c1p0v0" << int(Qt::Key_Up) << 0 << "c1p0v0" << true;
     QTest::newRow("shift down") << "c1p0v0" << int(Qt::Key_Down) << int(Qt::ShiftModifier)
                                 << "c1p0v0" << false;
-    QTest::newRow("ctrl up") << "c2p0v0" << int(Qt::Key_Up) << int(Qt::ControlModifier)
-                             << "c2p0v0" << false;
+    // Ctrl+Up alone moves the entry (Edit > Move up), wherever the focus is.
+    QTest::newRow("ctrl shift up") << "c2p0v0" << int(Qt::Key_Up)
+                                   << int(Qt::ControlModifier | Qt::ShiftModifier)
+                                   << "c2p0v0" << false;
     QTest::newRow("alt down") << "c1p0v0" << int(Qt::Key_Down) << int(Qt::AltModifier)
                               << "c1p0v0" << false;
     QTest::newRow("other key") << "c1p0v0" << int(Qt::Key_Home) << 0 << "c1p0v0" << false;

@@ -88,6 +88,9 @@ private Q_SLOTS:
     void findHighlightsVisibleMatches();
     void findDuringARun();
     void findBarFitsTheNarrowWindow();
+    void findBarControlsStayPut();
+    void firstMatchWhileTypingIsNoWrap();
+    void slowExpressionLeavesTheWindowFree();
     void coloursAreShown_data();
     void coloursAreShown();
     void coloursStayReadable();
@@ -172,13 +175,15 @@ void TestOutputPane::findCaseAndExpression()
 
     QTest::mouseClick(shown.bar()->expressionBox(), Qt::LeftButton);
     shown.bar()->patternEdit()->clear();
+    // Expressions are searched on another thread: their answers may take a
+    // turn of the event loop.
     shown.typeInBar(u"\\d:\\d"_qs);
-    QCOMPARE(shown.count(), u"1 of 3"_qs);
+    QTRY_COMPARE(shown.count(), u"1 of 3"_qs);
     QCOMPARE(shown.view.selectedText(), u"1:5"_qs);
     QTest::mouseClick(shown.bar()->caseBox(), Qt::LeftButton);
     shown.bar()->patternEdit()->clear();
     shown.typeInBar(u"^[A-Z]\\w*"_qs); // any case: every line's first word
-    QCOMPARE(shown.count(), u"1 of 5"_qs);
+    QTRY_COMPARE(shown.count(), u"1 of 5"_qs);
 
     shown.typeInBar(u"("_qs);
     QVERIFY(shown.count().isEmpty());
@@ -292,6 +297,76 @@ void TestOutputPane::findBarFitsTheNarrowWindow()
     QVERIFY(shown.bar()->geometry().right() <= shown.view.width());
 }
 
+// The count and the note change as the search goes on; the controls keep
+// their places, so that the mouse finds them where they were.
+void TestOutputPane::findBarControlsStayPut()
+{
+    ShownView shown;
+    shown.view.resize(517, 240);
+    QVERIFY(shown.exposed());
+    shown.view.appendUtf8(Log);
+    shown.view.openFind();
+    auto places = [&] {
+        QList<QRect> rects;
+        for (const char *name : {"findText", "findPrevious", "findNext", "findCase",
+                                 "findExpression", "findCount", "findClose"})
+            rects.append(shown.bar()->findChild<QWidget *>(QString::fromLatin1(name))->geometry());
+        return rects;
+    };
+    shown.typeInBar(u"zzz"_qs);
+    QCOMPARE(shown.count(), u"No matches"_qs);
+    QTRY_VERIFY(shown.bar()->findChild<QWidget *>(u"findCount"_qs)->width() > 0);
+    const QList<QRect> before = places();
+    shown.bar()->patternEdit()->clear();
+    shown.typeInBar(u"a"_qs);
+    QVERIFY(shown.count().startsWith(u"1 of "_qs));
+    QTest::qWait(0); // the layout follows the label's new text
+    QCOMPARE(places(), before);
+    shown.bar()->patternEdit()->clear();
+    shown.typeInBar(u"gcc"_qs);
+    shown.keyInBar(Qt::Key_F3);
+    QCOMPARE(shown.note(), u"Wrapped to the top"_qs);
+    QTest::qWait(0);
+    QCOMPARE(places(), before);
+}
+
+// Typing finds the first match from the caret on, and the top when there
+// is none below: that is where a new search starts, not a wrap.
+void TestOutputPane::firstMatchWhileTypingIsNoWrap()
+{
+    ShownView shown;
+    QVERIFY(shown.exposed());
+    shown.view.appendUtf8(Log);
+    // The caret at the end: the only "gcc" is above it.
+    QTest::keyClick(&shown.view, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(&shown.view, Qt::Key_F, Qt::ControlModifier);
+    shown.typeInBar(u"gcc"_qs);
+    QCOMPARE(shown.count(), u"1 of 1"_qs);
+    QCOMPARE(shown.currentMatch(), (OutputPosition{0, 0}));
+    QVERIFY(shown.note().isEmpty());
+    // Stepping past the last match is a wrap, and says so.
+    shown.keyInBar(Qt::Key_F3);
+    QCOMPARE(shown.note(), u"Wrapped to the top"_qs);
+}
+
+// An expression that back-tracks for a long time on every line is searched
+// away from the window: typing it is answered at once with "Searching…",
+// the matches come later, and a line on which PCRE2 gave up is named once.
+void TestOutputPane::slowExpressionLeavesTheWindowFree()
+{
+    ShownView shown;
+    QVERIFY(shown.exposed());
+    const QByteArray hopeless = QByteArray(30, 'a') + "b\n";
+    shown.view.appendUtf8(QByteArray("aaa\n" + hopeless + hopeless + hopeless + "x aa\n"));
+    shown.view.openFind();
+    QTest::mouseClick(shown.bar()->expressionBox(), Qt::LeftButton);
+    shown.typeInBar(u"(a+)+$"_qs);
+    QCOMPARE(shown.count(), u"Searching…"_qs);
+    QTRY_COMPARE_WITH_TIMEOUT(shown.count(), u"1 of 2"_qs, 30000);
+    QCOMPARE(shown.note(), u"Too complex on line 2: matches may be missing"_qs);
+    QCOMPARE(shown.view.selectedText(), u"aaa"_qs);
+}
+
 void TestOutputPane::coloursAreShown_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -354,7 +429,7 @@ void TestOutputPane::carriageReturnOverwrites()
     QCOMPARE(shown.view.text(), u"downloading 100%\r\ndone\r\nNext"_qs);
     QTest::keyClick(&shown.view, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(&shown.view, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QGuiApplication::clipboard()->text(), u"downloading 100%\r\ndone\r\nNext"_qs);
+    QCOMPARE(QGuiApplication::clipboard()->text(), u"downloading 100%\ndone\nNext"_qs);
     // The caret moves over what is shown.
     QTest::keyClick(&shown.view, Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClick(&shown.view, Qt::Key_End, Qt::ShiftModifier);
@@ -372,7 +447,7 @@ void TestOutputPane::saveOutput()
     old.close();
     ShownView shown;
     QVERIFY(shown.exposed());
-    shown.view.appendUtf8("\x1b[31merror\x1b[m: x\r\n50%\r100%\n\xc3\xa4\n");
+    shown.view.appendUtf8("\x1b[31merror\x1b[m: x\r\nplain\r\n50%\r100%\n\xc3\xa4\n");
     toolkit.answerDialog(path);
     std::unique_ptr<QMenu> menu = shown.view.createContextMenu();
     QAction *save = nullptr;
@@ -387,7 +462,8 @@ void TestOutputPane::saveOutput()
     QVERIFY(toolkit.calls().first().settings.overwritePrompt);
     QFile saved(path);
     QVERIFY(saved.open(QIODevice::ReadOnly));
-    QCOMPARE(saved.readAll(), QByteArray("error: x\r\n100%\n\xc3\xa4\n"));
+    // What is shown: a CRLF is one line end, written as "\n".
+    QCOMPARE(saved.readAll(), QByteArray("error: x\nplain\n100%\n\xc3\xa4\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"build.log"_qs});
 }
 

@@ -66,6 +66,7 @@ private Q_SLOTS:
     void followsEndUntilScrolledUp();
     void coalescesAppends();
     void longLineScrollsAndSelects();
+    void clearForgetsTheLongestLine();
     void millionLines();
 };
 
@@ -97,8 +98,8 @@ void TestOutputView::roundTrip_data()
     // clang-format on
 }
 
-// What goes in comes out of text(), and select all + copy puts exactly the
-// same text on the clipboard, line ends included.
+// What goes in comes out of text(), and select all + copy puts the same text
+// on the clipboard, with a CRLF as the one line end it shows as.
 void TestOutputView::roundTrip()
 {
     QFETCH(Pieces, pieces);
@@ -123,7 +124,8 @@ void TestOutputView::roundTrip()
     QGuiApplication::clipboard()->clear();
     shown.view.selectAll();
     shown.view.copy();
-    QCOMPARE(QGuiApplication::clipboard()->text(), text);
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     // Painting the selection with control characters and wide glyphs must work.
     QVERIFY(!shown.view.grab().isNull());
 }
@@ -296,7 +298,8 @@ void TestOutputView::copyAndSelectAllKeys()
     QCOMPARE(QGuiApplication::clipboard()->text(), u"unchanged"_qs); // nothing selected
     QTest::keySequence(&shown.view, QKeySequence::SelectAll);
     QTest::keySequence(&shown.view, QKeySequence::Copy);
-    QCOMPARE(QGuiApplication::clipboard()->text(), u"one\r\ntwo\n"_qs);
+    // A CRLF shows as one line end, and is copied as one.
+    QCOMPARE(QGuiApplication::clipboard()->text(), u"one\ntwo\n"_qs);
 }
 
 void TestOutputView::contextMenu()
@@ -435,6 +438,26 @@ void TestOutputView::longLineScrollsAndSelects()
     QTest::keySequence(&shown.view, QKeySequence(u"Shift+Right"_qs));
     QCOMPARE(shown.view.selectedText(), QString::fromLatin1(line.mid(10001, 2)));
     QVERIFY(!shown.view.grab().isNull());
+}
+
+// The horizontal range is the text's own: after Clear the lines of an
+// earlier run no longer widen it.
+void TestOutputView::clearForgetsTheLongestLine()
+{
+    ShownView shown;
+    QVERIFY(shown.exposed());
+    QScrollBar *horizontal = shown.view.horizontalScrollBar();
+    shown.view.appendUtf8(QByteArray(QByteArray(30000, 'w') + "\n"));
+    QTRY_VERIFY(horizontal->maximum() > 29000 * shown.cellWidth());
+    horizontal->setValue(horizontal->maximum());
+    QTRY_VERIFY(!shown.view.hasPendingUpdate());
+    shown.view.clear();
+    shown.view.appendUtf8("short\n");
+    QTRY_VERIFY(!shown.view.hasPendingUpdate());
+    QTest::qWait(50); // paints that could widen the range again
+    QTRY_VERIFY(!shown.view.hasPendingUpdate());
+    QCOMPARE(horizontal->maximum(), 0);
+    QCOMPARE(horizontal->value(), 0);
 }
 
 void TestOutputView::millionLines()

@@ -83,7 +83,7 @@ void TestPreview::followsTicksEditsAndSelection()
     // Selecting another compiler shows its line; an inactive one says so.
     m_fixture->clickCheckBox(QStringLiteral("c3p0v0"));
     m_fixture->clickNode(QStringLiteral("c3p1v0"));
-    QTRY_COMPARE(preview()->text(), QStringLiteral("ld -L /opt   (inactive: Run leaves it out)"));
+    QTRY_COMPARE(preview()->text(), QStringLiteral("(inactive: Run leaves it out)   ld -L /opt"));
 }
 
 void TestPreview::namesUnknownReferencesAndCycles()
@@ -92,10 +92,11 @@ void TestPreview::namesUnknownReferencesAndCycles()
                           QStringLiteral("OUT=${DIR}/x|DIR=${OUT}"));
     m_fixture->clickNode(QStringLiteral("c1p0v0"));
     QTRY_VERIFY(!preview()->text().isEmpty());
-    // The line itself is what Run would start, the cycle closed by nothing.
+    // The notes first, so that a long line cannot push them out of sight;
+    // the line itself is what Run would start, the cycle closed by nothing.
     QCOMPARE(preview()->text(),
-             QStringLiteral("gcc -o /x \"\" x   no active variable: ${NOPE}, ${MISSING}   "
-                            "cycle: ${OUT} \u2192 ${DIR} \u2192 ${OUT}"));
+             QStringLiteral("no active variable: ${NOPE}, ${MISSING}   "
+                            "cycle: ${OUT} \u2192 ${DIR} \u2192 ${OUT}   gcc -o /x \"\" x"));
 }
 
 void TestPreview::variablesTabKeepsCompiler()

@@ -82,7 +82,7 @@ QStringList TestWindowCommands::recentCaptions() const
 void TestWindowCommands::recentListsLastEight()
 {
     QVERIFY(!form()->mnuFileRecent->isEnabled()); // nothing used yet
-    QCOMPARE(form()->mnuFileRecent->title(), QStringLiteral("Open &recent"));
+    QCOMPARE(form()->mnuFileRecent->title(), QStringLiteral("Open re&cent"));
     app()->FileNew();
     QStringList saved;
     for (int n = 1; n <= 10; ++n)

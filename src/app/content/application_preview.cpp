@@ -4,6 +4,7 @@
 #include "app/shell/application.h"
 
 #include "app/content/frmmain.h"
+#include "app/content/previewline.h"
 #include "app/shell/modmain.h"
 #include "core/model/datanodes.h"
 #include "core/run/projectcontext.h"
@@ -11,7 +12,6 @@
 #include "core/run/runlist.h"
 #include "core/run/runstep.h"
 
-#include <QLabel>
 #include <QTimer>
 
 namespace {
@@ -62,12 +62,12 @@ void Application::updatePreview()
 {
     if (!pobjForm || !pobjForm->lblPreview)
         return;
-    const QString text = previewText();
-    pobjForm->lblPreview->setText(text);
-    pobjForm->lblPreview->setToolTip(text);
+    QStringList notes;
+    const QString line = previewText(notes);
+    pobjForm->lblPreview->setPreview(line, notes);
 }
 
-QString Application::previewText() const
+QString Application::previewText(QStringList &notes) const
 {
     const DataNode *compiler = previewCompiler();
     if (!compiler || m_quitAccepted)
@@ -79,16 +79,14 @@ QString Application::previewText() const
         texts << Text;
         return modMain::SubstituteVariables(Text);
     });
-    QString text =
-        RunStep::isDirectoryChange(line) ? RunStep::directoryIssue(line) : line.JoinedText();
     if (!compiler->Active())
-        text += QStringLiteral("   (inactive: Run leaves it out)");
+        notes << QStringLiteral("(inactive: Run leaves it out)");
     const ReferenceReport::Report report =
         ReferenceReport::of(texts, pobjVariables.get(), &ProjectContext::isBuiltIn);
     if (!report.unresolved.isEmpty())
-        text += QStringLiteral("   no active variable: ") +
-                report.unresolved.join(QStringLiteral(", "));
+        notes << QStringLiteral("no active variable: ") +
+                     report.unresolved.join(QStringLiteral(", "));
     if (!report.cycles.isEmpty())
-        text += QStringLiteral("   cycle: ") + report.cycles.join(QStringLiteral("; "));
-    return text;
+        notes << QStringLiteral("cycle: ") + report.cycles.join(QStringLiteral("; "));
+    return RunStep::isDirectoryChange(line) ? RunStep::directoryIssue(line) : line.JoinedText();
 }

@@ -2,15 +2,19 @@
 
 #include "app/common/accessiblenames.h"
 #include "app/common/appicon.h"
+#include "app/common/focusmark.h"
+#include "app/common/windowplacement.h"
 #include "app/content/contenttree.h"
+#include "app/content/previewline.h"
 #include "app/content/tabstrip.h"
 #include "app/content/updowncontrol.h"
 #include "app/content/valuebox.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -18,21 +22,27 @@
 
 namespace {
 
-// The window's fixed client area, in pixels at 96 dots per inch.
+// The window's client area at its first start, in pixels at 96 dots per
+// inch: the controls stand where the design puts them; a larger window
+// gives the extra room to the tree and the value box.
 constexpr QSize ClientSize(577, 353);
+// The tree shows a few entries at least.
+constexpr QSize MinimumTreeSize(160, 80);
+constexpr int MinimumValueWidth = 80;
 
-template<typename W> W *place(W *widget, const char *name, int x, int y, int w, int h)
+template<typename W> W *named(W *widget, const char *name)
 {
     widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(x, y, w, h);
     return widget;
 }
 
-QPushButton *button(QWidget *parent, const QString &caption)
+// A button of the editor row: its design size, whatever the window's.
+QPushButton *button(QWidget *parent, const QString &caption, int width)
 {
     auto *b = new QPushButton(caption, parent);
     b->setAutoDefault(false);
     b->setEnabled(false);
+    b->setFixedSize(width, 17);
     return b;
 }
 
@@ -50,35 +60,43 @@ frmMain::frmMain(QWidget *parent)
     setFont(compact);
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
-    client->setMinimumSize(ClientSize);
     setCentralWidget(client);
     createControls(client);
+    layOutControls(client);
     createMenus();
     createRecentMenu();
+    createEditMenu();
     createPreviewLine();
     resize(ClientSize.width(),
            ClientSize.height() + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+    new WindowPlacement(this, QStringLiteral("MainWindow")); // owned by the window
     AccessibleNames::nameMainWindow(this);
 }
 
 void frmMain::createControls(QWidget *client)
 {
-    tabContent = place(new TabStrip(client), "tabContent", 8, 0, 561, 345);
-    picContent = place(new QWidget(client), "picContent", 16, 24, 545, 313);
-    tvwContent = place(new ContentTree(picContent), "tvwContent", 0, 0, 524, 281);
-    tvwContentFake = place(new ContentTree(picContent), "tvwContentFake", 0, 0, 524, 281);
+    tabContent = named(new TabStrip(client), "tabContent");
+    picContent = named(new QWidget(client), "picContent");
+    tvwContent = named(new ContentTree(picContent), "tvwContent");
+    tvwContent->setMinimumSize(MinimumTreeSize);
+    new FocusMark(tvwContent); // the style alone shows no focus on a selected entry
+    tvwContentFake = named(new ContentTree(picContent), "tvwContentFake");
+    tvwContentFake->setMinimumSize(MinimumTreeSize);
     // The cover only stands in for the tree while it is rebuilt.
     tvwContentFake->setCheckBoxes(false);
     tvwContentFake->setVisible(false);
     // Covered by the tree, it must not take the focus: Tab would vanish into it.
     tvwContentFake->setFocusPolicy(Qt::NoFocus);
-    udnMove = place(new UpDownControl(picContent), "udnMove", 528, 0, 16, 281);
-    cmdNew = place(button(picContent, tr("&New")), "cmdNew", 0, 288, 41, 17);
-    cmdRemove = place(button(picContent, tr("&Remove")), "cmdRemove", 48, 288, 57, 17);
-    txtValue = place(new ValueBox(picContent), "txtValue", 112, 288, 337, 19);
+    udnMove = named(new UpDownControl(picContent), "udnMove");
+    udnMove->setFixedWidth(16);
+    cmdNew = named(button(picContent, tr("&New"), 41), "cmdNew");
+    cmdRemove = named(button(picContent, tr("&Remove"), 57), "cmdRemove");
+    txtValue = named(new ValueBox(picContent), "txtValue");
+    txtValue->setFixedHeight(19);
+    txtValue->setMinimumWidth(MinimumValueWidth);
     txtValue->setEnabled(false);
-    cmdOK = place(button(picContent, tr("Ok")), "cmdOK", 456, 288, 33, 17);
-    cmdCancel = place(button(picContent, tr("Cancel")), "cmdCancel", 496, 288, 49, 17);
+    cmdOK = named(button(picContent, tr("Ok"), 33), "cmdOK");
+    cmdCancel = named(button(picContent, tr("Cancel"), 49), "cmdCancel");
     setDefaultButton(cmdOK);
     setCancelButton(cmdCancel);
 
@@ -91,6 +109,45 @@ void frmMain::createControls(QWidget *client)
     setTabOrder(txtValue, cmdOK);
     setTabOrder(cmdOK, cmdCancel);
     setTabOrder(cmdCancel, tvwContentFake);
+}
+
+void frmMain::layOutControls(QWidget *client)
+{
+    // The tab strip fills the client area but for its margins; picContent
+    // lies over the strip's page area.
+    auto *frame = new QGridLayout(client);
+    frame->setContentsMargins(8, 0, 8, 8);
+    frame->setSpacing(0);
+    frame->addWidget(tabContent, 0, 0);
+    auto *page = new QVBoxLayout;
+    page->setContentsMargins(8, 24, 8, 8);
+    page->addWidget(picContent);
+    frame->addLayout(page, 0, 0);
+
+    // The tree and its cover in one place, the up-down control as tall as
+    // the tree at its right; under them the editor row, where the value
+    // box takes the width the buttons leave.
+    auto *trees = new QGridLayout;
+    trees->setContentsMargins(0, 0, 0, 0);
+    trees->addWidget(tvwContent, 0, 0);
+    trees->addWidget(tvwContentFake, 0, 0);
+    auto *treeRow = new QHBoxLayout;
+    treeRow->setContentsMargins(0, 0, 1, 0);
+    treeRow->setSpacing(4);
+    treeRow->addLayout(trees, 1);
+    treeRow->addWidget(udnMove);
+    auto *editorRow = new QHBoxLayout;
+    editorRow->setSpacing(7);
+    editorRow->addWidget(cmdNew, 0, Qt::AlignTop);
+    editorRow->addWidget(cmdRemove, 0, Qt::AlignTop);
+    editorRow->addWidget(txtValue, 1, Qt::AlignTop);
+    editorRow->addWidget(cmdOK, 0, Qt::AlignTop);
+    editorRow->addWidget(cmdCancel, 0, Qt::AlignTop);
+    auto *column = new QVBoxLayout(picContent);
+    column->setContentsMargins(0, 0, 0, 6);
+    column->setSpacing(7);
+    column->addLayout(treeRow, 1);
+    column->addLayout(editorRow);
 }
 
 void frmMain::createMenus()
@@ -122,7 +179,7 @@ void frmMain::createMenus()
     mnuFileStop =
         action(mnuFile, "mnuFileStop", tr("S&top"), QKeySequence(Qt::CTRL | Qt::Key_Pause), false);
     // A run of one compiler, and whether a failing step ends the run.
-    mnuFileRunSelected = action(mnuFile, "mnuFileRunSelected", tr("Run &selected"),
+    mnuFileRunSelected = action(mnuFile, "mnuFileRunSelected", tr("Run s&elected"),
                                 QKeySequence(Qt::SHIFT | Qt::Key_F5), false);
     mnuFile->insertAction(mnuFileStop, mnuFileRunSelected);
     mnuFileStopAtFailure =
@@ -142,18 +199,42 @@ void frmMain::createMenus()
 void frmMain::createRecentMenu()
 {
     // Right after Open, for the same kind of command.
-    mnuFileRecent = new QMenu(tr("Open &recent"), mnuFile);
+    mnuFileRecent = new QMenu(tr("Open re&cent"), mnuFile);
     mnuFileRecent->setObjectName(QStringLiteral("mnuFileRecent"));
     mnuFile->insertMenu(mnuFileSave, mnuFileRecent);
 }
 
+void frmMain::createEditMenu()
+{
+    // The keys for the up-down control's arrows, between File and Help.
+    mnuEdit = new QMenu(tr("&Edit"), menuBar());
+    mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
+    menuBar()->insertMenu(mnuHelp->menuAction(), mnuEdit);
+    auto action = [this](const char *name, const QString &caption, Qt::Key key) {
+        QAction *a = mnuEdit->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        a->setShortcut(QKeySequence(Qt::CTRL | key));
+        a->setShortcutContext(Qt::WindowShortcut);
+        return a;
+    };
+    mnuEditMoveUp = action("mnuEditMoveUp", tr("Move &up"), Qt::Key_Up);
+    mnuEditMoveDown = action("mnuEditMoveDown", tr("Move &down"), Qt::Key_Down);
+    connect(mnuEditMoveUp, &QAction::triggered, udnMove, &UpDownControl::upClick);
+    connect(mnuEditMoveDown, &QAction::triggered, udnMove, &UpDownControl::downClick);
+    // Enabled together with the arrows.
+    auto follow = [this](bool enabled) {
+        mnuEditMoveUp->setEnabled(enabled);
+        mnuEditMoveDown->setEnabled(enabled);
+    };
+    connect(udnMove, &UpDownControl::enabledChanged, this, follow);
+    follow(udnMove->isEnabled());
+}
+
 void frmMain::createPreviewLine()
 {
-    // Below the fixed client area, so that no control moves.
-    lblPreview = new QLabel(this);
+    // Under the editor row, in the status bar.
+    lblPreview = new PreviewLine(this);
     lblPreview->setObjectName(QStringLiteral("lblPreview"));
-    lblPreview->setTextFormat(Qt::PlainText);
-    lblPreview->setTextInteractionFlags(Qt::TextSelectableByMouse);
     statusBar()->setSizeGripEnabled(false);
     statusBar()->addWidget(lblPreview, 1);
 }

@@ -1,21 +1,22 @@
 #pragma once
 
 #include "app/common/windowunload.h"
+#include "app/content/previewline.h"
 
 #include <QMainWindow>
 
 class ContentTree;
 class QAction;
-class QLabel;
 class QMenu;
 class QPushButton;
 class TabStrip;
 class UpDownControl;
 class ValueBox;
 
-// The main window: a fixed layout of the tab strip, the content tree with its
-// cover, the up-down control and the editor row, plus the menu bar. It holds
-// no logic; its owner handles the controls' signals.
+// The main window: the tab strip, the content tree with its cover, the
+// up-down control and the editor row, plus the menu bar. The tree and the
+// value box grow with the window; its size and place are kept in the user's
+// settings. It holds no logic; its owner handles the controls' signals.
 class frmMain : public QMainWindow
 {
     Q_OBJECT
@@ -59,6 +60,11 @@ public:
     QAction *mnuFilePreferences;
     QAction *mnuFileSep1;
     QAction *mnuFileExit;
+    // Edit > Move up / Move down (Ctrl+Up, Ctrl+Down): the up-down
+    // control's arrows, enabled with it.
+    QMenu *mnuEdit;
+    QAction *mnuEditMoveUp;
+    QAction *mnuEditMoveDown;
     QMenu *mnuHelp;
     QAction *mnuHelpInfo;
 
@@ -67,7 +73,7 @@ public:
 
     // The line under the editor that shows the selected compiler's command
     // line as a run would build it.
-    QLabel *lblPreview;
+    PreviewLine *lblPreview;
 
 Q_SIGNALS:
     void queryUnload(bool &Cancel, int UnloadMode);
@@ -81,7 +87,9 @@ protected:
 private:
     void createControls(QWidget *client);
     void createMenus();
+    void layOutControls(QWidget *client);
     void createRecentMenu();
+    void createEditMenu();
     void createPreviewLine();
 
     WindowUnload m_unload;

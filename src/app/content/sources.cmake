@@ -10,6 +10,8 @@ target_sources(kestrune_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/dropformats.h
     ${CMAKE_CURRENT_LIST_DIR}/frmmain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/frmmain.h
+    ${CMAKE_CURRENT_LIST_DIR}/previewline.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/previewline.h
     ${CMAKE_CURRENT_LIST_DIR}/tabstrip.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tabstrip.h
     ${CMAKE_CURRENT_LIST_DIR}/updowncontrol.cpp

@@ -1,5 +1,6 @@
 #include "app/content/updowncontrol.h"
 
+#include <QEvent>
 #include <QToolButton>
 
 UpDownControl::UpDownControl(QWidget *parent)
@@ -27,4 +28,11 @@ void UpDownControl::resizeEvent(QResizeEvent *event)
     const int half = height() / 2;
     m_up->setGeometry(0, 0, width(), half);
     m_down->setGeometry(0, half, width(), height() - half);
+}
+
+void UpDownControl::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        Q_EMIT enabledChanged(isEnabled());
 }

@@ -18,9 +18,12 @@ public:
 Q_SIGNALS:
     void upClick();
     void downClick();
+    // The control was enabled or disabled.
+    void enabledChanged(bool enabled);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     QToolButton *m_up;

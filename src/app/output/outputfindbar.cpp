@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStringList>
 #include <QToolButton>
 
 OutputFindBar::OutputFindBar(QWidget *parent)
@@ -44,18 +45,21 @@ OutputFindBar::OutputFindBar(QWidget *parent)
     // The output window starts narrow: the pattern keeps room for a word or
     // two and the count stays whole; the note gives way (its text stays in
     // the tooltip).
-    m_pattern->setMinimumWidth(m_pattern->fontMetrics().averageCharWidth() * MinimumPatternChars);
     m_note->setMinimumWidth(1);
+    // The note takes a share of the room whatever it says, so that nothing
+    // moves sideways as it changes.
+    m_note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    fitToFont();
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(3, 2, 3, 2);
-    layout->addWidget(m_pattern, 1);
+    layout->addWidget(m_pattern, 2);
     layout->addWidget(m_previous);
     layout->addWidget(m_next);
     layout->addWidget(m_case);
     layout->addWidget(m_expression);
     layout->addWidget(m_count);
-    layout->addWidget(m_note);
+    layout->addWidget(m_note, 1);
     layout->addWidget(m_close);
 
     connect(m_pattern, &QLineEdit::textChanged, this, &OutputFindBar::optionsChanged);
@@ -68,6 +72,29 @@ OutputFindBar::OutputFindBar(QWidget *parent)
         Q_EMIT closed();
     });
     AccessibleNames::nameFindBar(this);
+}
+
+void OutputFindBar::fitToFont()
+{
+    m_pattern->setMinimumWidth(m_pattern->fontMetrics().averageCharWidth() * MinimumPatternChars);
+    // The count keeps room for its widest usual text, so that the controls
+    // before it stay where they are while a search counts on.
+    const QFontMetrics metrics = m_count->fontMetrics();
+    const QStringList samples = {QString(tr("%1 of %2").arg(88888).arg(88888) + u'…'),
+                                 QString(tr("%1 matches").arg(888888) + u'…'), tr("No matches"),
+                                 tr("Searching…")};
+    int width = 0;
+    for (const QString &sample : samples)
+        width = qMax(width, metrics.horizontalAdvance(sample));
+    m_count->setMinimumWidth(width);
+}
+
+void OutputFindBar::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The view's font (and zoom) reaches the bar after it was made.
+    if (event->type() == QEvent::FontChange)
+        fitToFont();
 }
 
 OutputSearch::Options OutputFindBar::options() const

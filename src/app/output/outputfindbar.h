@@ -43,10 +43,13 @@ Q_SIGNALS:
     void closed();
 
 protected:
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void fitToFont();
+
     QLineEdit *m_pattern;
     QCheckBox *m_case;
     QCheckBox *m_expression;

@@ -141,6 +141,8 @@ void OutputProblems::addToMenu(QMenu *menu)
     menu->addSeparator();
     menu->addAction(m_next);
     menu->addAction(m_previous);
+    if (m_form)
+        menu->addAction(m_form->mnuProblemsList);
 }
 
 void OutputProblems::onGrew()
@@ -149,6 +151,9 @@ void OutputProblems::onGrew()
     if (!m_form)
         return;
     m_form->lstProblems->noteGrowth();
+    // The new marks show at once: a step's last lines are painted before
+    // their diagnostics are known, and nothing else may paint them again.
+    m_form->txtOutput->updateDecorations();
     if (m_shown)
         return;
     // Once: showing the list and the margin lays the window out again.

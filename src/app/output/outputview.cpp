@@ -2,8 +2,8 @@
 
 #include "app/output/outputaccessibility.h"
 #include "app/output/outputfindbar.h"
+#include "app/output/outputfont.h"
 
-#include <QFontDatabase>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -18,7 +18,6 @@ namespace {
 // enough to look live.
 constexpr int UpdateDelayMs = 50;
 constexpr int LeftMargin = 3;
-constexpr qreal FontPointSize = 9.75;
 
 int toScrollValue(qsizetype value)
 {
@@ -34,9 +33,12 @@ OutputView::OutputView(QWidget *parent)
     , m_findBar(new OutputFindBar(this))
     , m_accessibility(new OutputAccessibility(this))
 {
-    m_standardFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    m_standardFont.setPointSizeF(FontPointSize);
+    m_standardFont = OutputFont::current();
     setFont(m_standardFont);
+    connect(OutputFont::notifier(), &OutputFont::changed, this, [this] {
+        m_standardFont = OutputFont::current();
+        applyZoom();
+    });
     m_layouts.setFont(font());
     setFocusPolicy(Qt::StrongFocus);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -58,6 +60,11 @@ OutputView::OutputView(QWidget *parent)
     m_searchTimer.setSingleShot(true);
     m_searchTimer.setInterval(0);
     connect(&m_searchTimer, &QTimer::timeout, this, &OutputView::searchSlice);
+    // The expression thread's answers come on that thread; they are taken
+    // here, in the window's own time.
+    m_search.setResultReady([this] {
+        QMetaObject::invokeMethod(this, &OutputView::searchSlice, Qt::QueuedConnection);
+    });
     connect(m_findBar, &OutputFindBar::optionsChanged, this, &OutputView::restartSearch);
     connect(m_findBar, &OutputFindBar::findNext, this, &OutputView::findNext);
     connect(m_findBar, &OutputFindBar::findPrevious, this, &OutputView::findPrevious);
@@ -105,6 +112,7 @@ void OutputView::clear()
     m_current = OutputSearch::Match();
     // The first match in the new text is selected when it arrives.
     m_pendingJump = Jump::Next;
+    m_jumpIsFirst = true;
     m_searchOrigin = OutputPosition();
     m_anchor = m_caret = OutputPosition();
     m_desiredX = -1;

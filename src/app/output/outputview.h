@@ -79,8 +79,8 @@ public:
     // The selected text with its line ends as stored.
     QString selectedText() const;
     void selectAll();
-    // Puts the selected text on the clipboard; nothing happens without a
-    // selection.
+    // Puts the selected text on the clipboard, a CRLF as the one line end
+    // it shows as ("\n"); nothing happens without a selection.
     void copy();
     // Selects line (0-based) from its end back to its start and scrolls it
     // into view; a line beyond the text does nothing.
@@ -121,7 +121,8 @@ public:
     // Asks for a file and writes the shown text to it in one go (a failure
     // leaves an existing file as it was); errors are shown.
     void saveOutputAs();
-    // Writes the shown text to path; false with the reason in *error.
+    // Writes the shown text to path, a CRLF as "\n"; false with the reason
+    // in *error.
     bool saveOutput(const QString &path, QString *error) const;
     void setFollowsEnd(bool follow);
     void zoomIn();
@@ -134,6 +135,9 @@ public:
     // unset. A margin of width pixels before the text shows its markers.
     void setLineDecorator(const OutputLineDecorator *decorator);
     void setMarkerMarginWidth(int width);
+    // The decorator's marks changed (new diagnostics): the lines in sight
+    // are painted again.
+    void updateDecorations();
 
 Q_SIGNALS:
     void contextMenuAboutToShow(QMenu *menu);
@@ -142,6 +146,8 @@ Q_SIGNALS:
     void followsEndChanged(bool follow);
     // The link under the pointer changed; line is -1 when there is none.
     void linkHovered(qsizetype line);
+    // The zoom changed to steps points above (below) the standard size.
+    void zoomChanged(int steps);
 
 protected:
     bool event(QEvent *event) override;
@@ -249,6 +255,9 @@ private:
     Jump m_pendingJump = Jump::None;
     OutputPosition m_searchOrigin; // where a new search looks first
     Jump m_wrapped = Jump::None;   // the direction of the last step, when it wrapped
+    // The pending jump is the first match of a new search (typing), which is
+    // taken from the top without a word about wrapping.
+    bool m_jumpIsFirst = false;
     const OutputLineDecorator *m_decorator = nullptr;
     int m_markerMargin = 0;
     int m_zoomSteps = 0;

@@ -3,6 +3,7 @@
 #include "app/output/outputview.h"
 
 #include "app/common/filedialog.h"
+#include "app/common/usersettings.h"
 #include "app/output/outputfindbar.h"
 #include "app/shell/modmain.h"
 #include "core/model/messagesink.h"
@@ -13,7 +14,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScrollBar>
-#include <QSettings>
 
 namespace {
 
@@ -132,7 +132,11 @@ void OutputView::saveOutputAs()
 
 bool OutputView::saveOutput(const QString &path, QString *error) const
 {
-    return FileAccess::writeAll(path, m_buffer.shownUtf8(), error);
+    // A CRLF shows as one line end and is written as one, as Copy gives it.
+    QByteArray shown = m_buffer.shownUtf8();
+    if (shown.contains('\r'))
+        shown.replace("\r\n", "\n");
+    return FileAccess::writeAll(path, shown, error);
 }
 
 void OutputView::setFollowsEnd(bool follow)
@@ -147,27 +151,27 @@ void OutputView::setFollowsEnd(bool follow)
 void OutputView::zoomIn()
 {
     m_zoomSteps = qMin(m_zoomSteps + 1, MaxZoomSteps);
-    QSettings().setValue(ZoomKey, m_zoomSteps);
+    UserSettings::open()->setValue(ZoomKey, m_zoomSteps);
     applyZoom();
 }
 
 void OutputView::zoomOut()
 {
     m_zoomSteps = qMax(m_zoomSteps - 1, MinZoomSteps);
-    QSettings().setValue(ZoomKey, m_zoomSteps);
+    UserSettings::open()->setValue(ZoomKey, m_zoomSteps);
     applyZoom();
 }
 
 void OutputView::resetZoom()
 {
     m_zoomSteps = 0;
-    QSettings().remove(ZoomKey);
+    UserSettings::open()->remove(ZoomKey);
     applyZoom();
 }
 
 int OutputView::rememberedZoom()
 {
-    return std::clamp(QSettings().value(ZoomKey, 0).toInt(), MinZoomSteps, MaxZoomSteps);
+    return std::clamp(UserSettings::open()->value(ZoomKey, 0).toInt(), MinZoomSteps, MaxZoomSteps);
 }
 
 void OutputView::applyZoom()
@@ -175,4 +179,5 @@ void OutputView::applyZoom()
     QFont zoomed = m_standardFont;
     zoomed.setPointSizeF(m_standardFont.pointSizeF() + m_zoomSteps);
     setFont(zoomed); // the font change event lays the lines out anew
+    Q_EMIT zoomChanged(m_zoomSteps);
 }

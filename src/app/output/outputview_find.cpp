@@ -48,6 +48,7 @@ void OutputView::restartSearch()
     m_current = OutputSearch::Match();
     m_wrapped = Jump::None;
     m_pendingJump = Jump::Next;
+    m_jumpIsFirst = true;
     m_searchTimer.stop();
     searchSlice();
     viewport()->update();
@@ -69,7 +70,8 @@ void OutputView::searchSlice()
     if (m_search.count() != before)
         viewport()->update();
     showSearchState();
-    if (!complete)
+    // While the expression thread works, its answers call this again.
+    if (!complete && !m_search.waitsForWorker())
         m_searchTimer.start();
 }
 
@@ -81,6 +83,7 @@ void OutputView::findNext()
     }
     m_wrapped = Jump::None;
     m_pendingJump = Jump::Next;
+    m_jumpIsFirst = false;
     searchSlice();
 }
 
@@ -92,6 +95,7 @@ void OutputView::findPrevious()
     }
     m_wrapped = Jump::None;
     m_pendingJump = Jump::Previous;
+    m_jumpIsFirst = false;
     searchSlice();
 }
 
@@ -109,7 +113,7 @@ bool OutputView::resolveJump()
         if (index < count) {
             selectMatch(index);
         } else if (complete && count > 0) {
-            m_wrapped = Jump::Next;
+            m_wrapped = m_jumpIsFirst ? Jump::None : Jump::Next;
             selectMatch(0);
         } else {
             // Nothing yet: the first match to arrive is taken.
@@ -175,6 +179,9 @@ void OutputView::showSearchState()
         else if (m_wrapped == Jump::Previous)
             note = tr("Wrapped to the bottom");
     }
+    // Said once for the whole search, not once a line.
+    if (note.isEmpty() && m_search.isValid() && m_search.limitLine() >= 0)
+        note = tr("Too complex on line %1: matches may be missing").arg(m_search.limitLine() + 1);
     m_findBar->setCount(countText);
     m_findBar->setNote(note);
 }

@@ -178,6 +178,11 @@ void OutputView::setLineDecorator(const OutputLineDecorator *decorator)
     viewport()->update();
 }
 
+void OutputView::updateDecorations()
+{
+    viewport()->update();
+}
+
 void OutputView::setMarkerMarginWidth(int width)
 {
     m_markerMargin = qMax(0, width);

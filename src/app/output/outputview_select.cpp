@@ -210,6 +210,11 @@ void OutputView::selectAll()
 
 void OutputView::copy()
 {
-    if (hasSelection())
-        QGuiApplication::clipboard()->setText(selectedText());
+    if (!hasSelection())
+        return;
+    // A CRLF shows as one line end: the clipboard gets "\n" for it.
+    QString text = selectedText();
+    if (text.contains(u'\r'))
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QGuiApplication::clipboard()->setText(text);
 }

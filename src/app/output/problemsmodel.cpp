@@ -2,12 +2,19 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
+#include <QThreadPool>
+
+#include <mutex>
 
 namespace {
+
+// Keys are taken for this long at a time, then the events have their turn.
+constexpr int KeySliceMs = 8;
 
 QColor severityColour(Diagnostic::Severity severity)
 {
@@ -61,15 +68,40 @@ QString place(const Diagnostic &d)
 
 } // namespace
 
+struct ProblemsModel::SortHandoff
+{
+    std::mutex mutex;
+    ProblemsModel *model = nullptr;
+};
+
 ProblemsModel::ProblemsModel(QObject *parent)
     : QAbstractTableModel(parent)
-{}
+    , m_handoff(std::make_shared<SortHandoff>())
+{
+    m_handoff->model = this;
+    m_keyTimer.setSingleShot(true);
+    m_keyTimer.setInterval(0);
+    connect(&m_keyTimer, &QTimer::timeout, this, &ProblemsModel::takeKeys);
+}
+
+ProblemsModel::~ProblemsModel()
+{
+    // A sort still running drops its result.
+    const std::lock_guard lock(m_handoff->mutex);
+    m_handoff->model = nullptr;
+}
 
 void ProblemsModel::setSource(const std::vector<Diagnostic> *source)
 {
     beginResetModel();
     m_source = source;
     m_rows = 0;
+    m_order.clear();
+    m_position.clear();
+    ++m_sortGeneration;
+    m_sortRunning = m_sortAgain = false;
+    m_keyTimer.stop();
+    m_keys = {};
     m_counts[0] = m_counts[1] = m_counts[2] = 0;
     endResetModel();
     Q_EMIT countsChanged();
@@ -93,11 +125,24 @@ bool ProblemsModel::catchUp()
         return false;
     const int last = qMin(available, m_rows + maxBatch()) - 1;
     beginInsertRows(QModelIndex(), m_rows, last);
-    for (int row = m_rows; row <= last; ++row)
+    for (int row = m_rows; row <= last; ++row) {
         ++m_counts[int(diagnostic(row).severity)];
+        // While sorted, new rows come after the sorted ones until the sort
+        // below has placed them.
+        if (!m_order.empty()) {
+            m_order.push_back(row);
+            m_position.push_back(row);
+        }
+    }
     m_rows = last + 1;
     endInsertRows();
     Q_EMIT countsChanged();
+    if (m_sortColumn >= 0) {
+        if (m_sortRunning)
+            m_sortAgain = true;
+        else
+            startSort();
+    }
     return m_rows < available;
 }
 
@@ -136,11 +181,112 @@ int ProblemsModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : ColumnCount;
 }
 
+void ProblemsModel::sort(int column, Qt::SortOrder order)
+{
+    m_sortColumn = column >= 0 && column < ColumnCount ? column : -1;
+    m_sortOrder = order;
+    m_sortAgain = false;
+    if (m_sortColumn < 0) {
+        ++m_sortGeneration;
+        m_sortRunning = false;
+        m_keyTimer.stop();
+        m_keys = {};
+        applyOrder({});
+        return;
+    }
+    startSort();
+}
+
+void ProblemsModel::startSort()
+{
+    if (!m_source)
+        return;
+    ++m_sortGeneration;
+    m_keys = {};
+    m_keyTimer.stop();
+    if (m_rows <= sortAtOnceLimit()) {
+        m_sortRunning = false;
+        ProblemOrder::addKeys(*m_source, 0, m_rows, m_sortColumn, m_keys);
+        applyOrder(ProblemOrder::sorted(std::exchange(m_keys, {}), m_sortColumn, m_sortOrder));
+        return;
+    }
+    // A long list: its keys are taken between events, then sorted on
+    // another thread; the rows keep their order until the answer is back.
+    m_sortRunning = true;
+    m_keyRows = m_rows;
+    m_keys.reserve(size_t(m_keyRows));
+    takeKeys();
+}
+
+void ProblemsModel::takeKeys()
+{
+    QElapsedTimer clock;
+    clock.start();
+    constexpr int RowsPerLook = 16384;
+    while (int(m_keys.size()) < m_keyRows) {
+        const int from = int(m_keys.size());
+        ProblemOrder::addKeys(*m_source, from, qMin(m_keyRows, from + RowsPerLook), m_sortColumn,
+                              m_keys);
+        if (clock.elapsed() >= KeySliceMs && int(m_keys.size()) < m_keyRows) {
+            m_keyTimer.start();
+            return;
+        }
+    }
+    QThreadPool::globalInstance()->start([handoff = m_handoff, keys = std::exchange(m_keys, {}),
+                                          column = m_sortColumn, order = m_sortOrder,
+                                          generation = m_sortGeneration]() mutable {
+        auto result = std::make_shared<std::vector<int>>(
+            ProblemOrder::sorted(std::move(keys), column, order));
+        const std::lock_guard lock(handoff->mutex);
+        if (ProblemsModel *model = handoff->model)
+            QMetaObject::invokeMethod(
+                model,
+                [model, result, generation] { model->finishSort(generation, std::move(*result)); },
+                Qt::QueuedConnection);
+    });
+}
+
+void ProblemsModel::finishSort(quint64 generation, std::vector<int> order)
+{
+    if (generation != m_sortGeneration)
+        return; // asked for again since, or the list was emptied
+    m_sortRunning = false;
+    // Rows that came meanwhile follow in the order they were found...
+    for (int row = int(order.size()); row < m_rows; ++row)
+        order.push_back(row);
+    applyOrder(std::move(order));
+    // ...and are sorted in by the next round.
+    if (std::exchange(m_sortAgain, false))
+        startSort();
+}
+
+void ProblemsModel::applyOrder(std::vector<int> order)
+{
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    QList<int> sources;
+    sources.reserve(before.size());
+    for (const QModelIndex &index : before)
+        sources.append(sourceIndex(index.row()));
+    m_order = std::move(order);
+    m_position.assign(m_order.size(), 0);
+    for (size_t row = 0; row < m_order.size(); ++row)
+        m_position[size_t(m_order[row])] = int(row);
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype i = 0; i < before.size(); ++i)
+        after.append(index(rowOf(sources[i]), before[i].column()));
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    if (!m_sortRunning)
+        Q_EMIT sorted();
+}
+
 QVariant ProblemsModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows)
         return QVariant();
-    const Diagnostic &d = diagnostic(index.row());
+    const Diagnostic &d = diagnostic(sourceIndex(index.row()));
     switch (role) {
     case Qt::DisplayRole:
         return display(d, index.column());

@@ -5,7 +5,6 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -17,18 +16,17 @@ constexpr int CoalesceMs = 50;
 ProblemsView::ProblemsView(QWidget *parent)
     : QWidget(parent)
     , m_model(new ProblemsModel(this))
-    , m_sorted(new QSortFilterProxyModel(this))
     , m_table(new QTableView(this))
     , m_counts(new QLabel(this))
 {
     setObjectName(QStringLiteral("problemsView"));
+    m_standardFont = font();
     m_counts->setObjectName(QStringLiteral("lblProblemCounts"));
     m_counts->setContentsMargins(4, 2, 4, 2);
     m_table->setObjectName(QStringLiteral("tblProblems"));
     m_table->setAccessibleName(tr("Problems"));
-    m_sorted->setSourceModel(m_model);
-    m_sorted->setSortRole(ProblemsModel::SortRole);
-    m_table->setModel(m_sorted);
+    // The model sorts itself: a long list on another thread.
+    m_table->setModel(m_model);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -60,11 +58,21 @@ ProblemsView::ProblemsView(QWidget *parent)
     connect(&m_catchUp, &QTimer::timeout, this, &ProblemsView::catchUp);
     connect(m_model, &ProblemsModel::countsChanged, this, &ProblemsView::updateCounts);
     connect(m_table, &QAbstractItemView::activated, this, [this](const QModelIndex &index) {
-        const QModelIndex source = m_sorted->mapToSource(index);
-        if (source.isValid())
-            Q_EMIT problemActivated(source.row());
+        if (index.isValid())
+            Q_EMIT problemActivated(m_model->sourceIndex(index.row()));
     });
     updateCounts();
+}
+
+void ProblemsView::setZoomSteps(int steps)
+{
+    if (steps == m_zoomSteps)
+        return;
+    m_zoomSteps = steps;
+    QFont zoomed = m_standardFont;
+    zoomed.setPointSizeF(qMax(1.0, m_standardFont.pointSizeF() + steps));
+    setFont(zoomed); // the table and the counts inherit it
+    m_table->verticalHeader()->setDefaultSectionSize(QFontMetrics(zoomed).height() + 4);
 }
 
 void ProblemsView::setSource(const std::vector<Diagnostic> *source)
@@ -97,7 +105,7 @@ void ProblemsView::selectProblem(qsizetype index)
 {
     if (index < 0 || index >= m_model->rowCount())
         return;
-    const QModelIndex row = m_sorted->mapFromSource(m_model->index(int(index), 0));
+    const QModelIndex row = m_model->index(m_model->rowOf(int(index)), 0);
     m_table->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect |
                                                         QItemSelectionModel::Rows);
     m_table->scrollTo(row);

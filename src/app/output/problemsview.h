@@ -10,7 +10,6 @@
 
 class ProblemsModel;
 class QLabel;
-class QSortFilterProxyModel;
 class QTableView;
 
 // The problems list under the output: its counts ("2 errors, 5 warnings")
@@ -38,6 +37,10 @@ public:
     // Selects and shows the row of the source's diagnostic index (once it is
     // shown at all).
     void selectProblem(qsizetype index);
+    // Shows the list steps points larger (smaller) than the standard font,
+    // as the output above it is zoomed.
+    void setZoomSteps(int steps);
+    int zoomSteps() const { return m_zoomSteps; }
     // True while rows wait to be added.
     bool isCatchingUp() const { return m_catchUp.isActive(); }
 
@@ -56,9 +59,10 @@ private:
     void updateCounts();
 
     ProblemsModel *m_model;
-    QSortFilterProxyModel *m_sorted;
     QTableView *m_table;
     QLabel *m_counts;
     QTimer m_catchUp;
     QElapsedTimer m_sinceCatchUp;
+    QFont m_standardFont;
+    int m_zoomSteps = 0;
 };

@@ -12,6 +12,8 @@ target_sources(kestrune_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/outputdiagnostics.h
     ${CMAKE_CURRENT_LIST_DIR}/outputfindbar.cpp
     ${CMAKE_CURRENT_LIST_DIR}/outputfindbar.h
+    ${CMAKE_CURRENT_LIST_DIR}/outputfont.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/outputfont.h
     ${CMAKE_CURRENT_LIST_DIR}/outputlinedecorator.h
     ${CMAKE_CURRENT_LIST_DIR}/outputlinelayouts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/outputlinelayouts.h
@@ -33,6 +35,8 @@ target_sources(kestrune_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/problemlines.h
     ${CMAKE_CURRENT_LIST_DIR}/problemmarks.cpp
     ${CMAKE_CURRENT_LIST_DIR}/problemmarks.h
+    ${CMAKE_CURRENT_LIST_DIR}/problemorder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/problemorder.h
     ${CMAKE_CURRENT_LIST_DIR}/problemsmodel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/problemsmodel.h
     ${CMAKE_CURRENT_LIST_DIR}/problemsview.cpp

@@ -90,6 +90,7 @@ void Application::runEntries(const std::function<RunList::Built()> &build)
     class Execution *runner = pobjExecution.get();
     runner->Show();
     if (entries.isEmpty()) {
+        runner->ForgetOutcome();
         runner->Echo(RunEngine::noCompilersIssue(), RunEngine::noCompilersStatus());
         Messages::show(RunEngine::noCompilersIssue() + QLatin1Char('\n') +
                            RunEngine::noCompilersStatus(),

@@ -12,13 +12,13 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QSplitter>
 #include <QTimer>
 
 #include <cerrno>
 
 namespace {
 constexpr int TickIntervalMs = 100;
-constexpr int MinimumOutputHeight = 32;
 } // namespace
 
 Execution::Execution(TitleSource documentTitle)
@@ -40,6 +40,9 @@ Execution::Execution(TitleSource documentTitle)
         pstrOutput.keep(pobjFormTxtOutput->buffer());
         m_viewAtLineStart = true;
         m_diagnostics.clear();
+        // The outcome in the caption is that of the output just dropped.
+        if (!m_engine.isRunning())
+            ForgetOutcome();
     });
     connectEngine();
     m_problems = new OutputProblems(pobjForm, &m_diagnostics, this);
@@ -88,6 +91,14 @@ void Execution::Clear()
         pobjFormTxtOutput->clear();
     m_viewAtLineStart = true;
     m_diagnostics.clear();
+}
+
+void Execution::ForgetOutcome()
+{
+    if (m_runNote.isEmpty())
+        return;
+    m_runNote.clear();
+    setCaption();
 }
 
 void Execution::Echo(const QString &Issue, const QString &Success)
@@ -185,12 +196,10 @@ void Execution::pobjForm_Resize()
 {
     if (!pobjForm || !pobjFormTxtOutput || pobjForm->isMinimized())
         return;
-    // The problems list, once there is one, takes the bottom of the window.
-    const int problems = pobjForm->problemsHeight();
-    const int outputHeight = qMax(MinimumOutputHeight, pobjForm->height() - problems);
-    pobjFormTxtOutput->setGeometry(0, 0, pobjForm->width(), outputHeight);
-    if (problems > 0)
-        pobjForm->lstProblems->setGeometry(0, outputHeight, pobjForm->width(), problems);
+    // The splitter fills the window; the problems list, once there is one,
+    // takes the bottom of it, at the height the user gave it.
+    const int height = qMax(pobjForm->splPanes->minimumSizeHint().height(), pobjForm->height());
+    pobjForm->splPanes->setGeometry(0, 0, pobjForm->width(), height);
 }
 
 void Execution::pobjFormTmrTick_Timer()

@@ -38,6 +38,9 @@ public:
     ~Execution() override;
 
     // Empties the output window's text; Output() is not touched.
+    // The caption no longer names the last run's outcome: a run found
+    // nothing to run (Clear does the same).
+    void ForgetOutcome();
     void Clear();
     // Appends a banner with the issue line and, when Success is not empty,
     // the status line; shows the window when it is hidden, but does not

@@ -214,7 +214,8 @@ private:
     QString dialogFolder() const;
     void schedulePreview();
     void updatePreview();
-    QString previewText() const;
+    // The selected compiler's command line; its notes go to notes.
+    QString previewText(QStringList &notes) const;
     DataNode *previewCompiler() const;
     // The folder the program was started in, before any "cd" of a run.
     QString m_startFolder;

@@ -3,12 +3,15 @@
 #include "app/common/accessiblenames.h"
 
 #include "app/output/editorcommand.h"
+#include "app/output/outputfont.h"
 
 #include <QDialogButtonBox>
+#include <QFontComboBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 frmPreferences::frmPreferences(QWidget *parent)
@@ -24,10 +27,22 @@ frmPreferences::frmPreferences(QWidget *parent)
                                "quote an argument with blanks as in sh."),
                             this);
     hint->setWordWrap(true);
+    cboOutputFont = new QFontComboBox(this);
+    cboOutputFont->setObjectName(QStringLiteral("cboOutputFont"));
+    // Only fonts whose characters share one width keep a compiler's caret
+    // line under the code it marks.
+    cboOutputFont->setFontFilters(QFontComboBox::MonospacedFonts);
+    spnOutputFontSize = new QSpinBox(this);
+    spnOutputFontSize->setObjectName(QStringLiteral("spnOutputFontSize"));
+    spnOutputFontSize->setRange(4, 72);
+    spnOutputFontSize->setSuffix(tr(" pt"));
+    showOutputFont(OutputFont::current());
     cmdDefault = new QPushButton(tr("&Default"), this);
     cmdDefault->setObjectName(QStringLiteral("cmdDefault"));
-    connect(cmdDefault, &QPushButton::clicked, this,
-            [this] { txtEditorCommand->setText(EditorCommand::defaultCommand()); });
+    connect(cmdDefault, &QPushButton::clicked, this, [this] {
+        txtEditorCommand->setText(EditorCommand::defaultCommand());
+        showOutputFont(OutputFont::standard());
+    });
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     cmdOK = buttons->button(QDialogButtonBox::Ok);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
@@ -39,9 +54,13 @@ frmPreferences::frmPreferences(QWidget *parent)
 
     auto *form = new QFormLayout;
     form->addRow(tr("&Editor command:"), txtEditorCommand);
+    form->addRow(QString(), hint);
+    auto *fontRow = new QHBoxLayout;
+    fontRow->addWidget(cboOutputFont, 1);
+    fontRow->addWidget(spnOutputFontSize);
+    form->addRow(tr("Output &font:"), fontRow);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(hint);
     layout->addWidget(buttons);
     AccessibleNames::namePreferences(this);
 }
@@ -59,6 +78,29 @@ void frmPreferences::done(int result)
     if (result == Accepted) {
         const QString command = txtEditorCommand->text().trimmed();
         EditorCommand::store(command == EditorCommand::defaultCommand() ? QString() : command);
+        storeOutputFont();
     }
     QDialog::done(result);
+}
+
+void frmPreferences::showOutputFont(const QFont &font)
+{
+    cboOutputFont->setCurrentFont(font);
+    spnOutputFontSize->setValue(qRound(font.pointSizeF()));
+}
+
+void frmPreferences::storeOutputFont() const
+{
+    const QFont standard = OutputFont::standard();
+    QFont chosen = cboOutputFont->currentFont();
+    chosen.setPointSizeF(spnOutputFontSize->value());
+    const bool isStandard = chosen.family() == standard.family() &&
+                            spnOutputFontSize->value() == qRound(standard.pointSizeF());
+    const QFont before = OutputFont::stored();
+    if (isStandard) {
+        if (!before.family().isEmpty())
+            OutputFont::clear();
+    } else if (before != chosen) {
+        OutputFont::store(chosen);
+    }
 }

@@ -2,12 +2,15 @@
 
 #include <QDialog>
 
+class QFontComboBox;
 class QLineEdit;
+class QSpinBox;
 class QPushButton;
 
-// File > Preferences...: the editor command that opens a file at a line.
-// Ok stores it (QSettings); a command equal to the default is not stored,
-// so that the default keeps following what is installed.
+// File > Preferences...: the editor command that opens a file at a line,
+// and the output's font (fixed-pitch families only). Ok stores them
+// (QSettings); a command or font equal to the default is not stored, so
+// that the default keeps following what is installed.
 class frmPreferences : public QDialog
 {
     Q_OBJECT
@@ -19,10 +22,16 @@ public:
     static frmPreferences *openOver(QWidget *parent);
 
     QLineEdit *txtEditorCommand;
+    QFontComboBox *cboOutputFont;
+    QSpinBox *spnOutputFontSize;
     QPushButton *cmdDefault;
     QPushButton *cmdOK;
     QPushButton *cmdCancel;
 
 protected:
     void done(int result) override;
+
+private:
+    void showOutputFont(const QFont &font);
+    void storeOutputFont() const;
 };

@@ -20,6 +20,9 @@ int main(int argc, char *argv[])
     }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrune"));
+    // Settings are opened by name (UserSettings); this keeps a nameless
+    // QSettings out of an "Unknown Organization" folder as well.
+    QApplication::setOrganizationName(QStringLiteral("Kestrune"));
     // The windows have a fixed layout with small buttons; desktop styles
     // with large button margins would clip their captions.
     QApplication::setStyle(QStringLiteral("Fusion"));

@@ -1,18 +1,34 @@
 #include "core/diagnostics/diagnosticscanner.h"
 
+#include "core/diagnostics/assemblerrecogniser.h"
+#include "core/diagnostics/bashrecogniser.h"
+#include "core/diagnostics/catch2recogniser.h"
 #include "core/diagnostics/cmakerecogniser.h"
+#include "core/diagnostics/eslintrecogniser.h"
+#include "core/diagnostics/flake8recogniser.h"
 #include "core/diagnostics/fortranrecogniser.h"
 #include "core/diagnostics/gccrecogniser.h"
+#include "core/diagnostics/googletestrecogniser.h"
 #include "core/diagnostics/gorecogniser.h"
 #include "core/diagnostics/javarecogniser.h"
+#include "core/diagnostics/latexrecogniser.h"
 #include "core/diagnostics/linkerrecogniser.h"
 #include "core/diagnostics/makerecogniser.h"
+#include "core/diagnostics/mesonrecogniser.h"
 #include "core/diagnostics/ninjarecogniser.h"
 #include "core/diagnostics/pascalrecogniser.h"
+#include "core/diagnostics/pylintrecogniser.h"
+#include "core/diagnostics/pytestrecogniser.h"
 #include "core/diagnostics/pythonrecogniser.h"
+#include "core/diagnostics/qmakerecogniser.h"
+#include "core/diagnostics/qttestrecogniser.h"
 #include "core/diagnostics/rustrecogniser.h"
+#include "core/diagnostics/sanitizerrecogniser.h"
 #include "core/diagnostics/shellcheckrecogniser.h"
 #include "core/diagnostics/terminalescapes.h"
+#include "core/diagnostics/typescriptrecogniser.h"
+#include "core/diagnostics/uicrecogniser.h"
+#include "core/diagnostics/valgrindrecogniser.h"
 
 #include <QDir>
 #include <QStringList>
@@ -26,19 +42,36 @@ namespace {
 // that a flood of bytes without a line end costs neither time nor memory.
 constexpr qsizetype MaxLineBytes = 64 * 1024;
 
-// A line without a colon is no tool's message, but for a Python frame.
-bool worthALook(QByteArrayView line)
+// A line without a colon is no tool's message, but for these: a Python
+// frame, a valgrind line ("==12== Invalid write of size 4"), pytest's
+// explanation of a failure ("E       assert 2 == 3"), the file line ESLint
+// puts above its messages (an absolute path).
+bool colonlessMessage(QByteArrayView line)
 {
-    return std::memchr(line.data(), ':', size_t(line.size())) != nullptr ||
-           line.startsWith("  File \"");
+    return line.startsWith("  File \"") || line.startsWith("==") || line.startsWith("E   ") ||
+           (line.startsWith('/') && !line.contains(' '));
 }
 
-// True unless bytes hold neither a colon nor the start of a Python frame.
+bool worthALook(QByteArrayView line)
+{
+    return std::memchr(line.data(), ':', size_t(line.size())) != nullptr || colonlessMessage(line);
+}
+
+// True unless bytes hold neither a colon nor the start of a line that
+// colonlessMessage() would read.
 bool mayHoldMessages(QByteArrayView bytes)
 {
     static constexpr char Frame[] = "  File \"";
+    static constexpr char Valgrind[] = "==";
+    static constexpr char Path[] = "\n/";
+    static constexpr char Explanation[] = "\nE   ";
     return std::memchr(bytes.data(), ':', size_t(bytes.size())) != nullptr ||
-           ::memmem(bytes.data(), size_t(bytes.size()), Frame, sizeof Frame - 1) != nullptr;
+           ::memmem(bytes.data(), size_t(bytes.size()), Frame, sizeof Frame - 1) != nullptr ||
+           ::memmem(bytes.data(), size_t(bytes.size()), Valgrind, sizeof Valgrind - 1) != nullptr ||
+           ::memmem(bytes.data(), size_t(bytes.size()), Path, sizeof Path - 1) != nullptr ||
+           ::memmem(bytes.data(), size_t(bytes.size()), Explanation, sizeof Explanation - 1) !=
+               nullptr ||
+           bytes.front() == '/' || bytes.front() == 'E';
 }
 
 } // namespace
@@ -59,6 +92,25 @@ DiagnosticScanner::DiagnosticScanner()
     m_recognisers.push_back(std::make_unique<JavaRecogniser>());
     m_recognisers.push_back(std::make_unique<GoRecogniser>());
     m_recognisers.push_back(std::make_unique<LinkerRecogniser>());
+    // Runtime checkers, test frameworks, linters and other tools: each
+    // line shape is its own, but for pylint's and flake8's, which differ in
+    // the code, and pytest's frame lines, which the Python warning row leaves.
+    m_recognisers.push_back(std::make_unique<SanitizerRecogniser>());
+    m_recognisers.push_back(std::make_unique<ValgrindRecogniser>());
+    m_recognisers.push_back(std::make_unique<GoogleTestRecogniser>());
+    m_recognisers.push_back(std::make_unique<Catch2Recogniser>());
+    m_recognisers.push_back(std::make_unique<QtTestRecogniser>());
+    m_recognisers.push_back(std::make_unique<PytestRecogniser>());
+    m_recognisers.push_back(std::make_unique<PylintRecogniser>());
+    m_recognisers.push_back(std::make_unique<Flake8Recogniser>());
+    m_recognisers.push_back(std::make_unique<TypeScriptRecogniser>());
+    m_recognisers.push_back(std::make_unique<EslintRecogniser>());
+    m_recognisers.push_back(std::make_unique<LatexRecogniser>());
+    m_recognisers.push_back(std::make_unique<MesonRecogniser>());
+    m_recognisers.push_back(std::make_unique<QmakeRecogniser>());
+    m_recognisers.push_back(std::make_unique<UicRecogniser>());
+    m_recognisers.push_back(std::make_unique<BashRecogniser>());
+    m_recognisers.push_back(std::make_unique<AssemblerRecogniser>());
     m_recognisers.push_back(std::make_unique<FortranRecogniser>());
     m_recognisers.push_back(std::make_unique<PascalRecogniser>());
     m_state.beginStep(-1, QDir::currentPath());
@@ -117,7 +169,8 @@ bool DiagnosticScanner::partialMayHoldMessage(QByteArrayView bytes) const
 {
     if (m_partial.isEmpty())
         return false;
-    if (m_partial.contains(':'))
+    if (m_partial.contains(':') || m_partial.front() == '=' || m_partial.front() == '/' ||
+        m_partial.front() == 'E')
         return true;
     const QByteArrayView frame("  File \"");
     if (m_partial.size() >= frame.size())
@@ -164,7 +217,7 @@ void DiagnosticScanner::consume(QByteArrayView bytes, bool recognise)
         if (colon && colon < p)
             colon = static_cast<const char *>(std::memchr(p, ':', size_t(end - p)));
         if (newline && m_partial.isEmpty() && !m_anyPending && (!colon || colon > newline) &&
-            !piece.startsWith("  File \"")) {
+            !colonlessMessage(piece)) {
             ++m_line;
             p = newline + 1;
             continue;

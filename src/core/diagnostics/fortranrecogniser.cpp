@@ -1,5 +1,6 @@
 #include "core/diagnostics/fortranrecogniser.h"
 
+#include "core/diagnostics/localisedseverities.h"
 #include "core/diagnostics/scanstate.h"
 
 namespace {
@@ -10,15 +11,25 @@ using Kind = PatternRule::Kind;
 // line and the marker line, twice when a message names two places.
 constexpr int MaxExcerptLines = 8;
 
+// gfortran's words in English and in its translations ("Fehler").
+QByteArray severities()
+{
+    return QStringLiteral(R"((?<sev>Fatal Error|Error|Warning|Note|%1))")
+        .arg(LocalisedSeverities::alternatives("gcc"))
+        .toUtf8();
+}
+
 } // namespace
 
 FortranRecogniser::FortranRecogniser()
     : m_placeLine(R"(^(?<file>[^\s:][^:]*):(?<line>\d+):(?<col>\d+)(?:-\d+)?:$)", Kind::Report)
-    , m_messageLine(R"(^(?<sev>Fatal Error|Error|Warning|Note)(?: \(\d+\))?: (?<msg>.*)$)",
+    , m_messageLine(QByteArray("^" + severities() + R"((?: \(\d+\))?\s?[:\x{ff1a}] ?(?<msg>.*)$)")
+                        .constData(),
                     Kind::Report)
-    , m_oneLine(
-          R"(^(?<file>[^\s:][^:]*):(?<line>\d+):(?<col>\d+)(?:-\d+)?: (?<sev>Fatal Error|Error|Warning|Note): (?<msg>.*)$)",
-          Kind::Report)
+    , m_oneLine(QByteArray(R"(^(?<file>[^\s:][^:]*):(?<line>\d+):(?<col>\d+)(?:-\d+)?: )" +
+                           severities() + R"(\s?[:\x{ff1a}] ?(?<msg>.*)$)")
+                    .constData(),
+                Kind::Report)
 {}
 
 bool FortranRecogniser::mayMatch(QByteArrayView line) const

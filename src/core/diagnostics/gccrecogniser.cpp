@@ -2,6 +2,7 @@
 
 #include "core/diagnostics/gccreportline.h"
 #include "core/diagnostics/linebytes.h"
+#include "core/diagnostics/localisedseverities.h"
 #include "core/diagnostics/scanstate.h"
 
 namespace {
@@ -12,8 +13,12 @@ using Severity = Diagnostic::Severity;
 GccRecogniser::GccRecogniser()
 {
     m_rules = {
-        {R"(^(?<file>[^\s:][^:]*):(?<line>\d+):(?:(?<col>\d+):)?\s+(?<sev>fatal error|error|warning|note|remark):\s*(?<msg>.*)$)",
+        {R"(^(?<file>[^\s:](?:[^:]|:(?!\d))*):(?<line>\d+):(?:(?<col>\d+):)?\s+(?<sev>fatal error|error|warning|note|remark):\s*(?<msg>.*)$)",
          Kind::Report, Severity::Error, "", "error:|warning:|note:|remark:"},
+        // clang -fdiagnostics-format=msvc: "file(line,col): warning: text".
+        {R"(^(?<file>[^\s(][^(]*)\((?<line>\d+)(?:,(?<col>\d+))?\) ?: (?<sev>fatal error|error|warning|note|remark): (?<msg>.*)$)",
+         Kind::Report, Severity::Error, "",
+         "): error: |): warning: |): note: |): fatal error: |): remark: "},
         {R"(^In file included from (?<file>[^\s:][^:]*):(?<line>\d+)(?::(?<col>\d+))?[:,]?$)",
          Kind::ChainNote, Severity::Note, "In file included from here", "In file included from "},
         {R"(^\s+from (?<file>[^\s:][^:]*):(?<line>\d+)(?::(?<col>\d+))?[:,]?$)", Kind::ChainNote,
@@ -24,15 +29,39 @@ GccRecogniser::GccRecogniser()
          Kind::ChainNote, Severity::Note, "", ": In instantiation|: In substitution"},
         {R"(^(?<file>[^\s:][^:]*): (?<msg>(?:In|At) [^:].*):$)", Kind::Scope, Severity::Note, "",
          ": In |: At "},
-        {R"(^(?:\S*/)?(?:gcc|g\+\+|cc|c\+\+|cpp|clang|clang\+\+|cc1\w*|f951|gfortran)(?:-[\d.]+)?: (?<sev>fatal error|error|warning|note): (?<msg>.*)$)",
-         Kind::Report, Severity::Error, "", "error: |warning: |note: "},
+        {QStringLiteral(
+             R"(^(?:\S*/)?(?:gcc|g\+\+|cc|c\+\+|cpp|clang|clang\+\+|cc1\w*|f951|gfortran)(?:-[\d.]+)?: (?<sev>fatal error|error|warning|note|%1)\s?[:\x{ff1a}] ?(?<msg>.*)$)")
+             .arg(LocalisedSeverities::alternatives("gcc"))
+             .toUtf8()
+             .constData(),
+         Kind::Report, Severity::Error, "", ""},
     };
 }
 
 bool GccRecogniser::mayMatch(QByteArrayView line) const
 {
     return LineBytes::hasColonDigit(line) || line.contains(": In ") || line.contains(": At ") ||
-           line.contains(" error: ") || line.contains(" warning: ");
+           line.contains(" error: ") || line.contains(" warning: ") || line.contains("): ") ||
+           startsWithDriver(line);
+}
+
+// "gcc: ", "cc1plus: ", "/usr/bin/gfortran-12: ": the driver's own
+// messages, whose severity word may be translated.
+bool GccRecogniser::startsWithDriver(QByteArrayView line)
+{
+    const qsizetype colon = line.indexOf(':');
+    if (colon <= 0 || colon > 64)
+        return false;
+    QByteArrayView name = line.first(colon);
+    if (const qsizetype slash = name.lastIndexOf('/'); slash >= 0)
+        name = name.sliced(slash + 1);
+    static constexpr QByteArrayView Drivers[] = {"gcc",   "g++", "cc",   "c++",     "cpp",
+                                                 "clang", "cc1", "f951", "gfortran"};
+    for (QByteArrayView driver : Drivers) {
+        if (name.startsWith(driver))
+            return true;
+    }
+    return false;
 }
 
 bool GccRecogniser::recognise(const QString &line, ScanState &state)

@@ -1,5 +1,7 @@
 #include "core/diagnostics/gccreportline.h"
 
+#include "core/diagnostics/localisedseverities.h"
+
 namespace GccReportLine {
 
 namespace {
@@ -26,6 +28,9 @@ qsizetype digitsAt(QStringView line, qsizetype at)
     return end - at;
 }
 
+// No translated severity word is longer.
+constexpr qsizetype MaxWordLength = 40;
+
 // Reads "\s+severity:" from at into parts; false when it is not there.
 bool readSeverity(QStringView line, qsizetype at, Parts &parts)
 {
@@ -45,7 +50,22 @@ bool readSeverity(QStringView line, qsizetype at, Parts &parts)
             return true;
         }
     }
-    return false;
+    // A translated word ("Fehler", "erreur", "エラー"): up to its colon, which
+    // some languages write after a space or as a full-width "：".
+    qsizetype colon = 0;
+    while (colon < rest.size() && colon <= MaxWordLength && rest[colon] != u':' &&
+           rest[colon] != u'\uff1a')
+        ++colon;
+    if (colon == 0 || colon > MaxWordLength || colon >= rest.size())
+        return false;
+    QStringView word = rest.first(colon);
+    if (isSpace(word.back()))
+        word.chop(1);
+    if (word.isEmpty() || !LocalisedSeverities::severityOf(word))
+        return false;
+    parts.severity = word;
+    parts.message = rest.sliced(colon + 1);
+    return true;
 }
 
 } // namespace
@@ -55,7 +75,11 @@ std::optional<Parts> read(QStringView line)
     if (line.isEmpty() || isSpace(line.front()) || line.front() == u':')
         return std::nullopt;
     Parts parts;
-    const qsizetype fileEnd = line.indexOf(u':');
+    // The file name ends at the first colon that a digit follows: a name
+    // may hold other colons ("weird:name.c", "C:\\src\\a.c").
+    qsizetype fileEnd = line.indexOf(u':', 1);
+    while (fileEnd >= 0 && !(fileEnd + 1 < line.size() && isDigit(line[fileEnd + 1])))
+        fileEnd = line.indexOf(u':', fileEnd + 1);
     if (fileEnd < 0)
         return std::nullopt;
     parts.file = line.first(fileEnd);

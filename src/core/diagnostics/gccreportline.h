@@ -8,8 +8,11 @@
 // without the column), read by hand: it is most of what builds print, and a
 // regular expression match per line is what the window's reading of such a
 // log costs most. It accepts exactly the lines the expression
-// ^([^\s:][^:]*):(\d+):(?:(\d+):)?\s+(fatal error|error|warning|note|remark):\s*(.*)$
-// does, with the same parts.
+// ^([^\s:](?:[^:]|:(?!\d))*):(\d+):(?:(\d+):)?\s+
+//   (?:(fatal error|error|warning|note|remark):|(TRANSLATED)\s?[:：])\s*(.*)$
+// does, with the same parts, where TRANSLATED stands for the translated
+// words of LocalisedSeverities. The file name may hold colons, but none that
+// a digit follows.
 namespace GccReportLine {
 
 struct Parts

@@ -1,5 +1,6 @@
 #include "core/diagnostics/makerecogniser.h"
 
+#include "core/diagnostics/localisedseverities.h"
 #include "core/diagnostics/scanstate.h"
 
 namespace {
@@ -8,6 +9,12 @@ using Kind = PatternRule::Kind;
 
 // make is "make", "gmake", "/usr/bin/make"; "make[2]" is a sub-make.
 #define MAKE_NAME R"(^(?:\S*/)?g?make(?:\[(?<level>\d+)\])?: )"
+
+// The parts of make's messages that its translations change.
+QByteArray localised(const char *pattern, const QString &alternatives)
+{
+    return QString::fromUtf8(pattern).arg(alternatives).toUtf8();
+}
 
 int levelOf(const QRegularExpressionMatch &match)
 {
@@ -19,11 +26,23 @@ int levelOf(const QRegularExpressionMatch &match)
 MakeRecogniser::MakeRecogniser()
     : m_directory(MAKE_NAME R"((?<what>Entering|Leaving) directory [`'‘"](?<dir>.*)['’"]$)",
                   Kind::Report)
+    , m_localisedDirectory(QString::fromUtf8(MAKE_NAME R"((?:(?<enter>%1)|%2)$)")
+                               .arg(LocalisedSeverities::directoryAlternatives(true),
+                                    LocalisedSeverities::directoryAlternatives(false))
+                               .toUtf8()
+                               .constData(),
+                           Kind::Report)
     , m_targetFailed(MAKE_NAME
                      R"(\*\*\* (?<msg>\[(?:(?<file>[^\s:\]][^:\]]*):(?<line>\d+): )?[^\]]*\] .*)$)",
                      Kind::Report)
-    , m_makeError(MAKE_NAME R"(\*\*\* (?<msg>.*Stop\.)$)", Kind::Report)
-    , m_makeWarning(MAKE_NAME R"((?<sev>warning): (?<msg>.*)$)", Kind::Report)
+    , m_makeError(localised(MAKE_NAME R"(\*\*\* (?<msg>.*(?:Stop\.|%1))$)",
+                            LocalisedSeverities::alternatives("make-stop"))
+                      .constData(),
+                  Kind::Report)
+    , m_makeWarning(localised(MAKE_NAME R"((?<sev>warning|%1)\s?[:\x{ff1a}] ?(?<msg>.*)$)",
+                              LocalisedSeverities::alternatives("make"))
+                        .constData(),
+                    Kind::Report)
     , m_makefileError(R"(^(?<file>[^\s:][^:]*):(?<line>\d+): \*\*\* (?<msg>.*)$)", Kind::Report)
 {}
 
@@ -37,6 +56,22 @@ bool MakeRecogniser::recognise(const QString &line, ScanState &state)
     if (const QRegularExpressionMatch m = m_directory.expression.match(line); m.hasMatch()) {
         const QString directory = m.captured(u"dir");
         if (m.capturedView(u"what") == u"Entering")
+            state.directories().enter(levelOf(m), directory);
+        else
+            state.directories().leave(levelOf(m), directory);
+        return true;
+    }
+    if (const QRegularExpressionMatch m = m_localisedDirectory.expression.match(line);
+        m.hasMatch()) {
+        // The folder is in whichever language's group matched.
+        QString directory;
+        for (const QString &name : m_localisedDirectory.expression.namedCaptureGroups()) {
+            if (name.startsWith(QLatin1String("dir")) && m.hasCaptured(name)) {
+                directory = m.captured(name);
+                break;
+            }
+        }
+        if (m.hasCaptured(u"enter"))
             state.directories().enter(levelOf(m), directory);
         else
             state.directories().leave(levelOf(m), directory);

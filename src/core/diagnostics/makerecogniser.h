@@ -18,6 +18,7 @@ public:
 
 private:
     PatternRule m_directory;
+    PatternRule m_localisedDirectory; // "Verzeichnis „…“ wird betreten"
     PatternRule m_targetFailed;
     PatternRule m_makeError;
     PatternRule m_makeWarning;

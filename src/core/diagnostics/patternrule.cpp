@@ -1,5 +1,6 @@
 #include "core/diagnostics/patternrule.h"
 
+#include "core/diagnostics/localisedseverities.h"
 #include "core/diagnostics/scanstate.h"
 
 namespace {
@@ -58,6 +59,11 @@ Diagnostic::Severity severityOf(QStringView text)
         if (text.compare(note, Qt::CaseInsensitive) == 0)
             return Diagnostic::Severity::Note;
     }
+    if (text == u"error" || text == u"fatal error" || text == u"Error")
+        return Diagnostic::Severity::Error;
+    // gcc's, gfortran's and make's words in the user's language.
+    if (const auto translated = LocalisedSeverities::severityOf(text))
+        return *translated;
     return Diagnostic::Severity::Error;
 }
 

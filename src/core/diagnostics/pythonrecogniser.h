@@ -8,7 +8,9 @@
 // Python: a traceback's '  File "x.py", line N, in f' frames up to the
 // exception line ("ZeroDivisionError: division by zero") give an error at the
 // innermost frame, the outer frames as its notes; a SyntaxError's lone frame
-// the same; "x.py:N: DeprecationWarning: text" is a warning.
+// the same (IndentationError's too); "x.py:N: DeprecationWarning: text" is a
+// warning. The error is placed at the innermost frame in the user's own
+// files, frames in Python's library are left out.
 class PythonRecogniser : public ToolRecogniser
 {
 public:
@@ -25,5 +27,6 @@ private:
     PatternRule m_frame;
     PatternRule m_exception;
     PatternRule m_warning;
+    PatternRule m_sorry;        // py_compile's "Sorry: IndentationError: text (x.py, line 3)"
     QList<Diagnostic> m_frames; // outermost first
 };

@@ -11,17 +11,40 @@ RustRecogniser::RustRecogniser()
     , m_arrow(R"(^\s*--> (?<file>[^\s:][^:]*):(?<line>\d+):(?<col>\d+)$)", Kind::Report)
     , m_summary(QStringLiteral(
           R"(^(?:aborting due to|\d+ warnings? emitted|could not compile|build failed)|warnings? emitted$)"))
+    , m_panicAt(
+          R"(^thread '[^']*'(?: \(\d+\))? panicked at (?<file>[^\s:][^:]*):(?<line>\d+):(?<col>\d+):$)",
+          Kind::Report)
+    , m_panicQuoted(
+          R"(^thread '[^']*'(?: \(\d+\))? panicked at '(?<msg>.*)', (?<file>[^\s:][^:]*):(?<line>\d+):(?<col>\d+)$)",
+          Kind::Report)
 {
     m_summary.optimize();
 }
 
 bool RustRecogniser::mayMatch(QByteArrayView line) const
 {
-    return line.startsWith("error") || line.startsWith("warning") || line.contains("--> ");
+    return line.startsWith("error") || line.startsWith("warning") || line.contains("--> ") ||
+           line.startsWith("thread '");
 }
 
 bool RustRecogniser::recognise(const QString &line, ScanState &state)
 {
+    if (m_panic) {
+        Diagnostic d = *std::exchange(m_panic, std::nullopt);
+        d.message = line.trimmed().isEmpty() ? QStringLiteral("panicked") : line.trimmed();
+        state.report(std::move(d));
+        return true;
+    }
+    if (line.startsWith(QLatin1String("thread '"))) {
+        if (const QRegularExpressionMatch m = m_panicAt.expression.match(line); m.hasMatch()) {
+            m_panic = PatternRules::diagnosticOf(m_panicAt, m, state);
+            return true;
+        }
+        if (const QRegularExpressionMatch m = m_panicQuoted.expression.match(line); m.hasMatch()) {
+            state.report(PatternRules::diagnosticOf(m_panicQuoted, m, state));
+            return true;
+        }
+    }
     if (m_open) {
         if (const QRegularExpressionMatch m = m_arrow.expression.match(line); m.hasMatch()) {
             const Diagnostic at = PatternRules::diagnosticOf(m_arrow, m, state);
@@ -44,6 +67,8 @@ bool RustRecogniser::recognise(const QString &line, ScanState &state)
 
 void RustRecogniser::finish(ScanState &state)
 {
+    if (m_panic)
+        state.report(*std::exchange(m_panic, std::nullopt));
     if (m_open)
         state.report(*std::exchange(m_open, std::nullopt));
 }

@@ -1,7 +1,13 @@
 # Output recognisers: from lines of tool output to diagnostics.
 target_sources(kestrune_core PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/assemblerrecogniser.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/assemblerrecogniser.h
     ${CMAKE_CURRENT_LIST_DIR}/backgroundscanner.cpp
     ${CMAKE_CURRENT_LIST_DIR}/backgroundscanner.h
+    ${CMAKE_CURRENT_LIST_DIR}/bashrecogniser.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bashrecogniser.h
+    ${CMAKE_CURRENT_LIST_DIR}/catch2recogniser.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/catch2recogniser.h
     ${CMAKE_CURRENT_LIST_DIR}/cmakerecogniser.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cmakerecogniser.h
     ${CMAKE_CURRENT_LIST_DIR}/diagnostic.cpp
@@ -10,42 +16,72 @@ target_sources(kestrune_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/diagnosticscanner.h
     ${CMAKE_CURRENT_LIST_DIR}/directorytracker.cpp
     ${CMAKE_CURRENT_LIST_DIR}/directorytracker.h
+    ${CMAKE_CURRENT_LIST_DIR}/eslintrecogniser.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/eslintrecogniser.h
+    ${CMAKE_CURRENT_LIST_DIR}/flake8recogniser.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/flake8recogniser.h
     ${CMAKE_CURRENT_LIST_DIR}/fortranrecogniser.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fortranrecogniser.h
     ${CMAKE_CURRENT_LIST_DIR}/gccrecogniser.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gccrecogniser.h
     ${CMAKE_CURRENT_LIST_DIR}/gccreportline.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gccreportline.h
+    ${CMAKE_CURRENT_LIST_DIR}/googletestrecogniser.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/googletestrecogniser.h
     ${CMAKE_CURRENT_LIST_DIR}/gorecogniser.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gorecogniser.h
     ${CMAKE_CURRENT_LIST_DIR}/javarecogniser.cpp
     ${CMAKE_CURRENT_LIST_DIR}/javarecogniser.h
+    ${CMAKE_CURRENT_LIST_DIR}/latexrecogniser.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/latexrecogniser.h
     ${CMAKE_CURRENT_LIST_DIR}/linebytes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/linebytes.h
     ${CMAKE_CURRENT_LIST_DIR}/linkerrecogniser.cpp
     ${CMAKE_CURRENT_LIST_DIR}/linkerrecogniser.h
+    ${CMAKE_CURRENT_LIST_DIR}/localisedseverities.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/localisedseverities.h
     ${CMAKE_CURRENT_LIST_DIR}/logreader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/logreader.h
     ${CMAKE_CURRENT_LIST_DIR}/makerecogniser.cpp
     ${CMAKE_CURRENT_LIST_DIR}/makerecogniser.h
+    ${CMAKE_CURRENT_LIST_DIR}/mesonrecogniser.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/mesonrecogniser.h
     ${CMAKE_CURRENT_LIST_DIR}/ninjarecogniser.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ninjarecogniser.h
     ${CMAKE_CURRENT_LIST_DIR}/pascalrecogniser.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pascalrecogniser.h
     ${CMAKE_CURRENT_LIST_DIR}/patternrule.cpp
     ${CMAKE_CURRENT_LIST_DIR}/patternrule.h
+    ${CMAKE_CURRENT_LIST_DIR}/pylintrecogniser.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pylintrecogniser.h
+    ${CMAKE_CURRENT_LIST_DIR}/pytestrecogniser.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pytestrecogniser.h
     ${CMAKE_CURRENT_LIST_DIR}/pythonrecogniser.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pythonrecogniser.h
+    ${CMAKE_CURRENT_LIST_DIR}/qmakerecogniser.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/qmakerecogniser.h
+    ${CMAKE_CURRENT_LIST_DIR}/qttestrecogniser.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/qttestrecogniser.h
     ${CMAKE_CURRENT_LIST_DIR}/runrecorder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/runrecorder.h
     ${CMAKE_CURRENT_LIST_DIR}/rustrecogniser.cpp
     ${CMAKE_CURRENT_LIST_DIR}/rustrecogniser.h
+    ${CMAKE_CURRENT_LIST_DIR}/sanitizerrecogniser.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sanitizerrecogniser.h
     ${CMAKE_CURRENT_LIST_DIR}/scanstate.cpp
     ${CMAKE_CURRENT_LIST_DIR}/scanstate.h
     ${CMAKE_CURRENT_LIST_DIR}/shellcheckrecogniser.cpp
     ${CMAKE_CURRENT_LIST_DIR}/shellcheckrecogniser.h
+    ${CMAKE_CURRENT_LIST_DIR}/stackframes.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/stackframes.h
     ${CMAKE_CURRENT_LIST_DIR}/tablerecogniser.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tablerecogniser.h
     ${CMAKE_CURRENT_LIST_DIR}/terminalescapes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/terminalescapes.h
-    ${CMAKE_CURRENT_LIST_DIR}/toolrecogniser.h)
+    ${CMAKE_CURRENT_LIST_DIR}/toolrecogniser.h
+    ${CMAKE_CURRENT_LIST_DIR}/typescriptrecogniser.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/typescriptrecogniser.h
+    ${CMAKE_CURRENT_LIST_DIR}/uicrecogniser.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/uicrecogniser.h
+    ${CMAKE_CURRENT_LIST_DIR}/valgrindrecogniser.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/valgrindrecogniser.h)

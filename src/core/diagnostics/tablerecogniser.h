@@ -12,4 +12,6 @@ public:
 
 protected:
     RuleTable m_rules;
+    // The tool counts columns from 0 (pylint, meson): 1 is added to them.
+    bool m_columnsFromZero = false;
 };

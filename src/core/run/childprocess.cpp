@@ -2,6 +2,7 @@
 
 #include "core/run/exitwatcher.h"
 #include "core/run/groupstopper.h"
+#include "core/run/pseudoterminal.h"
 #include "core/run/spawner.h"
 
 #include <QEventLoop>
@@ -33,6 +34,7 @@ ChildProcess::~ChildProcess()
     if (m_notifier)
         m_notifier->setEnabled(false);
     m_output.reset();
+    m_terminal.reset();
     if (m_watcher) {
         m_watcher->disconnect(this);
         m_watcher->detach();
@@ -43,7 +45,8 @@ ChildProcess::StartResult ChildProcess::start(const QStringList &arguments)
 {
     if (isRunning())
         return {Failure::Busy, EBUSY};
-    const StartResult result = makePipesAndSpawn(arguments);
+    const StartResult result =
+        m_onTerminal ? makeTerminalAndSpawn(arguments) : makePipesAndSpawn(arguments);
     if (result.started()) {
         ++m_generation;
         m_stopped = false;
@@ -88,6 +91,39 @@ ChildProcess::StartResult ChildProcess::makePipesAndSpawn(const QStringList &arg
     return {};
 }
 
+ChildProcess::StartResult ChildProcess::makeTerminalAndSpawn(const QStringList &arguments)
+{
+    int error = 0;
+    std::unique_ptr<PseudoTerminal> terminal =
+        PseudoTerminal::open(m_terminalColumns, m_terminalRows, error);
+    if (!terminal)
+        return {Failure::Pipe, error};
+    // The step's output is read as a pipe's is, through a descriptor of its
+    // own that the end of the output closes; the terminal keeps its end for
+    // typing and resizing until then. The end of the output shows as a read
+    // error once the step's last process has closed the step end.
+    UniqueFd output(::fcntl(terminal->controlFd(), F_DUPFD_CLOEXEC, 0));
+    if (!output.isValid())
+        return {Failure::Pipe, errno};
+    const Spawner::Result spawned = Spawner::startOnTerminal(arguments, terminal->stepPath());
+    if (spawned.error != 0)
+        return {Failure::Spawn, spawned.error};
+    if (m_terminalInputEnded)
+        terminal->endOfFile();
+    m_pid = spawned.pid;
+    m_terminal = std::move(terminal);
+    watchOutput(output.release());
+    return {};
+}
+
+void ChildProcess::setTerminalSize(int columns, int rows)
+{
+    m_terminalColumns = columns;
+    m_terminalRows = rows;
+    if (m_terminal)
+        m_terminal->resize(columns, rows);
+}
+
 void ChildProcess::watchOutput(int fd)
 {
     m_output.reset(fd);
@@ -128,7 +164,9 @@ ChildProcess::ReadResult ChildProcess::readBlocks(int maxBlocks)
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             return ReadResult::Drained;
         } else {
-            return ReadResult::Ended; // 0: every writer has closed the pipe
+            // 0: every writer has closed the pipe; EIO: every holder of the
+            // terminal's step end has closed it.
+            return ReadResult::Ended;
         }
     }
     return ReadResult::Drained;
@@ -154,6 +192,7 @@ void ChildProcess::endOfOutput()
     m_notifier->deleteLater();
     m_notifier = nullptr;
     m_output.reset();
+    m_terminal.reset();
     m_state = State::AwaitingExit;
     if (!m_exited && m_watcher && m_watcher->tryReap()) {
         onExited(m_watcher->waitStatus()); // ends the step

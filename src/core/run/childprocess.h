@@ -8,9 +8,12 @@
 #include <QObject>
 #include <QStringList>
 
+#include <memory>
+
 #include <sys/types.h>
 
 class ExitWatcher;
+class PseudoTerminal;
 class QSocketNotifier;
 class QTimer;
 
@@ -72,6 +75,22 @@ public:
     // The grace time of stop(); negative: GroupStopper's default.
     void setStopGraceMs(int graceMs) { m_stopGraceMs = graceMs; }
 
+    // When on, steps started afterwards run on a pseudo-terminal of their own
+    // (their standard input, output and error, and their controlling
+    // terminal) of the size given here, instead of on pipes. The output still
+    // arrives byte for byte as the step wrote it.
+    void setOnTerminal(bool on) { m_onTerminal = on; }
+    bool isOnTerminal() const { return m_onTerminal; }
+    // The size of the terminals of later steps, and of the running one's.
+    void setTerminalSize(int columns, int rows);
+    // When on, a step on a terminal finds the end of its input at once (the
+    // end-of-file character is typed for it), as a step on pipes does: for
+    // runs where nobody can type.
+    void setTerminalInputEnded(bool on) { m_terminalInputEnded = on; }
+    // The running step's terminal, to type into; null when the step runs on
+    // pipes or no step runs.
+    PseudoTerminal *terminal() const { return m_terminal.get(); }
+
     // Runs a local event loop until finished() (or until the object is
     // destroyed). Returns false at once when no step is running.
     bool waitForFinished();
@@ -90,6 +109,7 @@ private:
     enum class ReadResult { Drained, Ended, Interrupted };
 
     StartResult makePipesAndSpawn(const QStringList &arguments);
+    StartResult makeTerminalAndSpawn(const QStringList &arguments);
     void watchOutput(int fd);
     void onReadable();
     ReadResult readBlocks(int maxBlocks);
@@ -109,6 +129,11 @@ private:
     bool m_exited = false;
     int m_exitStatus = 0;
     UniqueFd m_output;
+    std::unique_ptr<PseudoTerminal> m_terminal;
+    bool m_onTerminal = false;
+    bool m_terminalInputEnded = false;
+    int m_terminalColumns = 80;
+    int m_terminalRows = 24;
     QSocketNotifier *m_notifier = nullptr;
     ExitWatcher *m_watcher = nullptr;
     QTimer *m_exitGrace = nullptr;

@@ -1,6 +1,7 @@
 #include "core/run/outputsearch.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cstring>
@@ -10,6 +11,12 @@ namespace {
 // Bytes of plain lines searched between two looks at the clock.
 constexpr qint64 BytesPerRound = 4 << 20;
 constexpr qsizetype LinesPerRound = 4096;
+// The most lines and UTF-16 units handed to the expression's thread at once,
+// and the most batches it is given ahead: enough to keep it busy, little
+// enough to drop quickly when the search starts over.
+constexpr qsizetype LinesPerBatch = 1024;
+constexpr qsizetype UnitsPerBatch = 1 << 20;
+constexpr int BatchesAhead = 2;
 
 // UTF-16 units that the UTF-8 bytes decode to (valid input; invalid bytes are
 // counted as if each made one unit).
@@ -77,6 +84,15 @@ void OutputSearch::restart()
     m_tail.clear();
     m_nextLine = 0;
     m_tailSearched = false;
+    if (m_options.regularExpression && m_valid && !m_options.pattern.isEmpty())
+        m_worker.begin(m_options.pattern, m_expression.patternOptions());
+    else
+        m_worker.cancel();
+    m_doneLine = 0;
+    m_mayWait = true;
+    ++m_tailVersion;
+    m_tailSubmitted = 0;
+    m_limitLine = -1;
 }
 
 QString OutputSearch::errorString() const
@@ -87,7 +103,17 @@ QString OutputSearch::errorString() const
 bool OutputSearch::isComplete() const
 {
     return m_options.pattern.isEmpty() || !m_valid ||
-           (m_nextLine >= m_buffer.lineCount() - 1 && m_tailSearched);
+           (searchedLines() >= m_buffer.lineCount() - 1 && m_tailSearched);
+}
+
+bool OutputSearch::waitsForWorker() const
+{
+    if (!m_options.regularExpression || isComplete() || m_worker.outstanding() == 0)
+        return false;
+    const qsizetype openLine = m_buffer.lineCount() - 1;
+    const bool allHandedOn =
+        m_nextLine >= openLine && (m_tailSearched || m_tailSubmitted == m_tailVersion);
+    return allHandedOn || m_worker.outstanding() >= BatchesAhead;
 }
 
 bool OutputSearch::usesBytes() const
@@ -99,6 +125,8 @@ bool OutputSearch::step(int budgetMs)
 {
     if (m_options.pattern.isEmpty() || !m_valid)
         return true;
+    if (m_options.regularExpression)
+        return stepExpression(budgetMs);
     QElapsedTimer clock;
     clock.start();
     const qsizetype openLine = m_buffer.lineCount() - 1;
@@ -108,9 +136,15 @@ bool OutputSearch::step(int budgetMs)
         if (!first && clock.elapsed() >= budgetMs)
             return false;
         if (!usesBytes()) {
+            // The clock is read after every line: one long line costs as
+            // much as many short ones.
             const qsizetype end = qMin(openLine, m_nextLine + LinesPerRound);
-            for (; m_nextLine < end; ++m_nextLine)
+            for (; m_nextLine < end; ++m_nextLine) {
+                if (!first && clock.elapsed() >= budgetMs)
+                    return false;
+                first = false;
                 searchLineText(m_nextLine, m_matches);
+            }
             continue;
         }
         const auto nextSpecial = std::lower_bound(special.begin(), special.end(), m_nextLine);
@@ -128,6 +162,68 @@ bool OutputSearch::step(int budgetMs)
         m_tailSearched = true;
     }
     return true;
+}
+
+bool OutputSearch::stepExpression(int budgetMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const auto noMoreWaiting = qScopeGuard([this] { m_mayWait = false; });
+    const qsizetype openLine = m_buffer.lineCount() - 1;
+    for (;;) {
+        takeWorkerResults();
+        // At least one line each time, so that every step makes progress.
+        bool first = true;
+        while (m_nextLine < openLine && m_worker.outstanding() < BatchesAhead &&
+               (first || clock.elapsed() < budgetMs)) {
+            first = false;
+            ExpressionWorker::Batch batch;
+            batch.firstLine = m_nextLine;
+            qsizetype units = 0;
+            while (m_nextLine < openLine && qsizetype(batch.lines.size()) < LinesPerBatch &&
+                   units < UnitsPerBatch && (batch.lines.empty() || clock.elapsed() < budgetMs)) {
+                batch.lines.push_back(m_buffer.lineText(m_nextLine++));
+                units += batch.lines.back().size();
+            }
+            m_worker.submit(std::move(batch));
+        }
+        if (m_nextLine >= openLine && !m_tailSearched && m_tailSubmitted != m_tailVersion) {
+            // The open line, tagged with its version: an answer for a line
+            // that has changed since is dropped.
+            ExpressionWorker::Batch batch;
+            batch.firstLine = openLine;
+            batch.lines.push_back(m_buffer.lineText(openLine));
+            batch.tag = m_tailVersion;
+            m_tailSubmitted = m_tailVersion;
+            m_worker.submit(std::move(batch));
+        }
+        if (isComplete())
+            return true;
+        // What the thread finishes within the budget of the first step is
+        // taken at once: a short output is searched in one step, as with the
+        // other kinds. Later steps only take what is there, so that steps
+        // following one another never add their waits up.
+        const qint64 left = budgetMs - clock.elapsed();
+        if (!m_mayWait || left <= 0 || m_worker.outstanding() == 0 ||
+            !m_worker.waitForResult(int(left)))
+            return false;
+    }
+}
+
+void OutputSearch::takeWorkerResults()
+{
+    for (ExpressionWorker::Result &result : m_worker.takeResults()) {
+        const bool current = result.tag == 0 || result.tag == m_tailVersion;
+        if (current && m_limitLine < 0 && !result.limitLines.empty())
+            m_limitLine = result.limitLines.front();
+        if (result.tag == 0) {
+            m_matches.insert(m_matches.end(), result.matches.begin(), result.matches.end());
+            m_doneLine = result.firstLine + result.lineCount;
+        } else if (result.tag == m_tailVersion) {
+            m_tail = std::move(result.matches);
+            m_tailSearched = true;
+        }
+    }
 }
 
 qsizetype OutputSearch::searchPlainRun(qsizetype first, qsizetype end)
@@ -226,15 +322,6 @@ void OutputSearch::addByteMatches(const std::vector<qint64> &offsets, qsizetype 
 void OutputSearch::searchLineText(qsizetype line, std::vector<Match> &into) const
 {
     const QString text = m_buffer.lineText(line);
-    if (m_options.regularExpression) {
-        QRegularExpressionMatchIterator it = m_expression.globalMatch(text);
-        while (it.hasNext()) {
-            const QRegularExpressionMatch match = it.next();
-            if (match.capturedLength() > 0)
-                into.push_back({line, match.capturedStart(), match.capturedLength()});
-        }
-        return;
-    }
     const Qt::CaseSensitivity cs =
         m_options.caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
     const qsizetype n = m_options.pattern.size();

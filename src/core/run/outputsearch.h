@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/run/expressionworker.h"
 #include "core/run/outputbuffer.h"
 
 #include <QRegularExpression>
@@ -11,9 +12,11 @@
 // slice at a time so that the caller can keep its event loop going between
 // slices, and goes on with the lines that arrive later. A case-sensitive
 // literal is searched in the stored bytes of the plain lines, chunk by chunk;
-// everything else line by line in the shown text. The line still open at the
-// end of the buffer is searched again each time it has changed. A match never
-// spans lines.
+// everything else line by line in the shown text. A regular expression runs on
+// a thread of its own (ExpressionWorker): the caller's slices only hand it the
+// lines' text and take its answers, so that no pattern, however slow, holds
+// the caller up. The line still open at the end of the buffer is searched
+// again each time it has changed. A match never spans lines.
 class OutputSearch
 {
 public:
@@ -24,12 +27,7 @@ public:
         bool regularExpression = false;
     };
 
-    struct Match
-    {
-        qsizetype line = 0;
-        qsizetype column = 0; // UTF-16 units of the shown line
-        qsizetype length = 0;
-    };
+    using Match = ExpressionWorker::Match;
 
     explicit OutputSearch(const OutputBuffer &buffer);
 
@@ -47,13 +45,29 @@ public:
     {
         m_tail.clear();
         m_tailSearched = false;
+        ++m_tailVersion;
     }
     // Searches on for about budgetMs milliseconds; true when every line of the
     // buffer has been searched.
     bool step(int budgetMs);
     bool isComplete() const;
     // Every match on the lines before this one has been found.
-    qsizetype searchedLines() const { return m_nextLine; }
+    qsizetype searchedLines() const
+    {
+        return m_options.regularExpression ? m_doneLine : m_nextLine;
+    }
+    // True while step() can do nothing but wait for the expression's thread,
+    // which calls the function given to setResultReady() when it has more.
+    bool waitsForWorker() const;
+    // Called on another thread whenever the expression's thread has answers
+    // for step() to take.
+    void setResultReady(std::function<void()> notify)
+    {
+        m_worker.setResultReady(std::move(notify));
+    }
+    // The first line on which the expression gave up at PCRE2's match limit
+    // (its matches there may be missing), or -1.
+    qsizetype limitLine() const { return m_limitLine; }
 
     qsizetype count() const { return qsizetype(m_matches.size() + m_tail.size()); }
     const Match &at(qsizetype index) const;
@@ -64,6 +78,8 @@ public:
 
 private:
     bool usesBytes() const;
+    bool stepExpression(int budgetMs);
+    void takeWorkerResults();
     qsizetype searchPlainRun(qsizetype first, qsizetype end);
     void searchBytes(qint64 from, qint64 to, std::vector<qint64> &offsets) const;
     void addByteMatches(const std::vector<qint64> &offsets, qsizetype firstLine);
@@ -76,6 +92,13 @@ private:
     bool m_valid = true;
     std::vector<Match> m_matches; // on the finished lines, in order
     std::vector<Match> m_tail;    // on the open last line
-    qsizetype m_nextLine = 0;     // the first finished line not yet searched
+    qsizetype m_nextLine = 0;     // the first finished line not yet searched (or handed on)
     bool m_tailSearched = false;
+    // The expression's thread and what it has been given.
+    ExpressionWorker m_worker;
+    qsizetype m_doneLine = 0;    // the first finished line whose answer has not come
+    quint64 m_tailVersion = 1;   // raised whenever the open line changes
+    quint64 m_tailSubmitted = 0; // the version of the open line handed on last
+    qsizetype m_limitLine = -1;
+    bool m_mayWait = true; // the first step after a start waits for answers
 };

@@ -115,6 +115,27 @@ void RunEngine::stop(const QString &reason)
     m_child->stop();
 }
 
+void RunEngine::setStepsOnTerminal(bool on, bool inputEnded)
+{
+    m_child->setOnTerminal(on);
+    m_child->setTerminalInputEnded(inputEnded);
+}
+
+bool RunEngine::stepsOnTerminal() const
+{
+    return m_child->isOnTerminal();
+}
+
+void RunEngine::setTerminalSize(int columns, int rows)
+{
+    m_child->setTerminalSize(columns, rows);
+}
+
+PseudoTerminal *RunEngine::stepTerminal() const
+{
+    return m_child->terminal();
+}
+
 bool RunEngine::isStepRunning() const
 {
     return m_child->isRunning();

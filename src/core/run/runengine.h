@@ -10,6 +10,7 @@
 #include <QString>
 
 class ChildProcess;
+class PseudoTerminal;
 
 // Carries out a run for every front end. It takes the argument lists as they
 // were built (it builds nothing) and carries them out in order: an entry
@@ -65,6 +66,17 @@ public:
     // The time stop() gives a process group between SIGTERM and SIGKILL;
     // negative: GroupStopper's default.
     void setGraceMs(int graceMs);
+
+    // When on, every step of later runs gets a pseudo-terminal of its own
+    // of the given size as its standard input, output and error (see
+    // ChildProcess::setOnTerminal); `inputEnded`: nobody can type, so each
+    // step finds the end of its input at once.
+    void setStepsOnTerminal(bool on, bool inputEnded = false);
+    bool stepsOnTerminal() const;
+    // The size of the steps' terminals, the running one's too.
+    void setTerminalSize(int columns, int rows);
+    // The running step's terminal; null when it runs on pipes or none runs.
+    PseudoTerminal *stepTerminal() const;
 
     // Starts carrying out `entries`; false (and nothing happens) while a run
     // is under way.

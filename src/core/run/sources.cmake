@@ -22,6 +22,8 @@ target_sources(kestrune_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/escapestripper.h
     ${CMAKE_CURRENT_LIST_DIR}/exitwatcher.cpp
     ${CMAKE_CURRENT_LIST_DIR}/exitwatcher.h
+    ${CMAKE_CURRENT_LIST_DIR}/expressionworker.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/expressionworker.h
     ${CMAKE_CURRENT_LIST_DIR}/groupprobe.cpp
     ${CMAKE_CURRENT_LIST_DIR}/groupprobe.h
     ${CMAKE_CURRENT_LIST_DIR}/groupstopper.cpp
@@ -33,6 +35,8 @@ target_sources(kestrune_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/outputsearch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/outputsearch.h
     ${CMAKE_CURRENT_LIST_DIR}/projectcontext.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pseudoterminal.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pseudoterminal.h
     ${CMAKE_CURRENT_LIST_DIR}/projectcontext.h
     ${CMAKE_CURRENT_LIST_DIR}/referencereport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/referencereport.h

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <spawn.h>
 #include <unistd.h>
 #include <vector>
@@ -96,7 +97,83 @@ bool encodeArguments(const QStringList &arguments, std::vector<QByteArray> &enco
     return true;
 }
 
+// NULL-terminated pointers into `items`, which must outlive them.
+std::vector<char *> pointersTo(std::vector<QByteArray> &items)
+{
+    std::vector<char *> pointers;
+    pointers.reserve(items.size() + 1);
+    for (QByteArray &item : items)
+        pointers.push_back(item.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// The step opens the terminal after it has become a session leader (the
+// spawn makes the session before it carries out the file actions), so the
+// terminal becomes its controlling terminal and its group the foreground.
+int addTerminal(posix_spawn_file_actions_t &actions, const QByteArray &terminalPath)
+{
+    int rc = posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, terminalPath.constData(),
+                                              O_RDWR, 0);
+    if (rc == 0)
+        rc = posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDOUT_FILENO);
+    if (rc == 0)
+        rc = posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDERR_FILENO);
+    if (rc == 0)
+        rc = posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    return rc;
+}
+
 } // namespace
+
+QList<QByteArray> terminalEnvironment(const QList<QByteArray> &environment)
+{
+    QList<QByteArray> result;
+    bool pager = false;
+    bool gitPager = false;
+    for (const QByteArray &entry : environment) {
+        if (entry.startsWith("TERM="))
+            continue;
+        pager = pager || entry.startsWith("PAGER=");
+        gitPager = gitPager || entry.startsWith("GIT_PAGER=");
+        result.append(entry);
+    }
+    result.append("TERM=xterm-256color");
+    if (!pager)
+        result.append("PAGER=cat");
+    if (!gitPager)
+        result.append("GIT_PAGER=cat");
+    return result;
+}
+
+Result startOnTerminal(const QStringList &arguments, const QByteArray &terminalPath)
+{
+    if (arguments.isEmpty())
+        return {0, ENOENT};
+    std::vector<QByteArray> encoded;
+    if (!encodeArguments(arguments, encoded))
+        return {0, EINVAL};
+    std::vector<char *> argv = pointersTo(encoded);
+    QList<QByteArray> current;
+    for (char **entry = environ; *entry; ++entry)
+        current.append(QByteArray(*entry));
+    const QList<QByteArray> environment = terminalEnvironment(current);
+    std::vector<QByteArray> envItems(environment.begin(), environment.end());
+    std::vector<char *> envp = pointersTo(envItems);
+
+    FileActions actions;
+    Attributes attributes;
+    int rc = actions.error ? actions.error : attributes.error;
+    if (rc == 0)
+        rc = addTerminal(actions.value, terminalPath);
+    if (rc == 0)
+        rc = setAttributes(attributes.value, false);
+    pid_t pid = 0;
+    if (rc == 0)
+        rc = posix_spawnp(&pid, argv.front(), &actions.value, &attributes.value, argv.data(),
+                          envp.data());
+    return {rc == 0 ? pid : 0, rc};
+}
 
 Result start(const QStringList &arguments, int inputFd, int outputFd)
 {
@@ -105,10 +182,7 @@ Result start(const QStringList &arguments, int inputFd, int outputFd)
     std::vector<QByteArray> encoded;
     if (!encodeArguments(arguments, encoded))
         return {0, EINVAL};
-    std::vector<char *> argv;
-    for (QByteArray &argument : encoded)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    std::vector<char *> argv = pointersTo(encoded);
 
     TerminalHandoff *terminal = TerminalHandoff::current();
     const bool lend = terminal && terminal->inForeground();

@@ -26,4 +26,16 @@ struct Result
 // argv can carry, fails with EINVAL.
 Result start(const QStringList &arguments, int inputFd, int outputFd);
 
+// Starts arguments[0] as start() does, but in a session of its own whose
+// controlling terminal is the one at `terminalPath` (a PseudoTerminal's
+// step end): it is the child's standard input, output and error, and the
+// child's group is its foreground group. The environment says what the
+// terminal is (TERM=xterm-256color), and pagers that the user's environment
+// does not choose are `cat`, so that no pager waits for a key.
+Result startOnTerminal(const QStringList &arguments, const QByteArray &terminalPath);
+
+// The environment of a step on a terminal: `environment` (NAME=value
+// entries) with TERM set and PAGER and GIT_PAGER given where missing.
+QList<QByteArray> terminalEnvironment(const QList<QByteArray> &environment);
+
 } // namespace Spawner
