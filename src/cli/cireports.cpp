@@ -7,7 +7,9 @@
 #include "cli/problemreport.h"
 #include "cli/runneroptions.h"
 #include "core/diagnostics/logreader.h"
+#include "core/diagnostics/problemcomparison.h"
 #include "core/diagnostics/runrecorder.h"
+#include "core/project/fileaccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,7 +62,37 @@ QByteArray annotationLine(const Diagnostic &d)
 
 bool wanted(const RunnerOptions &options)
 {
-    return options.problems || options.annotations || !options.junitPath.isEmpty();
+    return options.problems || options.annotations || !options.junitPath.isEmpty() ||
+           !options.saveProblemsPath.isEmpty() || !options.baselinePath.isEmpty();
+}
+
+int compareWithBaseline(const RunnerOptions &options, const RunRecorder &recorder,
+                        OutputStream &errors)
+{
+    if (options.baselinePath.isEmpty())
+        return 0;
+    const QString prefix = RunnerOptions::programName() + QStringLiteral(": ");
+    QByteArray text;
+    QString error;
+    std::vector<ProblemComparison::Identity> before;
+    if (!FileAccess::readAll(options.baselinePath, &text, &error) ||
+        !DiagnosticJson::readProblems(text, &before, &error)) {
+        errors.write(prefix + QStringLiteral("cannot read the baseline ") + options.baselinePath +
+                     QStringLiteral(": ") + error + u'\n');
+        return 2;
+    }
+    std::vector<ProblemComparison::Identity> now;
+    for (const Diagnostic &d : recorder.diagnostics())
+        now.push_back(ProblemComparison::identityOf(d));
+    const ProblemComparison comparison = ProblemComparison::compare(before, now);
+    QString report =
+        prefix + QStringLiteral("against the baseline: ") + comparison.summary() + u'\n';
+    for (size_t i = 0; i < now.size(); ++i) {
+        if (comparison.isNew()[i])
+            report += QStringLiteral("new: ") + ProblemReport::line(recorder.diagnostics()[i]);
+    }
+    errors.write(report);
+    return comparison.newCount() > 0 ? 1 : 0;
 }
 
 bool write(const RunnerOptions &options, const RunRecorder &recorder, const QString &suiteName,
@@ -70,11 +102,23 @@ bool write(const RunnerOptions &options, const RunRecorder &recorder, const QStr
         writeLines(recorder, errors, &problemLine);
     if (options.annotations)
         writeLines(recorder, output, &annotationLine);
+    bool written = true;
+    if (!options.saveProblemsPath.isEmpty()) {
+        QByteArray lines;
+        for (const Diagnostic &d : recorder.diagnostics())
+            lines += DiagnosticJson::line(d);
+        QString error;
+        if (!FileAccess::writeAll(options.saveProblemsPath, lines, &error)) {
+            errors.write(RunnerOptions::programName() + QStringLiteral(": cannot write ") +
+                         options.saveProblemsPath + QStringLiteral(": ") + error + u'\n');
+            written = false;
+        }
+    }
     if (options.junitPath.isEmpty())
-        return true;
+        return written;
     QString error;
     if (JunitReport::write(options.junitPath, recorder, suiteName, &error))
-        return true;
+        return written;
     errors.write(RunnerOptions::programName() + QStringLiteral(": ") + error + u'\n');
     return false;
 }

@@ -18,6 +18,12 @@ bool wanted(const RunnerOptions &options);
 bool write(const RunnerOptions &options, const RunRecorder &recorder, const QString &suiteName,
            OutputStream &output, OutputStream &errors);
 
+// With --baseline: compares the recorded diagnostics with the baseline file
+// and tells the outcome on errors. Returns 0 when no error or warning is
+// new, 1 when one is, 2 when the baseline cannot be read. 0 without it.
+int compareWithBaseline(const RunnerOptions &options, const RunRecorder &recorder,
+                        OutputStream &errors);
+
 // Reads the log options.diagnoseLog ("-": standard input) and prints its
 // diagnostics; returns the exit status (2 when the log cannot be read).
 int diagnose(const RunnerOptions &options, OutputStream &output, OutputStream &errors);

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 namespace DiagnosticJson {
 
@@ -32,6 +33,39 @@ QByteArray line(const Diagnostic &diagnostic)
     out += ", \"message\": " + quoted(diagnostic.summary());
     out += "}\n";
     return out;
+}
+
+bool readProblems(const QByteArray &text, std::vector<ProblemComparison::Identity> *problems,
+                  QString *error)
+{
+    const QList<QByteArray> lines = text.split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray trimmed = lines[i].trimmed();
+        if (trimmed.isEmpty())
+            continue;
+        QJsonParseError parseError;
+        const QJsonDocument document = QJsonDocument::fromJson(trimmed, &parseError);
+        const QJsonObject object = document.object();
+        const QString severity = object.value(QLatin1String("severity")).toString();
+        const bool known = severity == QLatin1String("error") ||
+                           severity == QLatin1String("warning") ||
+                           severity == QLatin1String("note");
+        if (parseError.error != QJsonParseError::NoError || !document.isObject() || !known ||
+            !object.value(QLatin1String("message")).isString()) {
+            *error = QStringLiteral("line ") + QString::number(i + 1) +
+                     QStringLiteral(" is not a problem as --save-problems writes it");
+            return false;
+        }
+        ProblemComparison::Identity identity;
+        identity.file = object.value(QLatin1String("file")).toString();
+        identity.severity = severity == QLatin1String("error")     ? Diagnostic::Severity::Error
+                            : severity == QLatin1String("warning") ? Diagnostic::Severity::Warning
+                                                                   : Diagnostic::Severity::Note;
+        identity.message = object.value(QLatin1String("message")).toString();
+        identity.line = object.value(QLatin1String("line")).toInt();
+        problems->push_back(identity);
+    }
+    return true;
 }
 
 } // namespace DiagnosticJson

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/diagnostics/diagnostic.h"
+#include "core/diagnostics/problemcomparison.h"
 
 #include <QByteArray>
 
@@ -11,5 +12,11 @@
 namespace DiagnosticJson {
 
 QByteArray line(const Diagnostic &diagnostic);
+
+// Reads the problems of a file of such lines (a saved --save-problems or
+// --diagnose output). Empty lines are skipped; false on a line that is not
+// such an object, with the line's number in *error.
+bool readProblems(const QByteArray &text, std::vector<ProblemComparison::Identity> *problems,
+                  QString *error);
 
 } // namespace DiagnosticJson

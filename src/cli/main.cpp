@@ -7,6 +7,7 @@
 #include "cli/runneroptions.h"
 #include "cli/shellscript.h"
 #include "cli/variableoverride.h"
+#include "cli/watchloop.h"
 #include "core/diagnostics/runrecorder.h"
 #include "core/project/projectfile.h"
 #include "core/project/projectroots.h"
@@ -92,7 +93,8 @@ int carryOut(const RunnerOptions &options, ProjectRoots &project, OutputStream &
     const int status = run.exec(built.entries, options.failFast);
     const bool written = CiReports::write(
         options, recorder, QFileInfo(options.projectPath).completeBaseName(), output, errors);
-    return written || status != 0 ? status : 1;
+    const int compared = CiReports::compareWithBaseline(options, recorder, errors);
+    return qMax(qMax(status, compared), written ? 0 : 1);
 }
 
 } // namespace
@@ -119,12 +121,17 @@ int main(int argc, char **argv)
         break;
     }
 
-    ProjectRoots project;
-    const ProjectFile::ReadResult read =
-        ProjectFile::load(options.projectPath, project.compilers, project.variables);
-    if (!read.ok) {
-        errors.write(RunnerOptions::programName() + QStringLiteral(": ") + read.error + u'\n');
-        return 2;
-    }
-    return carryOut(options, project, output, errors);
+    const auto runOnce = [&] {
+        ProjectRoots project;
+        const ProjectFile::ReadResult read =
+            ProjectFile::load(options.projectPath, project.compilers, project.variables);
+        if (!read.ok) {
+            errors.write(RunnerOptions::programName() + QStringLiteral(": ") + read.error + u'\n');
+            return 2;
+        }
+        return carryOut(options, project, output, errors);
+    };
+    if (options.watch && options.action == RunnerOptions::Action::Run)
+        return WatchLoop(options.watchPaths, options.watchIgnore, errors).exec(runOnce);
+    return runOnce();
 }

@@ -4,6 +4,7 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -108,6 +109,22 @@ Actions workflow commands (::error file=FILE,line=N,col=N::MESSAGE; notes as
 command line, with its time; a failing step gets a <failure> with its
 diagnostics and the last lines of its output. A report that cannot be
 written is told on standard error and makes the exit status at least 1.
+--watch runs the project, then again each time a file below the project's
+folder (or below the PATHs given after PROJECT.kst) changes, 200 ms after
+the last change of a burst. Hidden files and folders (.git, editors' swap
+files) and those matching --watch-ignore GLOB are left out. Changes made
+while a run is under way do not start another run: they are most often the
+run's own products. The project file is read anew for each run. Ctrl+C ends
+the watching with status 130. A tree past the system's limit of watched
+folders is watched in part, with a message naming the limit.
+
+--save-problems FILE writes the diagnostics to FILE, one JSON object a line
+as --diagnose prints them. --baseline FILE compares the diagnostics with
+such a file: errors and warnings match by file, severity and message (the
+line may have moved). One line on standard error tells how many are new
+and how many are gone, followed by the new ones; a new error or warning
+makes the exit status 1 (a failing step still does too), so that a CI job
+can fail on new warnings only. Notes are not compared.
 --diagnose LOG runs nothing: it reads a saved log (the output of a run, or of
 a build; "-" reads standard input) and prints its diagnostics on standard
 output, one JSON object a line:
@@ -171,6 +188,23 @@ struct Parser
     QCommandLineOption junit{QStringLiteral("junit"),
                              QStringLiteral("Write a JUnit XML report of the steps to FILE."),
                              QStringLiteral("FILE")};
+    QCommandLineOption watch{
+        QStringLiteral("watch"),
+        QStringLiteral("Run again whenever a file below the project's folder (or the PATHs "
+                       "given after the project) changes.")};
+    QCommandLineOption watchIgnore{QStringLiteral("watch-ignore"),
+                                   QStringLiteral("With --watch, leave out files and folders "
+                                                  "matching GLOB (repeatable)."),
+                                   QStringLiteral("GLOB")};
+    QCommandLineOption saveProblems{
+        QStringLiteral("save-problems"),
+        QStringLiteral("Write the diagnostics to FILE as JSON lines (as --diagnose prints them)."),
+        QStringLiteral("FILE")};
+    QCommandLineOption baseline{
+        QStringLiteral("baseline"),
+        QStringLiteral("Compare the diagnostics with FILE (from --save-problems); exit 1 on a "
+                       "new one."),
+        QStringLiteral("FILE")};
     QCommandLineOption diagnose{
         QStringLiteral("diagnose"),
         QStringLiteral("Print the diagnostics of a saved LOG; run nothing."),
@@ -194,7 +228,9 @@ struct Parser
             QStringLiteral("Carries out the active compilers of a Kestrune project (") +
             modMain::ApplicationTitle() + QStringLiteral(") without a window."));
         parser.addOptions({help, version, dryRun, list, set, failFast, only, color, terminal});
-        parser.addOptions({problems, annotations, junit, diagnose, directory});
+        parser.addOptions(
+            {problems, annotations, junit, saveProblems, baseline, diagnose, directory});
+        parser.addOptions({watch, watchIgnore});
         parser.addPositionalArgument(QStringLiteral("PROJECT.kst"),
                                      QStringLiteral("The project file to run."));
     }
@@ -253,6 +289,13 @@ bool readReports(const Parser &p, const QStringList &positional, RunnerOptions &
         *error = QStringLiteral("--junit needs a file name");
         return false;
     }
+    options.saveProblemsPath = p.parser.value(p.saveProblems);
+    options.baselinePath = p.parser.value(p.baseline);
+    if ((p.parser.isSet(p.saveProblems) && options.saveProblemsPath.isEmpty()) ||
+        (p.parser.isSet(p.baseline) && options.baselinePath.isEmpty())) {
+        *error = QStringLiteral("--save-problems and --baseline need a file name");
+        return false;
+    }
     if (!p.parser.isSet(p.diagnose)) {
         if (p.parser.isSet(p.directory)) {
             *error = QStringLiteral("--directory goes with --diagnose only");
@@ -304,7 +347,15 @@ RunnerOptions RunnerOptions::parse(const QStringList &arguments)
         return options;
     if (positional.isEmpty())
         return usageError(QStringLiteral("no project file given"));
-    if (positional.size() > 1)
+    options.watch = p.parser.isSet(p.watch);
+    options.watchIgnore = p.parser.values(p.watchIgnore);
+    if (options.watch) {
+        for (const QString &path : positional.mid(1))
+            options.watchPaths.append(absolutePath(path));
+        if (options.watchPaths.isEmpty())
+            options.watchPaths.append(
+                QFileInfo(absolutePath(positional.constFirst())).absolutePath());
+    } else if (positional.size() > 1)
         return usageError(QStringLiteral("only one project file can be run, not ") +
                           QString::number(positional.size()));
     QString error;

@@ -31,6 +31,11 @@ struct RunnerOptions
     QString projectPath;
     QList<Assignment> assignments; // in the order given
     bool failFast = false;
+    // --watch [PATH]...: run again whenever a file below the paths changes
+    // (the project's folder when none is given); --watch-ignore GLOB.
+    bool watch = false;
+    QStringList watchPaths;
+    QStringList watchIgnore;
     // --only N (repeatable): the 1-based positions of the only compilers to
     // carry out, in the order given; empty: every active compiler.
     QList<int> only;
@@ -38,6 +43,8 @@ struct RunnerOptions
     bool problems = false;    // --problems: one line each on standard error
     bool annotations = false; // --annotations=github: workflow commands
     QString junitPath;        // --junit FILE
+    QString saveProblemsPath; // --save-problems FILE: the problems as JSON lines
+    QString baselinePath;     // --baseline FILE: fail only on problems not in FILE
     QString diagnoseLog;      // --diagnose LOG; "-" is standard input
     QString directory;        // --directory DIR: where LOG's run started
     // --color=auto|always|never: whether the children's escape sequences

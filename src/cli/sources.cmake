@@ -28,7 +28,9 @@ target_sources(kestrune_cli PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/terminaljobcontrol.cpp
     ${CMAKE_CURRENT_LIST_DIR}/terminaljobcontrol.h
     ${CMAKE_CURRENT_LIST_DIR}/variableoverride.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/variableoverride.h)
+    ${CMAKE_CURRENT_LIST_DIR}/variableoverride.h
+    ${CMAKE_CURRENT_LIST_DIR}/watchloop.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/watchloop.h)
 add_executable(kestrune-run ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
 target_link_libraries(kestrune-run PRIVATE kestrune_cli)
 install(TARGETS kestrune-run RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -52,6 +52,8 @@ target_sources(kestrune_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/pascalrecogniser.h
     ${CMAKE_CURRENT_LIST_DIR}/patternrule.cpp
     ${CMAKE_CURRENT_LIST_DIR}/patternrule.h
+    ${CMAKE_CURRENT_LIST_DIR}/problemcomparison.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/problemcomparison.h
     ${CMAKE_CURRENT_LIST_DIR}/pylintrecogniser.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pylintrecogniser.h
     ${CMAKE_CURRENT_LIST_DIR}/pytestrecogniser.cpp

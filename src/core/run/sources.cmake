@@ -58,6 +58,8 @@ target_sources(kestrune_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/terminalline.h
     ${CMAKE_CURRENT_LIST_DIR}/terminalstyle.cpp
     ${CMAKE_CURRENT_LIST_DIR}/terminalstyle.h
+    ${CMAKE_CURRENT_LIST_DIR}/treewatcher.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/treewatcher.h
     ${CMAKE_CURRENT_LIST_DIR}/uniquefd.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uniquefd.h
     ${CMAKE_CURRENT_LIST_DIR}/utf8streamdecoder.cpp
