@@ -16,6 +16,8 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace CiReports {
 
@@ -58,7 +60,46 @@ QByteArray annotationLine(const Diagnostic &d)
     return GithubAnnotations::command(d).toUtf8();
 }
 
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool statOf(const QString &path, struct stat *info)
+{
+    return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), info) == 0;
+}
+
+bool statOf(int fd, struct stat *info)
+{
+    return ::fstat(fd, info) == 0;
+}
+
 } // namespace
+
+QString reportPathRefusal(const RunnerOptions &options)
+{
+    if (options.junitPath.isEmpty())
+        return {};
+    struct stat report;
+    if (!statOf(options.junitPath, &report))
+        return {}; // a new file (or one the write will tell about)
+    const QString prefix = QStringLiteral("--junit ") + options.junitPath + QStringLiteral(": ");
+    if (!S_ISREG(report.st_mode))
+        return prefix + QStringLiteral("not a regular file; the report needs a file of its own");
+    struct stat other;
+    if (statOf(options.projectPath, &other) && sameFile(report, other))
+        return prefix + QStringLiteral("that is the project file");
+    if (options.diagnoseLog != QLatin1String("-") && statOf(options.diagnoseLog, &other) &&
+        sameFile(report, other))
+        return prefix + QStringLiteral("that is the log to read");
+    // /dev/stdout leads to the file that standard output goes to: the report
+    // would replace the run's own log.
+    if ((statOf(STDOUT_FILENO, &other) && sameFile(report, other)) ||
+        (statOf(STDERR_FILENO, &other) && sameFile(report, other)))
+        return prefix + QStringLiteral("that is where the output goes");
+    return {};
+}
 
 bool wanted(const RunnerOptions &options)
 {

@@ -10,6 +10,12 @@ struct RunnerOptions;
 // servers (--problems, --annotations=github, --junit), and --diagnose.
 namespace CiReports {
 
+// Why the --junit path cannot take the report, checked before anything
+// runs: an existing file that is not a regular one, the project file, the
+// log to read, or the file that standard output or error goes to (as
+// /dev/stdout is). Empty when it can.
+QString reportPathRefusal(const RunnerOptions &options);
+
 // True when options ask for a report, so that the run must be recorded.
 bool wanted(const RunnerOptions &options);
 

@@ -115,11 +115,15 @@ int main(int argc, char **argv)
     case RunnerOptions::Action::UsageError:
         errors.write(options.text);
         return 2;
-    case RunnerOptions::Action::Diagnose:
-        return CiReports::diagnose(options, output, errors);
     default:
         break;
     }
+    if (const QString refusal = CiReports::reportPathRefusal(options); !refusal.isEmpty()) {
+        errors.write(RunnerOptions::programName() + QStringLiteral(": ") + refusal + u'\n');
+        return 2;
+    }
+    if (options.action == RunnerOptions::Action::Diagnose)
+        return CiReports::diagnose(options, output, errors);
 
     const auto runOnce = [&] {
         ProjectRoots project;

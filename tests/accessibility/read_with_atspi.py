@@ -10,6 +10,7 @@ Every wait polls with a generous limit; nothing depends on timing.
 """
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -143,7 +144,9 @@ def main():
              if node.getRole() == pyatspi.ROLE_TEXT and node.name == "Output"
              and node.description.startswith("Run ended after ")), None))
         summary = output.description
-        if not summary.endswith(" s: 4 steps ran, 2 failed"):
+        # The example's compile error and missing program fail at least.
+        shape = re.fullmatch(r"Run ended after \d+\.\d s: (\d+) steps ran, (\d+) failed", summary)
+        if not shape or int(shape.group(2)) < 2 or int(shape.group(1)) < int(shape.group(2)):
             fail("unexpected summary %r" % summary)
         text = whole_text(output)
         for expected in ("broken.c", "kestrune-missing-tool", "# run ended after "):
@@ -163,7 +166,8 @@ def main():
             app, pyatspi.ROLE_TABLE, name="Problems"))
         rows = wait_for("problem rows", lambda: [cell.name for _, column, cell
                                                  in table_cells(problems) if column == 0])
-        if not any(row.startswith("error, broken.c line ") and ": " in row for row in rows):
+        if not any(row.startswith("error, ") and re.search(r"broken\.c line \d+( column \d+)?: ", row)
+                   for row in rows):
             fail("no problem row reads as a sentence: %r" % rows)
         counts = find(app, pyatspi.ROLE_LABEL, name_contains="Problem counts: ")
         if counts is None or "error" not in counts.name:

@@ -70,6 +70,10 @@ private Q_SLOTS:
     void annotationsEscapeDataAndProperties();
     void annotationsOfARun();
     void junitReportIsWellFormedWithRightCounts();
+    void junitNamesEveryCaseOnce();
+    void junitRefusesAPathThatIsNoReport_data();
+    void junitRefusesAPathThatIsNoReport();
+    void junitReportThatCannotBeWrittenKeepsTheOldOne();
     void diagnoseReadsASavedLog();
     void diagnoseReadsStandardInput();
     void diagnoseRefusesWhatItCannotRead();
@@ -211,6 +215,133 @@ void TestCiReports::junitReportIsWellFormedWithRightCounts()
     // The tail of the output follows the diagnostics.
     QVERIFY(
         failureText.contains(QStringLiteral("Last lines of the output:\nbad.c: In function 'f':")));
+}
+
+// Two steps with the same command line are two cases of their own.
+void TestCiReports::junitNamesEveryCaseOnce()
+{
+    QTemporaryDir root;
+    TestProject project;
+    for (int k = 0; k < 2; ++k)
+        project.compiler(RunnerProcess::child(), {QStringLiteral("print"), QStringLiteral("x")});
+    project.compiler(RunnerProcess::child(), {QStringLiteral("print"), QStringLiteral("y")});
+    const QString file = root.filePath(QStringLiteral("same.kst"));
+    QVERIFY(project.save(file));
+    const QString report = root.filePath(QStringLiteral("report.xml"));
+    const RunnerResult result = run({QStringLiteral("--junit"), report, file}, root.path());
+    QCOMPARE(result.exitCode, 0);
+    QFile xmlFile(report);
+    QVERIFY(xmlFile.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&xmlFile);
+    QStringList names;
+    while (xml.readNext() != QXmlStreamReader::Invalid && !xml.atEnd()) {
+        if (xml.isStartElement() && xml.name() == u"testcase")
+            names.append(xml.attributes().value(QLatin1String("name")).toString());
+    }
+    const QString line = RunnerProcess::child() + QStringLiteral(" print ");
+    QCOMPARE(names, (QStringList{line + QStringLiteral("x (step 1)"),
+                                 line + QStringLiteral("x (step 2)"), line + QStringLiteral("y")}));
+}
+
+void TestCiReports::junitRefusesAPathThatIsNoReport_data()
+{
+    QTest::addColumn<QString>("report"); // "@project": the project file itself
+    QTest::addColumn<QString>("shell");  // how the output is redirected
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("the project") << "@project"
+                                 << ""
+                                 << "that is the project file";
+    QTest::newRow("standard output into the log") << "/dev/stdout"
+                                                  << ">log.txt"
+                                                  << "that is where the output goes";
+    QTest::newRow("a pipe") << "/dev/stdout"
+                            << "| cat >/dev/null"
+                            << "not a regular file; the report needs a file of its own";
+    QTest::newRow("a folder") << "."
+                              << ""
+                              << "not a regular file; the report needs a file of its own";
+}
+
+void TestCiReports::junitRefusesAPathThatIsNoReport()
+{
+    QFETCH(QString, report);
+    QFETCH(QString, shell);
+    QFETCH(QString, reason);
+    QTemporaryDir root;
+    TestProject project;
+    project.compiler(RunnerProcess::child(),
+                     {QStringLiteral("append"), QStringLiteral("ran.txt"), QStringLiteral("x")});
+    const QString file = root.filePath(QStringLiteral("p.kst"));
+    QVERIFY(project.save(file));
+    QByteArray before;
+    {
+        QFile saved(file);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        before = saved.readAll();
+    }
+    if (report == QLatin1String("@project"))
+        report = file;
+    QVERIFY(writeFile(root.filePath(QStringLiteral("log.txt")), "earlier log\n"));
+    QProcess sh;
+    sh.setWorkingDirectory(root.path());
+    sh.start(QStringLiteral("/bin/sh"),
+             {QStringLiteral("-c"),
+              QStringLiteral("{ \"$0\" --junit \"$1\" \"$2\"; echo $? >status; } %1").arg(shell),
+              runner(), report, file});
+    QVERIFY(sh.waitForFinished(60000));
+    const QByteArray errors = sh.readAllStandardError();
+    QCOMPARE(QString::fromUtf8(errors), QStringLiteral("kestrune-run: --junit ") + report +
+                                            QStringLiteral(": ") + reason + u'\n');
+    QFile status(root.filePath(QStringLiteral("status")));
+    QVERIFY(status.open(QIODevice::ReadOnly));
+    QCOMPARE(status.readAll(), QByteArray("2\n"));
+    // Nothing ran, nothing was overwritten.
+    QVERIFY(!QFile::exists(root.filePath(QStringLiteral("ran.txt"))));
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), before);
+    if (shell.startsWith(u'>')) {
+        QFile log(root.filePath(QStringLiteral("log.txt")));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(log.readAll(), QByteArray());
+    }
+}
+
+// A report larger than the file size limit fails as on a full disk: the
+// older report stays whole, standard error says why, and the status is 1.
+void TestCiReports::junitReportThatCannotBeWrittenKeepsTheOldOne()
+{
+    QTemporaryDir root;
+    TestProject project;
+    for (int k = 0; k < 40; ++k)
+        project.compiler(RunnerProcess::child(),
+                         {QStringLiteral("print"), QStringLiteral("step %1").arg(k)});
+    const QString file = root.filePath(QStringLiteral("p.kst"));
+    QVERIFY(project.save(file));
+    const QString report = root.filePath(QStringLiteral("report.xml"));
+    const QByteArray older = "<older report/>\n";
+    QVERIFY(writeFile(report, older));
+    // ulimit -f counts blocks of 512 bytes in dash, 1024 in bash; either is
+    // far below the report's size. SIGXFSZ ignored: the write fails with
+    // EFBIG instead of ending the program.
+    QProcess sh;
+    sh.setWorkingDirectory(root.path());
+    sh.start(QStringLiteral("/bin/sh"),
+             {QStringLiteral("-c"),
+              QStringLiteral("trap '' XFSZ; ulimit -f 2; \"$0\" --junit \"$1\" \"$2\" >/dev/null"),
+              runner(), report, file});
+    QVERIFY(sh.waitForFinished(60000));
+    QCOMPARE(sh.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(sh.exitCode(), 1);
+    const QString errors = QString::fromUtf8(sh.readAllStandardError());
+    QVERIFY2(errors.startsWith(QStringLiteral("kestrune-run: cannot write the JUnit report ") +
+                               report + QStringLiteral(": ")),
+             qPrintable(errors));
+    QFile kept(report);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), older);
+    QCOMPARE(QDir(root.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral("p.kst"), QStringLiteral("report.xml")}));
 }
 
 void TestCiReports::diagnoseReadsASavedLog()

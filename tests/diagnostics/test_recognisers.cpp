@@ -405,7 +405,7 @@ void TestRecognisers::realToolOutput_data()
                                "</wdget>\n</ui>\n"}
         << QStringList{"error f.ui:3:8 Opening and ending tag mismatch."};
 
-    // Not installed by the bootstrap; they run where they are present.
+    // javac is not installed by the bootstrap: its row runs where it is present.
     QTest::newRow("rustc")
         << "rustc" << QStringList{"rustc", "m.rs"}
         << QStringList{"m.rs", "fn main() {\n    let y = 1;\n    println!(\"{}\", x);\n}\n"}

@@ -14,7 +14,7 @@
 namespace {
 
 // Keys are taken for this long at a time, then the events have their turn.
-constexpr int KeySliceMs = 8;
+constexpr int KeySliceMs = 5;
 
 QColor severityColour(Diagnostic::Severity severity)
 {

@@ -42,4 +42,6 @@ target_sources(kestrune_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/problemsview.cpp
     ${CMAKE_CURRENT_LIST_DIR}/problemsview.h
     ${CMAKE_CURRENT_LIST_DIR}/terminalcolors.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/terminalcolors.h)
+    ${CMAKE_CURRENT_LIST_DIR}/terminalcolors.h
+    ${CMAKE_CURRENT_LIST_DIR}/terminalinputline.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/terminalinputline.h)

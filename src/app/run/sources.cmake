@@ -6,4 +6,6 @@ target_sources(kestrune_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/runannouncement.cpp
     ${CMAKE_CURRENT_LIST_DIR}/runannouncement.h
     ${CMAKE_CURRENT_LIST_DIR}/runsettings.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/runsettings.h)
+    ${CMAKE_CURRENT_LIST_DIR}/runsettings.h
+    ${CMAKE_CURRENT_LIST_DIR}/stepterminallink.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/stepterminallink.h)

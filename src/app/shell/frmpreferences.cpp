@@ -4,7 +4,9 @@
 
 #include "app/output/editorcommand.h"
 #include "app/output/outputfont.h"
+#include "app/run/runsettings.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFontComboBox>
 #include <QFormLayout>
@@ -37,6 +39,12 @@ frmPreferences::frmPreferences(QWidget *parent)
     spnOutputFontSize->setRange(4, 72);
     spnOutputFontSize->setSuffix(tr(" pt"));
     showOutputFont(OutputFont::current());
+    chkStepsOnTerminal = new QCheckBox(tr("Run steps on a &terminal"), this);
+    chkStepsOnTerminal->setObjectName(QStringLiteral("chkStepsOnTerminal"));
+    chkStepsOnTerminal->setChecked(RunSettings::stepsOnTerminal());
+    chkStepsOnTerminal->setToolTip(
+        tr("Each step gets a terminal of its own: tools colour their output, and a step that "
+           "asks something can be answered in the line under the output."));
     cmdDefault = new QPushButton(tr("&Default"), this);
     cmdDefault->setObjectName(QStringLiteral("cmdDefault"));
     connect(cmdDefault, &QPushButton::clicked, this, [this] {
@@ -59,6 +67,7 @@ frmPreferences::frmPreferences(QWidget *parent)
     fontRow->addWidget(cboOutputFont, 1);
     fontRow->addWidget(spnOutputFontSize);
     form->addRow(tr("Output &font:"), fontRow);
+    form->addRow(QString(), chkStepsOnTerminal);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);
@@ -79,6 +88,7 @@ void frmPreferences::done(int result)
         const QString command = txtEditorCommand->text().trimmed();
         EditorCommand::store(command == EditorCommand::defaultCommand() ? QString() : command);
         storeOutputFont();
+        RunSettings::setStepsOnTerminal(chkStepsOnTerminal->isChecked());
     }
     QDialog::done(result);
 }

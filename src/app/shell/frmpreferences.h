@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QCheckBox;
 class QFontComboBox;
 class QLineEdit;
 class QSpinBox;
@@ -24,6 +25,7 @@ public:
     QLineEdit *txtEditorCommand;
     QFontComboBox *cboOutputFont;
     QSpinBox *spnOutputFontSize;
+    QCheckBox *chkStepsOnTerminal;
     QPushButton *cmdDefault;
     QPushButton *cmdOK;
     QPushButton *cmdCancel;

@@ -48,8 +48,21 @@ constexpr qsizetype MaxLineBytes = 64 * 1024;
 // puts above its messages (an absolute path).
 bool colonlessMessage(QByteArrayView line)
 {
-    return line.startsWith("  File \"") || line.startsWith("==") || line.startsWith("E   ") ||
-           (line.startsWith('/') && !line.contains(' '));
+    // Every line without a colon is asked: the first byte decides for most.
+    if (line.isEmpty())
+        return false;
+    switch (line.front()) {
+    case ' ':
+        return line.startsWith("  File \"");
+    case '=':
+        return line.size() > 1 && line[1] == '=';
+    case 'E':
+        return line.startsWith("E   ");
+    case '/':
+        return std::memchr(line.data(), ' ', size_t(line.size())) == nullptr;
+    default:
+        return false;
+    }
 }
 
 bool worthALook(QByteArrayView line)

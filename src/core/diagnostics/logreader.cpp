@@ -11,18 +11,25 @@ namespace {
 const QByteArray OpeningRule = "# /" + QByteArray(53, '-');
 const QByteArray ClosingRule = "# \\" + QByteArray(53, '-');
 const QByteArray IssuePrefix = "# | ";
+const QByteArray FolderPrefix = "# | in ";
+const QByteArray StyleReset = "\x1b[0m";
 
 struct Banner
 {
     QString issue;
     QString status;
+    QString folder;      // the folder the step ran in; empty when not named
     qsizetype lines = 0; // 0: no banner here
 };
 
+// A line without its CR, and without the style reset that kestrune-run puts
+// before its own lines when it passes escapes through.
 QByteArray withoutCr(QByteArray line)
 {
     if (line.endsWith('\r'))
         line.chop(1);
+    if (line.startsWith(StyleReset))
+        line.remove(0, StyleReset.size());
     return line;
 }
 
@@ -41,11 +48,18 @@ Banner bannerAt(const QByteArrayList &lines, qsizetype i)
         banner.lines = 3;
         return banner;
     }
-    if (!next.startsWith("# | [") || !next.endsWith(']') || i + 3 >= lines.size() ||
-        withoutCr(lines.at(i + 3)) != ClosingRule)
+    if (!next.startsWith("# | [") || !next.endsWith(']') || i + 3 >= lines.size())
         return {};
     banner.status = QString::fromUtf8(next.mid(5, next.size() - 6));
-    banner.lines = 4;
+    qsizetype closing = i + 3;
+    const QByteArray folder = withoutCr(lines.at(closing));
+    if (folder.startsWith(FolderPrefix)) {
+        banner.folder = QString::fromUtf8(folder.mid(FolderPrefix.size()));
+        ++closing;
+    }
+    if (closing >= lines.size() || withoutCr(lines.at(closing)) != ClosingRule)
+        return {};
+    banner.lines = closing + 1 - i;
     return banner;
 }
 
@@ -54,7 +68,7 @@ Banner bannerAt(const QByteArrayList &lines, qsizetype i)
 bool statusLine(const QByteArray &line, ChildOutcome *outcome)
 {
     static const QRegularExpression pattern(QStringLiteral(
-        R"(^# (?:exit code (?<code>-?\d+)|ended by signal (?<signal>\d+) \(.*\)|output ended) after (?<seconds>\d+(?:\.\d+)?) s(?:, but process (?<pid>\d+) is still running)?$)"));
+        R"(^# (?:exit code (?<code>-?\d+)|ended by signal (?<signal>\d+) \(.*\)|output ended) after (?<seconds>\d+(?:\.\d+)?) s(?:; output ended (?<late>\d+(?:\.\d+)?) s after the start)?(?:, but process (?<pid>\d+) is still running)?$)"));
     const QRegularExpressionMatch m = pattern.match(QString::fromUtf8(withoutCr(line)));
     if (!m.hasMatch())
         return false;
@@ -69,6 +83,8 @@ bool statusLine(const QByteArray &line, ChildOutcome *outcome)
         outcome->pid = m.capturedView(u"pid").toLongLong();
     }
     outcome->durationMs = qint64(m.capturedView(u"seconds").toDouble() * 1000.0 + 0.5);
+    if (m.hasCaptured(u"late"))
+        outcome->outputEndMs = qint64(m.capturedView(u"late").toDouble() * 1000.0 + 0.5);
     return true;
 }
 
@@ -82,6 +98,17 @@ public:
 
     void banner(const Banner &b)
     {
+        // A banner that names its folder says where the step ran.
+        if (!b.folder.isEmpty()) {
+            m_recorder.echoed(b.issue, b.status, QDir::cleanPath(b.folder));
+            m_inStep = b.status == QLatin1String("success") && !RunRecorder::isRunBanner(b.issue);
+            const RunRecorder::Step *step =
+                m_recorder.steps().isEmpty() ? nullptr : &m_recorder.steps().last();
+            if (step && step->directoryChange)
+                m_inStep = false;
+            m_directory = QDir::cleanPath(b.folder);
+            return;
+        }
         m_recorder.echoed(b.issue, b.status, m_directory);
         m_inStep = b.status == QLatin1String("success") && !RunRecorder::isRunBanner(b.issue);
         const RunRecorder::Step *step =
@@ -95,7 +122,7 @@ public:
 
     void line(const QByteArray &bytes, bool last)
     {
-        if (!m_inStep && bytes.startsWith("# run ended after ")) {
+        if (!m_inStep && withoutCr(bytes).startsWith("# run ended after ")) {
             m_recorder.summarized(QString::fromUtf8(withoutCr(bytes)));
             return;
         }
