@@ -1,5 +1,7 @@
 # Services every window uses: the toolkit of modal dialogs, settings, icons.
 target_sources(kestrune_app PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/accessiblenames.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/accessiblenames.h
     ${CMAKE_CURRENT_LIST_DIR}/appicon.cpp
     ${CMAKE_CURRENT_LIST_DIR}/appicon.h
     ${CMAKE_CURRENT_LIST_DIR}/filedialog.cpp

@@ -1,5 +1,6 @@
 #include "app/content/frmmain.h"
 
+#include "app/common/accessiblenames.h"
 #include "app/common/appicon.h"
 #include "app/common/focusmark.h"
 #include "app/common/windowplacement.h"
@@ -69,6 +70,7 @@ frmMain::frmMain(QWidget *parent)
     resize(ClientSize.width(),
            ClientSize.height() + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     new WindowPlacement(this, QStringLiteral("MainWindow")); // owned by the window
+    AccessibleNames::nameMainWindow(this);
 }
 
 void frmMain::createControls(QWidget *client)

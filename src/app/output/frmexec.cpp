@@ -1,5 +1,6 @@
 #include "app/output/frmexec.h"
 
+#include "app/common/accessiblenames.h"
 #include "app/common/appicon.h"
 #include "app/common/usersettings.h"
 #include "app/common/windowplacement.h"
@@ -64,6 +65,7 @@ frmExec::frmExec(QWidget *parent)
 
     resize(517, 342);
     new WindowPlacement(this, PlacementGroup); // owned by the window
+    AccessibleNames::nameOutputWindow(this);
 }
 
 void frmExec::unload()

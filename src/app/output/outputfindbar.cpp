@@ -1,5 +1,7 @@
 #include "app/output/outputfindbar.h"
 
+#include "app/common/accessiblenames.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -69,6 +71,7 @@ OutputFindBar::OutputFindBar(QWidget *parent)
         hide();
         Q_EMIT closed();
     });
+    AccessibleNames::nameFindBar(this);
 }
 
 void OutputFindBar::fitToFont()

@@ -1,5 +1,6 @@
 #include "app/output/outputview.h"
 
+#include "app/output/outputaccessibility.h"
 #include "app/output/outputfindbar.h"
 #include "app/output/outputfont.h"
 
@@ -30,6 +31,7 @@ OutputView::OutputView(QWidget *parent)
     , m_layouts(m_buffer)
     , m_search(m_buffer)
     , m_findBar(new OutputFindBar(this))
+    , m_accessibility(new OutputAccessibility(this))
 {
     m_standardFont = OutputFont::current();
     setFont(m_standardFont);
@@ -156,10 +158,11 @@ bool OutputView::hasPendingUpdate() const
 
 void OutputView::flushPendingUpdate()
 {
-    if (!m_updateTimer.isActive())
-        return;
-    m_updateTimer.stop();
-    applyPendingUpdate();
+    if (m_updateTimer.isActive()) {
+        m_updateTimer.stop();
+        applyPendingUpdate();
+    }
+    m_accessibility->flush(); // the last line of a run is told at once
 }
 
 void OutputView::noteAppended(qsizetype oldLastLine)
@@ -175,6 +178,7 @@ void OutputView::applyPendingUpdate()
     updateScrollRanges();
     viewport()->update();
     continueSearch();
+    m_accessibility->noteShown();
 }
 
 void OutputView::setFollow(bool follow)

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class OutputAccessibility;
 class OutputFindBar;
 class OutputLineDecorator;
 class QMenu;
@@ -167,6 +168,11 @@ protected:
     void timerEvent(QTimerEvent *event) override;
 
 private:
+    // What assistive technology is told and asks (outputaccessibility.cpp,
+    // outputviewaccessible.cpp) reads the positions and the caret.
+    friend class OutputAccessibility;
+    friend class OutputViewAccessible;
+
     enum class Motion {
         NextChar,
         PreviousChar,
@@ -271,4 +277,5 @@ private:
     LinkTest m_linkTest;
     LineActivator m_activator;
     qsizetype m_hoveredLink = -1;
+    OutputAccessibility *m_accessibility;
 };

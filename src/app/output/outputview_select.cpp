@@ -2,6 +2,8 @@
 
 #include "app/output/outputview.h"
 
+#include "app/output/outputaccessibility.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QScrollBar>
@@ -168,6 +170,7 @@ void OutputView::setCaret(OutputPosition position, bool keepAnchor)
     if (!keepAnchor)
         m_anchor = position;
     viewport()->update();
+    m_accessibility->noteCaretMoved();
 }
 
 void OutputView::showLine(qsizetype line)

@@ -157,6 +157,20 @@ QString ProblemsModel::countsText() const
            plural(count(Diagnostic::Severity::Warning), "warning", "warnings");
 }
 
+QString ProblemsModel::sentence(const Diagnostic &d)
+{
+    QString text = Diagnostic::severityName(d.severity);
+    if (d.hasFile()) {
+        text += QStringLiteral(", ") + d.fileText;
+        if (d.line > 0) {
+            text += QStringLiteral(" line ") + QString::number(d.line);
+            if (d.column > 0)
+                text += QStringLiteral(" column ") + QString::number(d.column);
+        }
+    }
+    return text + QStringLiteral(": ") + d.summary();
+}
+
 int ProblemsModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : m_rows;
@@ -278,6 +292,8 @@ QVariant ProblemsModel::data(const QModelIndex &index, int role) const
         return display(d, index.column());
     case SortRole:
         return sortKey(d, index.column());
+    case Qt::AccessibleTextRole:
+        return sentence(d);
     case Qt::DecorationRole:
         return index.column() == SeverityColumn ? QVariant(severityIcon(d.severity)) : QVariant();
     case Qt::ToolTipRole:

@@ -53,6 +53,10 @@ public:
     int count(Diagnostic::Severity severity) const;
     // "2 errors, 5 warnings" for the rows shown.
     QString countsText() const;
+    // A row read out as one sentence: "error, compress.c line 41 column 46:
+    // invalid operands ..."; every cell of the row tells it to assistive
+    // technology, whichever the reader lands on.
+    static QString sentence(const Diagnostic &d);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;

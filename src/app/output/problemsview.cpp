@@ -29,6 +29,7 @@ ProblemsView::ProblemsView(QWidget *parent)
     m_counts->setObjectName(QStringLiteral("lblProblemCounts"));
     m_counts->setContentsMargins(4, 2, 4, 2);
     m_table->setObjectName(QStringLiteral("tblProblems"));
+    m_table->setAccessibleName(tr("Problems"));
     // The model sorts itself: a long list on another thread.
     m_table->setModel(m_model);
     connect(m_filter, &ProblemsFilter::activeChanged, this, &ProblemsView::placeFilter);
@@ -159,5 +160,6 @@ void ProblemsView::catchUp()
 void ProblemsView::updateCounts()
 {
     m_counts->setText(m_model->countsText());
+    m_counts->setAccessibleName(tr("Problem counts: %1").arg(m_counts->text()));
     Q_EMIT rowsChanged(m_model->rowCount());
 }

@@ -6,6 +6,8 @@ target_sources(kestrune_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/editorlauncher.h
     ${CMAKE_CURRENT_LIST_DIR}/frmexec.cpp
     ${CMAKE_CURRENT_LIST_DIR}/frmexec.h
+    ${CMAKE_CURRENT_LIST_DIR}/outputaccessibility.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/outputaccessibility.h
     ${CMAKE_CURRENT_LIST_DIR}/outputdiagnostics.cpp
     ${CMAKE_CURRENT_LIST_DIR}/outputdiagnostics.h
     ${CMAKE_CURRENT_LIST_DIR}/outputfindbar.cpp
@@ -17,6 +19,8 @@ target_sources(kestrune_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/outputlinelayouts.h
     ${CMAKE_CURRENT_LIST_DIR}/outputproblems.cpp
     ${CMAKE_CURRENT_LIST_DIR}/outputproblems.h
+    ${CMAKE_CURRENT_LIST_DIR}/outputtextoffsets.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/outputtextoffsets.h
     ${CMAKE_CURRENT_LIST_DIR}/outputview.cpp
     ${CMAKE_CURRENT_LIST_DIR}/outputview.h
     ${CMAKE_CURRENT_LIST_DIR}/outputview_commands.cpp
@@ -25,6 +29,8 @@ target_sources(kestrune_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/outputview_links.cpp
     ${CMAKE_CURRENT_LIST_DIR}/outputview_paint.cpp
     ${CMAKE_CURRENT_LIST_DIR}/outputview_select.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/outputviewaccessible.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/outputviewaccessible.h
     ${CMAKE_CURRENT_LIST_DIR}/problemlines.cpp
     ${CMAKE_CURRENT_LIST_DIR}/problemlines.h
     ${CMAKE_CURRENT_LIST_DIR}/problemmarks.cpp

@@ -9,6 +9,7 @@
 #include "app/output/outputproblems.h"
 #include "app/output/outputview.h"
 #include "app/output/problemsview.h"
+#include "app/run/runannouncement.h"
 #include "core/model/messagesink.h"
 #include "core/model/titles.h"
 #include "core/project/fileaccess.h"
@@ -278,6 +279,7 @@ void Execution::onStarted()
         pobjFormTmrTick->start();
     m_runMode = m_engine.mode() == RunEngine::Mode::Run;
     if (m_runMode) {
+        RunAnnouncement::announce(pobjFormTxtOutput, QString());
         m_runNote = QStringLiteral("running");
         setCaption();
     }
@@ -293,6 +295,7 @@ void Execution::onFinished(const RunEngine::Summary &summary)
     if (m_runMode) {
         m_runNote = RunEngine::outcomeCaption(summary);
         setCaption();
+        RunAnnouncement::announce(pobjFormTxtOutput, RunAnnouncement::text(summary));
     }
     Q_EMIT busyChanged(false);
 }

@@ -4,6 +4,8 @@ target_sources(kestrune_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/runcontroller.h
     ${CMAKE_CURRENT_LIST_DIR}/execution.cpp
     ${CMAKE_CURRENT_LIST_DIR}/execution.h
+    ${CMAKE_CURRENT_LIST_DIR}/runannouncement.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/runannouncement.h
     ${CMAKE_CURRENT_LIST_DIR}/runsettings.cpp
     ${CMAKE_CURRENT_LIST_DIR}/runsettings.h
     ${CMAKE_CURRENT_LIST_DIR}/stepterminallink.cpp

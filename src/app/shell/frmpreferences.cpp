@@ -1,5 +1,7 @@
 #include "app/shell/frmpreferences.h"
 
+#include "app/common/accessiblenames.h"
+
 #include "app/output/editorcommand.h"
 #include "app/output/outputfont.h"
 #include "app/run/runsettings.h"
@@ -72,6 +74,7 @@ frmPreferences::frmPreferences(QWidget *parent)
     patterns = new UserPatternsEditor(this);
     layout->addWidget(patterns);
     layout->addWidget(buttons);
+    AccessibleNames::namePreferences(this);
 }
 
 frmPreferences *frmPreferences::openOver(QWidget *parent)
