@@ -33,6 +33,8 @@ target_sources(kestrune_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/problemorder.h
     ${CMAKE_CURRENT_LIST_DIR}/problemsmodel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/problemsmodel.h
+    ${CMAKE_CURRENT_LIST_DIR}/newproblemsfilter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/newproblemsfilter.h
     ${CMAKE_CURRENT_LIST_DIR}/problemsview.cpp
     ${CMAKE_CURRENT_LIST_DIR}/problemsview.h
     ${CMAKE_CURRENT_LIST_DIR}/terminalcolors.cpp

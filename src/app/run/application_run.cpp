@@ -99,6 +99,7 @@ void Application::runEntries(const std::function<RunList::Built()> &build)
         runner->Clear();
         const bool stopAtFailure =
             pobjFormMnuFileStopAtFailure && pobjFormMnuFileStopAtFailure->isChecked();
+        runner->setComparisonKey(pstrFileName);
         if (runner->CarryOut(entries, stopAtFailure))
             waitForRunEnd();
     }

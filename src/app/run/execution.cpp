@@ -1,6 +1,7 @@
 #include "app/run/execution.h"
 
 #include "app/output/frmexec.h"
+#include "app/output/newproblemsfilter.h"
 #include "app/output/outputproblems.h"
 #include "app/output/outputview.h"
 #include "app/output/problemsview.h"
@@ -45,6 +46,7 @@ Execution::Execution(TitleSource documentTitle)
     });
     connectEngine();
     m_problems = new OutputProblems(pobjForm, &m_diagnostics, this);
+    m_newProblems = new NewProblemsFilter(pobjForm->lstProblems);
 }
 
 Execution::~Execution()
@@ -79,7 +81,14 @@ void Execution::connectEngine()
     connect(&m_engine, &RunEngine::outputReady, this, &Execution::onOutput);
     connect(&m_engine, &RunEngine::stepEnded, this, &Execution::onStepEnded);
     connect(&m_engine, &RunEngine::summarized, this, [this](const QString &line) {
-        appendToView(RunTranscript::ownLine(line, m_viewAtLineStart));
+        // The last step has ended: its problems are all in.
+        QString shown = line;
+        if (const auto compared =
+                m_comparison.compareAndKeep(m_comparisonKey, m_diagnostics.diagnostics())) {
+            shown += QStringLiteral("; against the last run: ") + compared->summary();
+            m_newProblems->setComparison(*compared);
+        }
+        appendToView(RunTranscript::ownLine(shown, m_viewAtLineStart));
     });
     connect(&m_engine, &RunEngine::finished, this, &Execution::onFinished);
 }

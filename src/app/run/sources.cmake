@@ -3,5 +3,7 @@ target_sources(kestrune_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/application_run.cpp
     ${CMAKE_CURRENT_LIST_DIR}/execution.cpp
     ${CMAKE_CURRENT_LIST_DIR}/execution.h
+    ${CMAKE_CURRENT_LIST_DIR}/runcomparison.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/runcomparison.h
     ${CMAKE_CURRENT_LIST_DIR}/runsettings.cpp
     ${CMAKE_CURRENT_LIST_DIR}/runsettings.h)
