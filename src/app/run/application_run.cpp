@@ -5,6 +5,7 @@
 #include "app/content/contenttree.h"
 #include "app/content/frmmain.h"
 #include "app/run/execution.h"
+#include "app/run/runonchange.h"
 #include "app/run/runsettings.h"
 #include "app/shell/modmain.h"
 #include "core/model/messagesink.h"
@@ -36,6 +37,9 @@ void Application::setUpRun()
     f->mnuFileStopAtFailure->setChecked(RunSettings::stopAtFirstFailure());
     connect(f->mnuFileStopAtFailure, &QAction::toggled, this,
             &Application::pobjFormMnuFileStopAtFailure_Toggled);
+    new RunOnChange(
+        f->mnuFile, f->mnuFileStopAtFailure, f, pobjExecution.get(),
+        [this] { return pstrFileName; }, [this] { Run(); }, this);
 }
 
 void Application::Run()

@@ -4,6 +4,8 @@ target_sources(kestrune_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/execution.cpp
     ${CMAKE_CURRENT_LIST_DIR}/execution.h
     ${CMAKE_CURRENT_LIST_DIR}/runcomparison.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/runonchange.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/runonchange.h
     ${CMAKE_CURRENT_LIST_DIR}/runcomparison.h
     ${CMAKE_CURRENT_LIST_DIR}/runsettings.cpp
     ${CMAKE_CURRENT_LIST_DIR}/runsettings.h)
