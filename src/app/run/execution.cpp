@@ -11,6 +11,7 @@
 #include "core/run/runtranscript.h"
 
 #include <QAction>
+#include <QEventLoop>
 #include <QMenu>
 #include <QSplitter>
 #include <QTimer>
@@ -81,8 +82,15 @@ void Execution::connectEngine()
     connect(&m_engine, &RunEngine::outputReady, this, &Execution::onOutput);
     connect(&m_engine, &RunEngine::stepEnded, this, &Execution::onStepEnded);
     connect(&m_engine, &RunEngine::summarized, this, [this](const QString &line) {
-        // The last step has ended: its problems are all in.
+        // The last step has ended; its problems are read on a thread of
+        // their own, and the comparison waits until they are all in.
         QString shown = line;
+        if (!m_comparisonKey.isEmpty() && m_diagnostics.isWorking()) {
+            QEventLoop caughtUp;
+            connect(&m_diagnostics, &OutputDiagnostics::caughtUp, &caughtUp, &QEventLoop::quit);
+            if (m_diagnostics.isWorking())
+                caughtUp.exec();
+        }
         if (const auto compared =
                 m_comparison.compareAndKeep(m_comparisonKey, m_diagnostics.diagnostics())) {
             shown += QStringLiteral("; against the last run: ") + compared->summary();
