@@ -13,7 +13,7 @@
 RunOnChange::RunOnChange(QMenu *menu, QAction *after, QWidget *window, Execution *execution,
                          ProjectFile projectFile, Run run, QObject *parent)
     : QObject(parent)
-    , m_action(new QAction(QStringLiteral("Run on &change"), menu))
+    , m_action(new QAction(QStringLiteral("Run on c&hange"), menu))
     , m_execution(execution)
     , m_projectFile(std::move(projectFile))
     , m_run(std::move(run))
