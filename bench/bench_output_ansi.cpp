@@ -1,9 +1,9 @@
 // 15 MB of coloured compiler-like output (the escapes of
 // `-fdiagnostics-color`) carried out through Application::Run into the shown
-// output window until the last line has been painted, against the same text
-// without escapes. For comparison it also notes what merely reading the two
-// logs from `cat` costs (the child process alone, no window): the coloured
-// log has 1.6 times the bytes of the plain one.
+// output window until the last line has been painted, against as many bytes
+// of the same kind of text without escapes. For comparison it also notes
+// what merely reading the two logs from `cat` costs (the child process
+// alone, no window).
 
 #include "app/output/outputview.h"
 #include "app/shell/application.h"
@@ -64,7 +64,9 @@ int main(int argc, char **argv)
     const QString coloured = dir.filePath(QStringLiteral("coloured.log"));
     const QString plain = dir.filePath(QStringLiteral("plain.log"));
     const QByteArray colouredBytes = OutputBench::compilerLikeOutput(OutputBytes, true);
-    const QByteArray plainBytes = OutputBench::compilerLikeOutput(OutputBytes, false);
+    // The same number of bytes, so that the ratio is the cost of colour,
+    // not of more bytes.
+    const QByteArray plainBytes = OutputBench::plainOutputOfSize(colouredBytes.size());
     if (!OutputBench::writeFile(coloured, colouredBytes) ||
         !OutputBench::writeFile(plain, plainBytes))
         return fail("cannot write the logs");

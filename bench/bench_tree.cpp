@@ -3,8 +3,11 @@
 // against rebuilding a plain QTreeWidget of the same shape the fast way
 // (items built detached, added in one call, expanded afterwards) in a shown
 // window of the same size. Every clock stops when the view has painted the
-// result. Also: how the cost grows from 10,000 to 100,000 nodes, and how much
-// of opening a 100,000-node project the tree takes beside reading the file.
+// result. Also: how the cost grows from 10,000 to 100,000 nodes; opening a
+// 100,000-node and a 1,000,000-node project through File > Open until the
+// tree has been painted, against reading the same file alone; the peak
+// memory that opening the large one takes beside the file's size; and a
+// tick in the large tree until it has been repainted, against one frame.
 #include "app/common/toolkit.h"
 #include "app/content/contenttree.h"
 #include "app/content/frmmain.h"
@@ -18,8 +21,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QSettings>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -27,6 +33,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <malloc.h>
 
 namespace {
 
@@ -35,6 +42,8 @@ constexpr int Parameters = 3;
 constexpr int Values = 2;
 constexpr int SmallCompilers = 1000;  // 10,000 nodes
 constexpr int LargeCompilers = 10000; // 100,000 nodes
+constexpr int HugeCompilers = 100000; // 1,000,000 nodes
+constexpr double FrameMs = 16;
 constexpr int SmallRuns = 15;
 constexpr int LargeRuns = 7;
 
@@ -193,9 +202,8 @@ private:
     // Click the row at the middle of the view, type, press Ok.
     void editMiddleRow()
     {
-        QTreeWidgetItem *item = m_tree->itemAt(m_tree->viewport()->rect().center());
-        QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, {},
-                          m_tree->visualItemRect(item).center());
+        DataNode *item = m_tree->nodeAtPoint(m_tree->viewport()->rect().center());
+        QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, {}, m_tree->nodeRect(item).center());
         QTest::keyClick(m_form->txtValue, Qt::Key_X);
         QTest::mouseClick(m_form->cmdOK, Qt::LeftButton);
     }
@@ -215,17 +223,21 @@ void reportRatio(const char *name, double measured, double baseline, double goal
                 baseline);
 }
 
-// Opening a saved 100,000-node project through FileOpen, against reading
-// the same file into detached roots.
-void measureOpen(Application *app, int runs)
+// Saves the root's project to path; false with a message when it fails.
+bool saveProject(const QString &path, const DataNodes &compilers, const DataNodes &variables)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("large.kst"));
     QString error;
-    if (!ProjectFile::save(path, *app->Compilers(), *app->Variables(), &error)) {
+    if (!ProjectFile::save(path, compilers, variables, &error)) {
         std::fprintf(stderr, "bench_tree: cannot save %s\n", qPrintable(error));
-        return;
+        return false;
     }
+    return true;
+}
+
+// Opening a saved project through FileOpen until the tree has been painted,
+// against reading the same file into detached roots.
+void measureOpen(Application *app, const char *name, const QString &path, int runs)
+{
     QList<double> open, read;
     ContentTree *tree = app->form()->tvwContent;
     for (int run = 0; run < runs; ++run) {
@@ -240,9 +252,90 @@ void measureOpen(Application *app, int runs)
     // Reading dominates when the whole open takes less than twice the read.
     const double openMs = BenchSupport::median(open);
     const double readMs = BenchSupport::median(read);
-    std::printf("BENCH tree-open-100k ratio=%.2f goal=2\n", openMs / readMs);
+    std::printf("BENCH %s ratio=%.2f goal=2\n", name, openMs / readMs);
     std::printf("  FileOpen median %.2f ms, reading alone %.2f ms, the rest (tree) %.2f ms\n",
                 openMs, readMs, openMs - readMs);
+}
+
+// Gives the delegate's option of an index, which the style lays out.
+struct OptionDelegate : QStyledItemDelegate
+{
+    using QStyledItemDelegate::initStyleOption;
+};
+
+// The middle of the check box of the row at the middle of the view.
+QPoint middleCheckBox(ContentTree *tree)
+{
+    const QModelIndex index = tree->indexAt(tree->viewport()->rect().center());
+    QStyleOptionViewItem option;
+    option.initFrom(tree->viewport());
+    option.rect = tree->visualRect(index);
+    option.widget = tree;
+    OptionDelegate delegate;
+    delegate.initStyleOption(&option, index);
+    return tree->style()
+        ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree)
+        .center();
+}
+
+// The 1,000,000-node project: the memory of opening it, the time of opening
+// it against reading it, and a tick in it.
+void measureHuge(Application *app, int runs)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("huge.kst"));
+    {
+        DataNodes compilers, variables;
+        compilers.SetDataNodesType(dnsCompilers);
+        variables.SetDataNodesType(dnsVariables);
+        fillProject(&compilers, HugeCompilers);
+        variables.Add(QStringLiteral("FILE1"))->Childs()->Add(QStringLiteral("a.c"));
+        if (!saveProject(path, compilers, variables))
+            return;
+    }
+    // What the project took to build goes back to the system, so that the
+    // growth below is the open's own.
+    app->FileNew();
+    settle();
+    malloc_trim(0);
+    const double fileBytes = double(QFileInfo(path).size());
+    ContentTree *tree = app->form()->tvwContent;
+    const BenchSupport::PeakGrowth growth = BenchSupport::measurePeakGrowth([&] {
+        timeUntilPainted(tree->viewport(), [&] { app->FileOpen(path); });
+        return tree->nodeCount() > 0;
+    });
+    if (!growth.workOk || !growth.figures) {
+        std::fprintf(stderr, "bench_tree: the 1,000,000-node project did not open\n");
+        return;
+    }
+    // For comparison: the same file read alone into detached roots.
+    malloc_trim(0);
+    const BenchSupport::PeakGrowth reading = BenchSupport::measurePeakGrowth([&] {
+        DataNodes compilers, variables;
+        compilers.SetDataNodesType(dnsCompilers);
+        variables.SetDataNodesType(dnsVariables);
+        return ProjectFile::load(path, compilers, variables).ok;
+    });
+    std::printf("BENCH tree-open-memory-1m ratio=%.2f goal=3\n", double(growth.bytes) / fileBytes);
+    std::printf("  reading the file alone: peak growth %.1f MB (%.2f times the file)\n",
+                double(reading.bytes) / 1e6, double(reading.bytes) / fileBytes);
+    std::printf("  peak growth %.1f MB for a file of %.1f MB%s; %d nodes in the tree\n",
+                double(growth.bytes) / 1e6, fileBytes / 1e6,
+                growth.peakReset ? "" : " (peak not reset: an upper bound)", tree->nodeCount());
+
+    QList<double> ticks;
+    for (int run = 0; run < 2 * runs + 1; ++run) {
+        const QPoint box = middleCheckBox(tree);
+        ticks << timeUntilPainted(tree->viewport(), [&] {
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, box);
+        });
+    }
+    const double tickMs = BenchSupport::median(ticks);
+    std::printf("BENCH tree-tick-1m ratio=%.2f goal=1\n", tickMs / FrameMs);
+    std::printf("  a tick until repainted: median %.2f ms against a frame of %.0f ms\n", tickMs,
+                FrameMs);
+
+    measureOpen(app, "tree-open-1m", path, runs);
 }
 
 } // namespace
@@ -271,7 +364,14 @@ int main(int argc, char *argv[])
     std::printf("  Refresh %.2f, Ok edit %.2f (100,000 against 10,000 nodes, per node); plain "
                 "rebuild %.2f\n",
                 refreshGrowth, editGrowth, large.baseline / small.baseline / 10);
-    measureOpen(bench.app(), 5);
+    {
+        // The 100,000-node project the last measure left open.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("large.kst"));
+        if (saveProject(path, *bench.app()->Compilers(), *bench.app()->Variables()))
+            measureOpen(bench.app(), "tree-open-100k", path, 5);
+    }
+    measureHuge(bench.app(), 3);
     Toolkit::setInstance(nullptr);
     return 0;
 }

@@ -144,6 +144,15 @@ QByteArray compilerLikeOutput(qint64 bytes, bool coloured)
     return out;
 }
 
+QByteArray plainOutputOfSize(qint64 bytes)
+{
+    // The escapes take less than half of the coloured bytes.
+    QByteArray out = compilerLikeOutput(bytes * 2, false);
+    const qsizetype end = out.indexOf('\n', qsizetype(bytes) - 1);
+    out.truncate(end < 0 ? out.size() : end + 1);
+    return out;
+}
+
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);

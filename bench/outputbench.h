@@ -53,6 +53,9 @@ private:
 // escapes of the kind `-fdiagnostics-color` gives; or the same text without
 // them (shorter by the escapes).
 QByteArray compilerLikeOutput(qint64 bytes, bool coloured);
+// The same lines without escapes, as many as make `bytes` (to the end of
+// the line that reaches it): plain text of a coloured log's size.
+QByteArray plainOutputOfSize(qint64 bytes);
 
 // Writes bytes to path; false on failure.
 bool writeFile(const QString &path, const QByteArray &bytes);

@@ -4,13 +4,13 @@
 // update_examples to write them into the source tree again.
 
 #include "core/model/datanodes.h"
+#include "core/project/fileaccess.h"
 #include "core/project/projectfile.h"
 #include "core/project/projectroots.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <cstdio>
 #include <functional>
@@ -36,17 +36,25 @@ DataNode *addParameter(DataNode *compiler, const QString &text, bool active = tr
     return parameter;
 }
 
-// A "cd" entry into the project file's folder, so that the example runs from
-// wherever it is started, as often as it is run.
-void addChangeToProjectDir(ProjectRoots &project)
+// The products go to a folder of the user's own, made first and then the
+// folder the steps run in: the example runs for any user from wherever it
+// is opened (also where it is installed, which nobody may write to), run
+// after run, and writes nothing beside the project file. Its sources are
+// named by their place beside the project file.
+void addBuildFolder(ProjectRoots &project, const QString &name)
 {
-    addParameter(project.compilers.Add(QStringLiteral("cd")), QStringLiteral("${PROJECT_DIR}"));
+    DataNode *mkdir = project.compilers.Add(QStringLiteral("mkdir"));
+    addParameter(mkdir, QStringLiteral("-p"));
+    addParameter(mkdir, QStringLiteral("${BUILD}"));
+    addParameter(project.compilers.Add(QStringLiteral("cd")), QStringLiteral("${BUILD}"));
+    addWithValues(project.variables, QStringLiteral("BUILD"),
+                  {QStringLiteral("${env:HOME}/.cache/kestrune/examples/") + name});
 }
 
 // Compiles hello.c with gcc and runs it.
 void buildHello(ProjectRoots &project)
 {
-    addChangeToProjectDir(project);
+    addBuildFolder(project, QStringLiteral("hello"));
     DataNode *gcc = project.compilers.Add(QStringLiteral("gcc"));
     addParameter(gcc, QStringLiteral("${OPT}"));
     addParameter(gcc, QStringLiteral("-Wall"));
@@ -55,8 +63,8 @@ void buildHello(ProjectRoots &project)
     addParameter(gcc, QStringLiteral("${SRC}"));
     DataNode *hello = project.compilers.Add(QStringLiteral("./hello"));
     addParameter(hello, QStringLiteral("${WHO}"));
-
-    addWithValues(project.variables, QStringLiteral("SRC"), {QStringLiteral("hello.c")});
+    addWithValues(project.variables, QStringLiteral("SRC"),
+                  {QStringLiteral("${PROJECT_DIR}/hello.c")});
     addWithValues(project.variables, QStringLiteral("OPT"),
                   {QStringLiteral("-O0"), QStringLiteral("-O2"), QStringLiteral("-Os")}, 1);
     addWithValues(project.variables, QStringLiteral("WHO"), {QStringLiteral("world")});
@@ -66,7 +74,7 @@ void buildHello(ProjectRoots &project)
 // still runs: a failing step does not stop the run.
 void buildFailing(ProjectRoots &project)
 {
-    addChangeToProjectDir(project);
+    addBuildFolder(project, QStringLiteral("failing"));
     DataNode *gcc = project.compilers.Add(QStringLiteral("gcc"));
     addParameter(gcc, QStringLiteral("-Wall"));
     addParameter(gcc, QStringLiteral("-c"));
@@ -76,8 +84,8 @@ void buildFailing(ProjectRoots &project)
     addParameter(missing, QStringLiteral("--version"));
     DataNode *echo = project.compilers.Add(QStringLiteral("echo"));
     addParameter(echo, QStringLiteral("The run goes on after a failing step."));
-
-    addWithValues(project.variables, QStringLiteral("SRC"), {QStringLiteral("broken.c")});
+    addWithValues(project.variables, QStringLiteral("SRC"),
+                  {QStringLiteral("${PROJECT_DIR}/broken.c")});
 }
 
 bool writeProject(const QString &path, const std::function<void(ProjectRoots &)> &build)
@@ -85,12 +93,11 @@ bool writeProject(const QString &path, const std::function<void(ProjectRoots &)>
     ProjectRoots project;
     build(project);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(ProjectFile::write(project.compilers, project.variables)) < 0 ||
-        !file.commit()) {
+    QString error;
+    if (!FileAccess::writeAll(path, ProjectFile::write(project.compilers, project.variables),
+                              &error)) {
         std::fprintf(stderr, "make_examples: cannot write %s: %s\n", qPrintable(path),
-                     qPrintable(file.errorString()));
+                     qPrintable(error));
         return false;
     }
     return true;

@@ -67,7 +67,8 @@ void compareDiagnostics(const std::vector<Diagnostic> &whole, const std::vector<
     for (size_t i = 0; i < whole.size(); ++i) {
         check(whole[i].path == split[i].path && whole[i].line == split[i].line &&
               whole[i].column == split[i].column && whole[i].message == split[i].message &&
-              whole[i].outputLine == split[i].outputLine && whole[i].parent == split[i].parent);
+              whole[i].outputLine == split[i].outputLine && whole[i].parent == split[i].parent &&
+              whole[i].severity == split[i].severity && whole[i].repeats == split[i].repeats);
         check(whole[i].parent < qsizetype(i));
     }
 }

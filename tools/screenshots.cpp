@@ -2,7 +2,8 @@
 // in code, shows it on both tabs and saves each view as a PNG; then runs a
 // hello-world compile with gcc in a temporary folder (one that fails, one
 // that works, and the program) and saves the output window; last, it runs
-// the failing example and saves the output window with its problems list.
+// the failing example and saves the output window with its problems list;
+// last, the hello-world compile again with its steps on terminals.
 // Run it under a
 // real (or virtual) X server:
 //   xvfb-run -a -s "-screen 0 1024x768x24" kestrune_screenshots docs/screenshots
@@ -11,7 +12,9 @@
 #include "app/content/tabstrip.h"
 #include "app/output/frmexec.h"
 #include "app/output/problemsview.h"
+#include "app/output/terminalinputline.h"
 #include "app/run/execution.h"
+#include "app/run/runsettings.h"
 #include "app/shell/application.h"
 #include "app/shell/modmain.h"
 #include "core/model/datanodes.h"
@@ -19,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QSettings>
 #include <QTabBar>
 #include <QTableView>
@@ -62,8 +66,8 @@ void fillExample(Application &app)
 
 void clickNode(ContentTree *tree, const QString &key)
 {
-    QTreeWidgetItem *item = tree->nodeByKey(key);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+    DataNode *item = tree->nodeByKey(key);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->nodeRect(item).center());
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -152,6 +156,24 @@ int main(int argc, char *argv[])
     QTest::qWait(200);
     output->lstProblems->table()->selectRow(0);
     ok = save(output, folder + QStringLiteral("/problems.png")) && ok;
+
+    // The same hello-world run with its steps on terminals: gcc colours of
+    // its own accord, and a step that asks waits for the input line.
+    RunSettings::setStepsOnTerminal(true);
+    QTemporaryDir onTerminal(QDir::tempPath() + QStringLiteral("/hello-XXXXXX"));
+    ok = onTerminal.isValid() && runHelloWorld(*app, onTerminal.path()) && ok;
+    app->Execution()->Execute(
+        QStringLiteral("sh -c \"printf 'Install it into /usr/local/bin? [y/N] '; read a\""));
+    ok = QTest::qWaitFor([&] { return output->txtInput->isVisible(); }, 10000) && ok;
+    QDir::setCurrent(savedDirectory);
+    output->resize(720, 600);
+    output->txtInput->editor()->setFocus();
+    QTest::keyClicks(output->txtInput->editor(), QStringLiteral("n"));
+    QTest::qWait(200);
+    ok = save(output, folder + QStringLiteral("/output-terminal.png")) && ok;
+    QTest::keyClick(output->txtInput->editor(), Qt::Key_Return);
+    ok = QTest::qWaitFor([&] { return !app->Execution()->IsBusy(); }, 10000) && ok;
+    RunSettings::setStepsOnTerminal(false);
     modMain::Shutdown();
     return ok ? 0 : 1;
 }

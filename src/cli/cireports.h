@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/junitreport.h"
+#include "core/diagnostics/userpattern.h"
 
 #include <QList>
 #include <QString>
@@ -12,6 +13,16 @@ struct RunnerOptions;
 // The reports kestrune-run gives on a run's diagnostics for terminals and CI
 // servers (--problems, --annotations=github, --junit), and --diagnose.
 namespace CiReports {
+
+// Why the --junit path cannot take the report, checked before anything
+// runs: an existing file that is not a regular one, the project file, the
+// log to read, or the file that standard output or error goes to (as
+// /dev/stdout is). Empty when it can.
+QString reportPathRefusal(const RunnerOptions &options);
+
+// The patterns of the user's own: those of the preferences, then those of
+// --pattern.
+UserPatterns userPatterns(const RunnerOptions &options);
 
 // True when options ask for a report, so that the run must be recorded.
 bool wanted(const RunnerOptions &options);

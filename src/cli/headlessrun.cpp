@@ -47,6 +47,8 @@ HeadlessRun::HeadlessRun(OutputStream &output, OutputStream &errors, QObject *pa
     // In the foreground of a terminal each step gets the terminal while it runs.
     m_jobControl = new TerminalJobControl(this);
     connect(&m_engine, &RunEngine::stepEnded, m_jobControl, &TerminalJobControl::onStepEnded);
+    connect(&m_engine, &RunEngine::processExited, m_jobControl,
+            &TerminalJobControl::onProcessExited);
     connect(m_jobControl, &TerminalJobControl::stepInterrupted, this, &HeadlessRun::onStopSignal);
 }
 
@@ -78,12 +80,12 @@ int HeadlessRun::exec(const QList<ArgumentList> &entries, bool failFast)
     return m_status;
 }
 
-void HeadlessRun::onEchoed(const QString &Issue, const QString &Success)
+void HeadlessRun::onEchoed(const QString &Issue, const QString &Success, const QString &Folder)
 {
     // A "cd" step has changed the current directory already.
     if (m_recorder)
-        m_recorder->echoed(Issue, Success, QDir::currentPath());
-    write(m_transcript.banner(Issue, Success));
+        m_recorder->echoed(Issue, Success, Folder.isEmpty() ? QDir::currentPath() : Folder);
+    write(m_transcript.banner(Issue, Success, Folder));
 }
 
 void HeadlessRun::onOutput(const QByteArray &bytes)
@@ -107,6 +109,9 @@ void HeadlessRun::onFinished(const RunEngine::Summary &summary)
         m_status = 128 + m_stopSignal;
     else
         m_status = summary.succeeded() ? 0 : 1;
+    // A run whose transcript was lost must not pass as a clean one.
+    if (m_status == 0 && m_outputLossReported)
+        m_status = 1;
     if (m_recorder)
         m_recorder->finish();
     m_done = true;

@@ -31,13 +31,19 @@ public:
     void setGraceMs(int graceMs) { m_engine.setGraceMs(graceMs); }
 
     // Runs the entries to their end and returns the exit status: 0 when all
-    // succeeded, 1 when one failed or there was nothing to run, 128 + N when
-    // signal N stopped the run. When the run was stopped, nothing of the
-    // step's process group runs any more when it returns.
+    // succeeded, 1 when one failed, there was nothing to run or the output
+    // could not be written, 128 + N when signal N stopped the run. When the run was stopped,
+    // nothing of the step's process group runs any more when it returns.
     int exec(const QList<ArgumentList> &entries, bool failFast);
     // Takes the escape sequences out of the steps' output (for a reader
     // that is not a terminal).
-    void setStripEscapes(bool strip) { m_stripEscapes = strip; }
+    // Passed through, they are followed by a style reset before Kestrune's
+    // own lines.
+    void setStripEscapes(bool strip)
+    {
+        m_stripEscapes = strip;
+        m_transcript.setResetStyle(!strip);
+    }
     // When on and this program has no terminal of its own, each step runs
     // on a pseudo-terminal of its own of `columns` × `rows`, finding the end
     // of its input at once. With a terminal, the steps get that one.
@@ -47,7 +53,7 @@ public:
     void setRecorder(RunRecorder *recorder) { m_recorder = recorder; }
 
 private:
-    void onEchoed(const QString &Issue, const QString &Success);
+    void onEchoed(const QString &Issue, const QString &Success, const QString &Folder);
     void onOutput(const QByteArray &bytes);
     void onStepEnded(const ChildOutcome &outcome);
     void onFinished(const RunEngine::Summary &summary);

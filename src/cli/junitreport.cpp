@@ -3,9 +3,9 @@
 #include "cli/problemreport.h"
 #include "core/diagnostics/runrecorder.h"
 #include "core/diagnostics/terminalescapes.h"
+#include "core/project/fileaccess.h"
 
 #include <QByteArrayList>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 namespace JunitReport {
@@ -81,12 +81,25 @@ QString failureText(const RunRecorder &recorder, int index)
     return text;
 }
 
+// A CI server keys its results by the case's name: steps with the same
+// command line get their number, so that no two cases share a name.
+QString caseName(const RunRecorder &recorder, int index)
+{
+    const QString &line = recorder.steps().at(index).commandLine;
+    int same = 0;
+    for (const RunRecorder::Step &step : recorder.steps())
+        same += step.commandLine == line ? 1 : 0;
+    if (same < 2)
+        return line;
+    return line + QStringLiteral(" (step ") + QString::number(index + 1) + u')';
+}
+
 void writeCase(QXmlStreamWriter &xml, const RunRecorder &recorder, int index,
                const QString &suiteName)
 {
     const RunRecorder::Step &step = recorder.steps().at(index);
     xml.writeStartElement(QStringLiteral("testcase"));
-    xml.writeAttribute(QStringLiteral("name"), xmlSafe(step.commandLine));
+    xml.writeAttribute(QStringLiteral("name"), xmlSafe(caseName(recorder, index)));
     xml.writeAttribute(QStringLiteral("classname"), xmlSafe(suiteName));
     xml.writeAttribute(QStringLiteral("time"), seconds(step.seconds()));
     if (step.failed()) {
@@ -163,11 +176,10 @@ bool write(const QString &path, const RunRecorder &recorder, const QString &suit
 
 bool write(const QString &path, const QList<Suite> &suites, QString *error)
 {
-    QSaveFile file(path);
-    const QByteArray bytes = xml(suites);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = QStringLiteral("cannot write the JUnit report ") + path + QStringLiteral(": ") +
-                 file.errorString();
+    QString reason;
+    if (!FileAccess::writeAll(path, xml(suites), &reason)) {
+        *error =
+            QStringLiteral("cannot write the JUnit report ") + path + QStringLiteral(": ") + reason;
         return false;
     }
     return true;

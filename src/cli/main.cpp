@@ -101,6 +101,7 @@ int carryOut(const RunnerOptions &options, ProjectRoots &project, OutputStream &
     if (!CiReports::wanted(options))
         return run.exec(built.entries, options.failFast);
     RunRecorder recorder;
+    recorder.setUserPatterns(CiReports::userPatterns(options));
     run.setRecorder(&recorder);
     const int status = run.exec(built.entries, options.failFast);
     const bool written = CiReports::write(
@@ -144,6 +145,7 @@ int carryOutMatrix(const RunnerOptions &options, OutputStream &output, OutputStr
         QElapsedTimer timer;
         timer.start();
         auto recorder = std::make_unique<RunRecorder>();
+        recorder->setUserPatterns(CiReports::userPatterns(options));
         ProjectRoots project;
         const int passStatus =
             load(options, project, errors)
@@ -184,11 +186,15 @@ int main(int argc, char **argv)
     case RunnerOptions::Action::UsageError:
         errors.write(options.text);
         return 2;
-    case RunnerOptions::Action::Diagnose:
-        return CiReports::diagnose(options, output, errors);
     default:
         break;
     }
+    if (const QString refusal = CiReports::reportPathRefusal(options); !refusal.isEmpty()) {
+        errors.write(RunnerOptions::programName() + QStringLiteral(": ") + refusal + u'\n');
+        return 2;
+    }
+    if (options.action == RunnerOptions::Action::Diagnose)
+        return CiReports::diagnose(options, output, errors);
 
     const auto runOnce = [&] {
         if (!options.matrix.isEmpty())

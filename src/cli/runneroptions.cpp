@@ -1,5 +1,7 @@
 #include "cli/runneroptions.h"
 
+#include "core/diagnostics/userpattern.h"
+
 #include "core/model/titles.h"
 
 #include <QCommandLineParser>
@@ -19,8 +21,15 @@ window shows, followed by its output as it arrives and a status line with its
 exit code (or signal) and duration. A failing step does not stop the run
 unless --fail-fast is given. With --only N only the compilers at the given
 positions run (in the project's order, each once, even when unchecked; their
-parameters and values count as in a run). After the last step one line tells
-how long the run took, how many steps ran and how many failed.
+parameters and values count as in a run), each after the active "cd" entries
+before it, so that it runs in the folder a full run gives it. Every step's
+banner names the folder it runs in ("# | in FOLDER"). After the last step one
+line tells how long the run took, how many steps ran and how many failed.
+A step's time is that of its own process; when a process it started kept
+the output open after it, the status line also tells when the output ended.
+
+"--" ends the options: a project file named like one follows it
+(kestrune-run -- -v).
 
 --set NAME=VALUE (repeatable, applied in order, for this run only): NAME is
 matched without regard to case, like ${NAME}, against the first active
@@ -29,7 +38,10 @@ value, otherwise VALUE is added as its active value. When no active variable
 has that name, a variable NAME with the one value VALUE is added at the end.
 --set applies to --list and --dry-run too.
 
-Built-in variables, for names that no active variable of the project has:
+"$${" gives a literal "${" (sh -c 'echo $${#p}' passes echo ${#p}).
+
+Built-in variables, for names that no variable of the project has (an
+unticked one of the name hides the built-in too):
 ${PROJECT_DIR} (the folder of the project file), ${PROJECT_FILE} (its full
 path), ${PROJECT_NAME} (its name without the extension) and ${env:NAME} (the
 environment variable NAME, empty when unset). Their values are inserted as
@@ -80,7 +92,8 @@ the same way, so that a banner always keeps its lines.
 Terminal: in the foreground of a terminal each step gets the terminal while
 it runs, as a shell's foreground job does: it may ask for a password, Ctrl+C
 and Ctrl+\ reach the step (a step ended by them ends the run, exit status 130
-or 131), Ctrl+Z suspends it with kestrune-run, and its standard input is the
+or 131, and its whole process group is stopped, also a background process
+that still holds the output), Ctrl+Z suspends it with kestrune-run, and its standard input is the
 terminal when kestrune-run's is. Without a terminal (CI, setsid, a desktop
 launcher) or in the background, a step has none: its input is at end of file
 and opening /dev/tty fails at once, so it is never stopped waiting for one.
@@ -149,12 +162,25 @@ output, one JSON object a line:
 names resolve against --directory DIR (default: the current directory) and
 the "cd" banners of the log. The reports above may be added; with
 --annotations=github the annotations take the place of the JSON lines.
-Exit status of --diagnose: 0, or 2 when LOG cannot be read.
+The log is read as it comes: each diagnostic is printed once it is complete
+(with --junit, after the log), and memory does not grow with the log.
+--pattern REGEX (repeatable) adds a pattern of the user's own, tried before
+the built-in recognisers, in a run and with --diagnose (see below).
+User patterns: File > Preferences of the window lists patterns of the
+user's own, which kestrune-run uses too; --pattern adds more. Each is a
+regular expression over a whole line with the named groups file, line,
+column, severity and message, e.g.
+  --pattern '^(?<file>[^:]+)@(?<line>\d+) (?<severity>\w+): (?<message>.*)$'
+A line without a severity group is an error; a line without a message group
+is its own message. An invalid expression is refused (exit status 2).
+Exit status of --diagnose: 1 when it found an error, 0 when it found none
+(warnings and notes alone give 0), 2 when LOG cannot be read; so that
+"make 2>&1 | kestrune-run --diagnose -" fails a CI job by itself.
 
 Exit status: 0 when every step started and ended with exit code 0 (and after
 --list, --dry-run, --help, --version); 1 when a step failed to start, ended
-with another code or by a signal, a "cd" failed, --fail-fast ended the run, or
-no compiler is active (a step whose process closed its output and goes on
+with another code or by a signal, a "cd" failed, --fail-fast ended the run,
+no compiler is active, or the output could not be written (a step whose process closed its output and goes on
 counts as succeeded); 2 for a usage error, a project that cannot be read or
 one refused by a substitution limit;
 128 + N when signal N stopped the run (Ctrl+C or SIGINT, 130; SIGHUP, 129, as
@@ -231,6 +257,11 @@ struct Parser
     QCommandLineOption directory{QStringLiteral("directory"),
                                  QStringLiteral("The folder LOG's run started in."),
                                  QStringLiteral("DIR")};
+    QCommandLineOption pattern{
+        QStringLiteral("pattern"),
+        QStringLiteral("Also read the output's lines matching REGEX (named groups file, line, "
+                       "column, severity, message) as diagnostics (repeatable)."),
+        QStringLiteral("REGEX")};
     QCommandLineOption color{QStringLiteral("color"),
                              QStringLiteral("Pass the steps' colour and other escape sequences "
                                             "through (always), take them out (never) or pass "
@@ -248,7 +279,7 @@ struct Parser
             modMain::ApplicationTitle() + QStringLiteral(") without a window."));
         parser.addOptions({help, version, dryRun, list, set, failFast, only, color, terminal});
         parser.addOptions(
-            {problems, annotations, junit, saveProblems, baseline, diagnose, directory});
+            {problems, annotations, junit, saveProblems, baseline, diagnose, directory, pattern});
         parser.addOptions({watch, watchIgnore, matrix});
         parser.addPositionalArgument(QStringLiteral("PROJECT.kst"),
                                      QStringLiteral("The project file to run."));
@@ -302,6 +333,14 @@ bool readReports(const Parser &p, const QStringList &positional, RunnerOptions &
             return false;
         }
         options.annotations = true;
+    }
+    for (const QString &expression : p.parser.values(p.pattern)) {
+        const QString problem = UserPattern::problemOf(expression);
+        if (!problem.isEmpty()) {
+            *error = QStringLiteral("--pattern '") + expression + QStringLiteral("': ") + problem;
+            return false;
+        }
+        options.patterns.append(expression);
     }
     options.junitPath = p.parser.value(p.junit);
     if (p.parser.isSet(p.junit) && options.junitPath.isEmpty()) {

@@ -8,7 +8,8 @@
 //   kestrune-run [--dry-run | --list] [--set NAME=VALUE]... [--fail-fast] [--only N]...
 //                [--color=auto|always|never] [--terminal] PROJECT.kst
 //   kestrune-run --diagnose LOG [--directory DIR]
-// with the reports --problems, --annotations=github and --junit FILE.
+// with the reports --problems, --annotations=github and --junit FILE, and
+// --pattern REGEX... for both.
 struct RunnerOptions
 {
     enum class Action {
@@ -50,6 +51,9 @@ struct RunnerOptions
     QString baselinePath;     // --baseline FILE: fail only on problems not in FILE
     QString diagnoseLog;      // --diagnose LOG; "-" is standard input
     QString directory;        // --directory DIR: where LOG's run started
+    // --pattern REGEX (repeatable): patterns of the user's own, tried after
+    // those of the preferences and before the built-in recognisers.
+    QStringList patterns;
     // --color=auto|always|never: whether the children's escape sequences
     // reach standard output; auto passes them when it is a terminal.
     enum class Color { Auto, Always, Never };

@@ -42,6 +42,17 @@ TerminalJobControl::~TerminalJobControl()
     s_writeEnd = -1;
 }
 
+// A background process of the step ignores the key (a non-interactive shell
+// makes it so) and may hold the output for long: the run ends now, and the
+// terminal comes back so that the next key reaches kestrune-run.
+void TerminalJobControl::onProcessExited(const ChildOutcome &outcome)
+{
+    if (m_handoff.holder() != 0 && endedByTerminalKey(outcome)) {
+        m_handoff.takeBack();
+        Q_EMIT stepInterrupted(outcome.signalNumber);
+    }
+}
+
 void TerminalJobControl::onStepEnded(const ChildOutcome &outcome)
 {
     const bool hadTerminal = m_handoff.holder() != 0;

@@ -13,7 +13,9 @@ class QSocketNotifier;
 // and kestrune-run is in the foreground of a terminal, each step gets the
 // terminal while it runs (see TerminalHandoff); after the step it comes back.
 // A step that the terminal's interrupt or quit key (Ctrl+C, Ctrl+\) ended
-// ends the run, as in a shell script: stepInterrupted(). A step that the
+// ends the run, as in a shell script: stepInterrupted(), as soon as the
+// step's own process has ended that way, even while a background process of
+// the step (which ignores the key) still holds its output. A step that the
 // suspend key (Ctrl+Z) stopped gives the terminal back, kestrune-run stops
 // itself so that its shell sees the job stopped, and on `fg` the step gets
 // the terminal again and goes on.
@@ -29,6 +31,9 @@ public:
 
     // Connected to the end of every step.
     void onStepEnded(const ChildOutcome &outcome);
+    // Connected to the exit of every step's process, which may come before
+    // the step's end.
+    void onProcessExited(const ChildOutcome &outcome);
 
 Q_SIGNALS:
     void stepInterrupted(int signalNumber);

@@ -20,8 +20,9 @@ int WatchLoop::exec(const RunOnce &runOnce)
     TreeWatcher watcher;
     const TreeWatcher::Started started = watcher.watch(m_paths, m_ignore);
     if (started.folders == 0) {
-        m_errors.write(prefix + QStringLiteral("cannot watch ") + m_paths.join(QStringLiteral(", ")) +
-                       QStringLiteral(": ") + started.error + u'\n');
+        m_errors.write(prefix + QStringLiteral("cannot watch ") +
+                       m_paths.join(QStringLiteral(", ")) + QStringLiteral(": ") + started.error +
+                       u'\n');
         return 2;
     }
     if (!started.ok) {

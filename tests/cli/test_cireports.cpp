@@ -70,10 +70,20 @@ private Q_SLOTS:
     void annotationsEscapeDataAndProperties();
     void annotationsOfARun();
     void junitReportIsWellFormedWithRightCounts();
+    void junitNamesEveryCaseOnce();
+    void junitRefusesAPathThatIsNoReport_data();
+    void junitRefusesAPathThatIsNoReport();
+    void junitReportThatCannotBeWrittenKeepsTheOldOne();
     void diagnoseReadsASavedLog();
     void diagnoseReadsStandardInput();
     void diagnoseRefusesWhatItCannotRead();
     void diagnoseWithAnnotationsGivesThemInstead();
+    void diagnoseExitsOneWhenItFoundAnError_data();
+    void diagnoseExitsOneWhenItFoundAnError();
+    void diagnosePrintsEachDiagnosticOnceComplete();
+    void diagnoseFollowsTheCMakeStepsSourceFolder();
+    void patternsOfTheUsersOwnAreReadFirst();
+    void anInvalidPatternIsRefusedWithItsError();
 };
 
 void TestCiReports::initTestCase()
@@ -213,6 +223,133 @@ void TestCiReports::junitReportIsWellFormedWithRightCounts()
         failureText.contains(QStringLiteral("Last lines of the output:\nbad.c: In function 'f':")));
 }
 
+// Two steps with the same command line are two cases of their own.
+void TestCiReports::junitNamesEveryCaseOnce()
+{
+    QTemporaryDir root;
+    TestProject project;
+    for (int k = 0; k < 2; ++k)
+        project.compiler(RunnerProcess::child(), {QStringLiteral("print"), QStringLiteral("x")});
+    project.compiler(RunnerProcess::child(), {QStringLiteral("print"), QStringLiteral("y")});
+    const QString file = root.filePath(QStringLiteral("same.kst"));
+    QVERIFY(project.save(file));
+    const QString report = root.filePath(QStringLiteral("report.xml"));
+    const RunnerResult result = run({QStringLiteral("--junit"), report, file}, root.path());
+    QCOMPARE(result.exitCode, 0);
+    QFile xmlFile(report);
+    QVERIFY(xmlFile.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&xmlFile);
+    QStringList names;
+    while (xml.readNext() != QXmlStreamReader::Invalid && !xml.atEnd()) {
+        if (xml.isStartElement() && xml.name() == u"testcase")
+            names.append(xml.attributes().value(QLatin1String("name")).toString());
+    }
+    const QString line = RunnerProcess::child() + QStringLiteral(" print ");
+    QCOMPARE(names, (QStringList{line + QStringLiteral("x (step 1)"),
+                                 line + QStringLiteral("x (step 2)"), line + QStringLiteral("y")}));
+}
+
+void TestCiReports::junitRefusesAPathThatIsNoReport_data()
+{
+    QTest::addColumn<QString>("report"); // "@project": the project file itself
+    QTest::addColumn<QString>("shell");  // how the output is redirected
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("the project") << "@project"
+                                 << ""
+                                 << "that is the project file";
+    QTest::newRow("standard output into the log") << "/dev/stdout"
+                                                  << ">log.txt"
+                                                  << "that is where the output goes";
+    QTest::newRow("a pipe") << "/dev/stdout"
+                            << "| cat >/dev/null"
+                            << "not a regular file; the report needs a file of its own";
+    QTest::newRow("a folder") << "."
+                              << ""
+                              << "not a regular file; the report needs a file of its own";
+}
+
+void TestCiReports::junitRefusesAPathThatIsNoReport()
+{
+    QFETCH(QString, report);
+    QFETCH(QString, shell);
+    QFETCH(QString, reason);
+    QTemporaryDir root;
+    TestProject project;
+    project.compiler(RunnerProcess::child(),
+                     {QStringLiteral("append"), QStringLiteral("ran.txt"), QStringLiteral("x")});
+    const QString file = root.filePath(QStringLiteral("p.kst"));
+    QVERIFY(project.save(file));
+    QByteArray before;
+    {
+        QFile saved(file);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        before = saved.readAll();
+    }
+    if (report == QLatin1String("@project"))
+        report = file;
+    QVERIFY(writeFile(root.filePath(QStringLiteral("log.txt")), "earlier log\n"));
+    QProcess sh;
+    sh.setWorkingDirectory(root.path());
+    sh.start(QStringLiteral("/bin/sh"),
+             {QStringLiteral("-c"),
+              QStringLiteral("{ \"$0\" --junit \"$1\" \"$2\"; echo $? >status; } %1").arg(shell),
+              runner(), report, file});
+    QVERIFY(sh.waitForFinished(60000));
+    const QByteArray errors = sh.readAllStandardError();
+    QCOMPARE(QString::fromUtf8(errors), QStringLiteral("kestrune-run: --junit ") + report +
+                                            QStringLiteral(": ") + reason + u'\n');
+    QFile status(root.filePath(QStringLiteral("status")));
+    QVERIFY(status.open(QIODevice::ReadOnly));
+    QCOMPARE(status.readAll(), QByteArray("2\n"));
+    // Nothing ran, nothing was overwritten.
+    QVERIFY(!QFile::exists(root.filePath(QStringLiteral("ran.txt"))));
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), before);
+    if (shell.startsWith(u'>')) {
+        QFile log(root.filePath(QStringLiteral("log.txt")));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(log.readAll(), QByteArray());
+    }
+}
+
+// A report larger than the file size limit fails as on a full disk: the
+// older report stays whole, standard error says why, and the status is 1.
+void TestCiReports::junitReportThatCannotBeWrittenKeepsTheOldOne()
+{
+    QTemporaryDir root;
+    TestProject project;
+    for (int k = 0; k < 40; ++k)
+        project.compiler(RunnerProcess::child(),
+                         {QStringLiteral("print"), QStringLiteral("step %1").arg(k)});
+    const QString file = root.filePath(QStringLiteral("p.kst"));
+    QVERIFY(project.save(file));
+    const QString report = root.filePath(QStringLiteral("report.xml"));
+    const QByteArray older = "<older report/>\n";
+    QVERIFY(writeFile(report, older));
+    // ulimit -f counts blocks of 512 bytes in dash, 1024 in bash; either is
+    // far below the report's size. SIGXFSZ ignored: the write fails with
+    // EFBIG instead of ending the program.
+    QProcess sh;
+    sh.setWorkingDirectory(root.path());
+    sh.start(QStringLiteral("/bin/sh"),
+             {QStringLiteral("-c"),
+              QStringLiteral("trap '' XFSZ; ulimit -f 2; \"$0\" --junit \"$1\" \"$2\" >/dev/null"),
+              runner(), report, file});
+    QVERIFY(sh.waitForFinished(60000));
+    QCOMPARE(sh.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(sh.exitCode(), 1);
+    const QString errors = QString::fromUtf8(sh.readAllStandardError());
+    QVERIFY2(errors.startsWith(QStringLiteral("kestrune-run: cannot write the JUnit report ") +
+                               report + QStringLiteral(": ")),
+             qPrintable(errors));
+    QFile kept(report);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), older);
+    QCOMPARE(QDir(root.path()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{QStringLiteral("p.kst"), QStringLiteral("report.xml")}));
+}
+
 void TestCiReports::diagnoseReadsASavedLog()
 {
     QTemporaryDir root;
@@ -227,7 +364,7 @@ void TestCiReports::diagnoseReadsASavedLog()
         run({QStringLiteral("--diagnose"), log, QStringLiteral("--directory"), root.path()},
             QDir::tempPath());
     QVERIFY(result.finished);
-    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.exitCode, 1); // it found an error
     const QList<QJsonObject> objects = jsonLines(result.output);
     QCOMPARE(objects.size(), 2);
     const QJsonObject error = objects.at(0);
@@ -251,7 +388,7 @@ void TestCiReports::diagnoseReadsStandardInput()
     process.write("collect2: error: ld returned 1 exit status\nx.c:3: warning: \"quoted\\\"\n");
     process.closeWriteChannel();
     QVERIFY(process.waitForFinished());
-    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(process.exitCode(), 1); // collect2's line is the only word on the error
     const QList<QJsonObject> objects = jsonLines(process.readAllStandardOutput());
     QCOMPARE(objects.size(), 2);
     QVERIFY(objects.at(0).value(u"file").isNull());
@@ -288,10 +425,114 @@ void TestCiReports::diagnoseWithAnnotationsGivesThemInstead()
         run({QStringLiteral("--diagnose"), log, QStringLiteral("--annotations=github"),
              QStringLiteral("--problems")});
     QVERIFY(result.finished);
-    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.exitCode, 1);
     QCOMPARE(result.output, QByteArray("::warning file=/w/sub/x.c,line=3,col=4::50%25 done\n"
                                        "::error::no cache\n"));
     QCOMPARE(result.errors, QByteArray("/w/sub/x.c:3:4: warning: 50% done\nerror: no cache\n"));
+}
+
+void TestCiReports::diagnoseExitsOneWhenItFoundAnError_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<int>("status");
+    QTest::newRow("an error") << QByteArray("x.c:1:2: error: e\n") << 1;
+    QTest::newRow("an error among warnings")
+        << QByteArray("x.c:1:2: warning: w\nx.c:2:2: error: e\nx.c:3:2: warning: w\n") << 1;
+    QTest::newRow("warnings only") << QByteArray("x.c:1:2: warning: w\nx.c:2:2: note: n\n") << 0;
+    QTest::newRow("nothing") << QByteArray("all is well\n") << 0;
+    QTest::newRow("empty") << QByteArray() << 0;
+}
+
+void TestCiReports::diagnoseExitsOneWhenItFoundAnError()
+{
+    QFETCH(QByteArray, log);
+    QFETCH(int, status);
+    QTemporaryDir root;
+    const QString path = root.path() + QStringLiteral("/build.log");
+    QVERIFY(writeFile(path, log));
+    const RunnerResult result = run({QStringLiteral("--diagnose"), path}, root.path());
+    QVERIFY(result.finished);
+    QCOMPARE(result.exitCode, status);
+    const RunnerResult help = run({QStringLiteral("--help")});
+    QVERIFY(help.output.contains("Exit status of --diagnose: 1 when it found an error"));
+}
+
+// A reader of a pipe sees each diagnostic while the build still runs.
+void TestCiReports::diagnosePrintsEachDiagnosticOnceComplete()
+{
+    QProcess process;
+    process.start(RunnerProcess::runner(), {QStringLiteral("--diagnose"), QStringLiteral("-"),
+                                            QStringLiteral("--directory"), QStringLiteral("/src")});
+    QVERIFY(process.waitForStarted());
+    process.write("x.c:1:2: warning: first\nx.c:2:2: warning: second");
+    QByteArray output;
+    QTRY_VERIFY_WITH_TIMEOUT((output += process.readAllStandardOutput()).contains("first"), 10000);
+    // The second may still go on: it is not printed before its line ends.
+    QVERIFY(!output.contains("second"));
+    process.write(" and more\n");
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished());
+    output += process.readAllStandardOutput();
+    QVERIFY(output.contains("\"message\": \"second and more\""));
+    QCOMPARE(process.exitCode(), 0);
+}
+
+void TestCiReports::diagnoseFollowsTheCMakeStepsSourceFolder()
+{
+    QTemporaryDir root;
+    QVERIFY(writeFile(root.path() + QStringLiteral("/src/cmake/Helpers.cmake"), "\n\n\n"));
+    const QByteArray rule(53, '-');
+    const QByteArray log = "# /" + rule + "\n# | cmake -S src -B build\n# | [success]\n# \\" +
+                           rule +
+                           "\nCMake Warning at cmake/Helpers.cmake:3 (message):\n  careful\n\n\n"
+                           "# exit code 0 after 0.10 s\n";
+    const QString path = root.path() + QStringLiteral("/run.log");
+    QVERIFY(writeFile(path, log));
+    const RunnerResult result =
+        run({QStringLiteral("--diagnose"), path, QStringLiteral("--directory"), root.path()});
+    QCOMPARE(result.exitCode, 0);
+    const QList<QJsonObject> objects = jsonLines(result.output);
+    QCOMPARE(objects.size(), 1);
+    QCOMPARE(objects.at(0).value(u"file").toString(),
+             root.path() + QStringLiteral("/src/cmake/Helpers.cmake"));
+    QCOMPARE(objects.at(0).value(u"message").toString(), QStringLiteral("careful"));
+}
+
+void TestCiReports::patternsOfTheUsersOwnAreReadFirst()
+{
+    QTemporaryDir root;
+    const QString path = root.path() + QStringLiteral("/build.log");
+    // A tool of its own ("checker"), and a gcc line the pattern claims too.
+    QVERIFY(writeFile(path, "checker: lib/a.txt@7 severity=warning: odd spacing\n"
+                            "x.c:1:2: error: e\n"));
+    const RunnerResult result =
+        run({QStringLiteral("--diagnose"), path, QStringLiteral("--directory"),
+             QStringLiteral("/w"), QStringLiteral("--pattern"),
+             QStringLiteral("^checker: (?<file>\\S+)@(?<line>\\d+) severity=(?<severity>\\w+): "
+                            "(?<message>.*)$"),
+             QStringLiteral("--pattern"), QStringLiteral("^(?<file>x\\.c):(?<line>\\d+)")});
+    QVERIFY(result.finished);
+    const QList<QJsonObject> objects = jsonLines(result.output);
+    QCOMPARE(objects.size(), 2);
+    QCOMPARE(objects.at(0).value(u"file").toString(), QStringLiteral("/w/lib/a.txt"));
+    QCOMPARE(objects.at(0).value(u"line").toInt(), 7);
+    QCOMPARE(objects.at(0).value(u"severity").toString(), QStringLiteral("warning"));
+    QCOMPARE(objects.at(0).value(u"message").toString(), QStringLiteral("odd spacing"));
+    // The second pattern has no message group: the line is the message, and
+    // without a severity group it is an error.
+    QCOMPARE(objects.at(1).value(u"message").toString(), QStringLiteral("x.c:1:2: error: e"));
+    QVERIFY(objects.at(1).value(u"column").isNull());
+    QCOMPARE(result.exitCode, 1);
+}
+
+void TestCiReports::anInvalidPatternIsRefusedWithItsError()
+{
+    const RunnerResult result = run({QStringLiteral("--diagnose"), QStringLiteral("-"),
+                                     QStringLiteral("--pattern"), QStringLiteral("(?<file>[a-")});
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(result.errors.contains("--pattern '(?<file>[a-': missing terminating ] for "
+                                    "character class at offset 11"),
+             result.errors.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCiReports)

@@ -1,5 +1,7 @@
 // The example projects: the committed files are what the generator writes,
-// and they do what they show wherever they are started from, run after run.
+// and they do what they show wherever they are started from, run after run,
+// building into a folder of the user's own and writing nothing beside the
+// project (the installed examples lie where nobody may write).
 #include "runnerprocess.h"
 
 #include <QDir>
@@ -46,6 +48,12 @@ private:
     QString copyExample(const QString &name, const QString &source);
     // A folder that is neither the example's nor its parent's, to start in.
     QString elsewhere() const { return m_root->filePath(QStringLiteral("elsewhere")); }
+    // The home folder the runs get, and an example's build folder in it.
+    QString home() const { return m_root->filePath(QStringLiteral("home")); }
+    QString buildFolder(const QString &name) const
+    {
+        return home() + QStringLiteral("/.cache/kestrune/examples/") + name;
+    }
 
     std::unique_ptr<QTemporaryDir> m_root;
 };
@@ -55,6 +63,9 @@ void TestExamples::init()
     m_root = std::make_unique<QTemporaryDir>();
     QVERIFY(m_root->isValid());
     QVERIFY(QDir().mkpath(elsewhere()));
+    QVERIFY(QDir().mkpath(home()));
+    // The runner and its steps inherit it.
+    qputenv("HOME", QFile::encodeName(home()));
 }
 
 QString TestExamples::copyExample(const QString &name, const QString &source)
@@ -99,8 +110,11 @@ void TestExamples::helloListing()
     const RunnerResult result =
         run({QStringLiteral("--list"), examples() + QStringLiteral("/hello/hello.kst")});
     QCOMPARE(result.exitCode, 0);
-    QCOMPARE(result.output, QByteArray("[x] compiler cd\n"
-                                       "    [x] parameter ${PROJECT_DIR}\n"
+    QCOMPARE(result.output, QByteArray("[x] compiler mkdir\n"
+                                       "    [x] parameter -p\n"
+                                       "    [x] parameter ${BUILD}\n"
+                                       "[x] compiler cd\n"
+                                       "    [x] parameter ${BUILD}\n"
                                        "[x] compiler gcc\n"
                                        "    [x] parameter ${OPT}\n"
                                        "    [x] parameter -Wall\n"
@@ -110,8 +124,10 @@ void TestExamples::helloListing()
                                        "    [x] parameter ${SRC}\n"
                                        "[x] compiler ./hello\n"
                                        "    [x] parameter ${WHO}\n"
+                                       "[x] variable BUILD\n"
+                                       "    [x] value ${env:HOME}/.cache/kestrune/examples/hello\n"
                                        "[x] variable SRC\n"
-                                       "    [x] value hello.c\n"
+                                       "    [x] value ${PROJECT_DIR}/hello.c\n"
                                        "[x] variable OPT\n"
                                        "    [ ] value -O0\n"
                                        "    [x] value -O2\n"
@@ -127,17 +143,17 @@ void TestExamples::helloCompilesAndRuns_data()
     QTest::addColumn<QByteArray>("compile");
     QTest::addColumn<QByteArray>("greeting");
     QTest::addColumn<QString>("startFolder");
-    QTest::newRow("as committed") << QStringList{} << QByteArray("gcc -O2 -Wall -o hello hello.c")
+    QTest::newRow("as committed") << QStringList{} << QByteArray("gcc -O2 -Wall -o hello")
                                   << QByteArray("Hello, world! This is an optimised build.\n")
                                   << "elsewhere";
     QTest::newRow("from the parent folder")
-        << QStringList{} << QByteArray("gcc -O2 -Wall -o hello hello.c")
+        << QStringList{} << QByteArray("gcc -O2 -Wall -o hello")
         << QByteArray("Hello, world! This is an optimised build.\n") << "root";
     QTest::newRow("no optimisation")
-        << QStringList{"OPT=-O0"} << QByteArray("gcc -O0 -Wall -o hello hello.c")
+        << QStringList{"OPT=-O0"} << QByteArray("gcc -O0 -Wall -o hello")
         << QByteArray("Hello, world! This is a build without optimisation.\n") << "elsewhere";
     QTest::newRow("someone else") << QStringList{"WHO=Kestrune user"}
-                                  << QByteArray("gcc -O2 -Wall -o hello hello.c")
+                                  << QByteArray("gcc -O2 -Wall -o hello")
                                   << QByteArray(
                                          "Hello, Kestrune user! This is an optimised build.\n")
                                   << "elsewhere";
@@ -163,14 +179,21 @@ void TestExamples::helloCompilesAndRuns()
         const RunnerResult result = run(QStringList(arguments) << named, start);
         QVERIFY2(result.exitCode == 0, result.output.constData());
         QVERIFY(result.output.startsWith("# /-"));
-        const QByteArray cd = "# | cd " + QFileInfo(project).absolutePath().toUtf8();
+        const QByteArray cd = "# | cd " + buildFolder(QStringLiteral("hello")).toUtf8();
         QVERIFY2(result.output.contains(QByteArray(cd + "\n# | [success]\n")),
                  result.output.constData());
-        QVERIFY(result.output.contains(QByteArray("# | " + compile + "\n# | [success]\n")));
+        const QByteArray source = QFileInfo(project).absolutePath().toUtf8() + "/hello.c";
+        QVERIFY2(result.output.contains(
+                     QByteArray("# | " + compile + ' ' + source + "\n# | [success]\n")),
+                 result.output.constData());
         QVERIFY(result.output.contains(QByteArray(greeting + "# exit code 0 after ")));
-        QVERIFY(QFile::exists(m_root->filePath(QStringLiteral("examples/hello/hello"))));
+        QVERIFY(QFile::exists(buildFolder(QStringLiteral("hello")) + QStringLiteral("/hello")));
     }
     QVERIFY(QDir(elsewhere()).isEmpty());
+    // Nothing was written beside the project.
+    QCOMPARE(QDir(QFileInfo(project).absolutePath())
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{QStringLiteral("hello.c"), QStringLiteral("hello.kst")}));
 }
 
 void TestExamples::failingShowsFailingSteps_data()
@@ -190,14 +213,20 @@ void TestExamples::failingShowsFailingSteps()
         arguments << QStringLiteral("--fail-fast");
     const RunnerResult result = run(arguments << project, elsewhere());
     QCOMPARE(result.exitCode, 1);
-    QVERIFY(result.output.contains("# | gcc -Wall -c broken.c -o broken.o\n# | [success]\n"));
+    const QString folder = QFileInfo(project).absolutePath();
+    QVERIFY2(result.output.contains(QByteArray("# | gcc -Wall -c " + folder.toUtf8() +
+                                               "/broken.c -o broken.o\n# | [success]\n")),
+             result.output.constData());
     QVERIFY(result.output.contains("missing_value"));
     QVERIFY(result.output.contains("# exit code 1 after "));
-    QCOMPARE(result.output.contains("# | kestrune-missing-tool --version\n"
-                                    "# | [error: CreateProcess failed (2)]\n"),
+    QCOMPARE(result.output.contains(
+                 "# | kestrune-missing-tool --version\n"
+                 "# | [error: CreateProcess failed (2): No such file or directory]\n"),
              !failFast);
     QCOMPARE(result.output.contains("The run goes on after a failing step.\n# exit code 0"),
              !failFast);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{QStringLiteral("broken.c"), QStringLiteral("failing.kst")}));
 }
 
 QTEST_GUILESS_MAIN(TestExamples)

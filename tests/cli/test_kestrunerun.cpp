@@ -31,12 +31,16 @@ QByteArray rule(char corner)
 }
 
 // A banner as the output window shows it; `first` when nothing came before.
-QByteArray banner(const QByteArray &issue, const QByteArray &status, bool first = false)
+// A step's banner names its folder.
+QByteArray banner(const QByteArray &issue, const QByteArray &status, bool first = false,
+                  const QString &folder = QString())
 {
     QByteArray text = first ? QByteArray() : QByteArray("\n");
     text += rule('/') + "# | " + issue + '\n';
     if (!status.isEmpty())
         text += "# | [" + status + "]\n";
+    if (!folder.isEmpty())
+        text += "# | in " + folder.toUtf8() + '\n';
     return text + rule('\\');
 }
 
@@ -131,6 +135,8 @@ private Q_SLOTS:
     void onlyRunsTheNamedCompilers_data();
     void onlyRunsTheNamedCompilers();
     void onlyBeyondTheProject();
+    void onlyRunsInTheFolderOfAFullRun();
+    void projectNamedLikeAnOption();
     void setOverridesVariable_data();
     void setOverridesVariable();
     void listShowsTheTree();
@@ -190,6 +196,8 @@ void TestKestruneRun::usageErrors_data()
                             << "--only needs a compiler's position (1, 2, ...), not '0'";
     QTest::newRow("only a name") << QStringList{"--only", "gcc", "a.kst"}
                                  << "--only needs a compiler's position (1, 2, ...), not 'gcc'";
+    QTest::newRow("options after --")
+        << QStringList{"--", "-v", "--help"} << "only one project file can be run, not 2";
 }
 
 void TestKestruneRun::usageErrors()
@@ -273,14 +281,16 @@ void TestKestruneRun::bannersOutputAndStatusLines()
     const RunnerResult result = run({save(project)}, m_dir->path());
     QCOMPARE(result.exitCode, 1);
     QCOMPARE(result.errors, QByteArray());
+    const QString in = m_dir->path();
     const QByteArray expected =
-        banner(childWord() + " hex 6f6e650a", "success", true) + "one\n" +
+        banner(childWord() + " hex 6f6e650a", "success", true, in) + "one\n" +
         "# exit code 0 after T s\n" +
-        banner(childWord() + " print \"no newline\" exit 3", "success") + "no newline\n" +
-        "# exit code 3 after T s\n" +
-        banner("/nonexistent/kestrune-missing", "error: CreateProcess failed (2)") +
-        banner("cd no-such-folder", "error No such file or directory") +
-        banner(childWord() + " raise 15", "success") +
+        banner(childWord() + " print \"no newline\" exit 3", "success", false, in) +
+        "no newline\n" + "# exit code 3 after T s\n" +
+        banner("/nonexistent/kestrune-missing",
+               "error: CreateProcess failed (2): No such file or directory", false, in) +
+        banner("cd no-such-folder", "error: No such file or directory", false, in) +
+        banner(childWord() + " raise 15", "success", false, in) +
         "# ended by signal 15 (Terminated) after T s\n" +
         "# run ended after T s: 5 steps ran, 4 failed\n";
     QCOMPARE(maskDurations(result.output), expected);
@@ -341,10 +351,10 @@ void TestKestruneRun::outputBytesPassUnchanged()
     TestProject project;
     project.compiler(child(), {QStringLiteral("hex"), QString::fromLatin1(bytes.toHex()),
                                QStringLiteral("stderr"), QStringLiteral("E")});
-    const RunnerResult result = run({save(project)});
+    const RunnerResult result = run({save(project)}, m_dir->path());
     QCOMPARE(result.exitCode, 0);
     const QByteArray head =
-        banner(childWord() + " hex " + bytes.toHex() + " stderr E", "success", true);
+        banner(childWord() + " hex " + bytes.toHex() + " stderr E", "success", true, m_dir->path());
     QCOMPARE(maskDurations(result.output), head + bytes +
                                                "E\n# exit code 0 after T s\n"
                                                "# run ended after T s: 1 step ran, 0 failed\n");
@@ -567,6 +577,44 @@ void TestKestruneRun::olderFilesGetTheDefaultVariables()
                                 builtInLines(path(QStringLiteral("v1.kst"))));
 }
 
+// --only N after "cd" entries: they are carried out first, so the step
+// runs (and its script runs) where a full run would run it.
+void TestKestruneRun::onlyRunsInTheFolderOfAFullRun()
+{
+    const QString base = QDir(m_dir->path()).canonicalPath();
+    QVERIFY(QDir(base).mkpath(QStringLiteral("sub")));
+    TestProject project;
+    project.compiler(QStringLiteral("cd"), {QStringLiteral("${PROJECT_DIR}")});
+    project.compiler(QStringLiteral("cd"), {QStringLiteral("sub")});
+    project.compiler(child(), {QStringLiteral("cwd")});
+    const QString file = save(project);
+    const QString elsewhere = path(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkpath(elsewhere));
+    const QByteArray folder = (base + QStringLiteral("/sub")).toUtf8();
+    const RunnerResult result =
+        run({QStringLiteral("--only"), QStringLiteral("3"), file}, elsewhere);
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(stepOutputs(result.output), folder + '\n');
+    QVERIFY2(result.output.contains(
+                 banner(childWord() + " cwd", "success", false, QString::fromUtf8(folder))),
+             result.output.constData());
+    const RunnerResult script =
+        run({QStringLiteral("--only"), QStringLiteral("3"), QStringLiteral("--dry-run"), file},
+            elsewhere);
+    QCOMPARE(runShell(script.output, elsewhere).output, folder + '\n');
+}
+
+void TestKestruneRun::projectNamedLikeAnOption()
+{
+    TestProject project;
+    project.compiler(child(), {QStringLiteral("print"), QStringLiteral("ran\n")});
+    save(project, QStringLiteral("-v"));
+    const RunnerResult result = run({QStringLiteral("--"), QStringLiteral("-v")}, m_dir->path());
+    QCOMPARE(result.errors, QByteArray());
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(stepOutputs(result.output), QByteArray("ran\n"));
+}
+
 void TestKestruneRun::dryRunReproducesTheRun_data()
 {
     QTest::addColumn<bool>("failFast");
@@ -584,7 +632,8 @@ void TestKestruneRun::dryRunReproducesTheRun()
     TestProject project;
     project.compiler(QStringLiteral("cd"), {QStringLiteral("sub"), QStringLiteral("dir")});
     project.compiler(child(), {QStringLiteral("append"), QStringLiteral("one.txt"), nasty,
-                               QStringLiteral("print"), QStringLiteral("${V}\n")});
+                               QStringLiteral("print"), QStringLiteral("${V}\n"),
+                               QStringLiteral("print"), QStringLiteral("$${#p}\n")});
     project.compiler(child(), {QStringLiteral("append"), QStringLiteral("two.txt"),
                                QStringLiteral("${EMPTY}"), QStringLiteral("stdin")});
     // More script than sh reads at once: a step that read the script's input
@@ -630,6 +679,7 @@ void TestKestruneRun::dryRunReproducesTheRun()
     QByteArray shellOutput = shell.output;
     shellOutput.replace(byScript.toUtf8(), "ROOT");
     QCOMPARE(shellOutput, runOutput);
+    QVERIFY2(runOutput.contains("v=$(echo no)\n${#p}\n"), runOutput.constData());
     QCOMPARE(shell.exitCode, ran.exitCode);
     QCOMPARE(ran.exitCode, 1);
 }
@@ -765,19 +815,23 @@ void TestKestruneRun::closedOutputLetsTheRunGoOn_data()
 {
     QTest::addColumn<QString>("redirection");
     QTest::addColumn<QByteArray>("errors");
-    // Output that cannot be written, but not because its reader has gone.
+    QTest::addColumn<QByteArray>("status");
+    // Output that cannot be written, but not because its reader has gone:
+    // the run goes on, and its status says that its transcript was lost.
     QTest::newRow("device full") << QStringLiteral(">/dev/full")
                                  << QByteArray("kestrune-run: cannot write the output (No space "
-                                               "left on device); the run goes on without it\n");
+                                               "left on device); the run goes on without it\n")
+                                 << QByteArray("1\n");
     // A closed standard output must not become a descriptor of the runner's
     // own, which its output would then reach.
-    QTest::newRow("output closed") << QStringLiteral(">&-") << QByteArray();
+    QTest::newRow("output closed") << QStringLiteral(">&-") << QByteArray() << QByteArray("0\n");
 }
 
 void TestKestruneRun::closedOutputLetsTheRunGoOn()
 {
     QFETCH(QString, redirection);
     QFETCH(QByteArray, errors);
+    QFETCH(QByteArray, status);
     TestProject project;
     project.compiler(child(), {QStringLiteral("bytes"), QStringLiteral("1000000")});
     project.compiler(
@@ -792,7 +846,7 @@ void TestKestruneRun::closedOutputLetsTheRunGoOn()
                           redirection.startsWith(u'|') ? redirection : QString()),
                  runner(), file});
     QVERIFY(shell.waitForFinished(60000));
-    QCOMPARE(readFile(path(QStringLiteral("status.txt"))), QByteArray("0\n"));
+    QCOMPARE(readFile(path(QStringLiteral("status.txt"))), status);
     QCOMPARE(readFile(path(QStringLiteral("after.txt"))), QByteArray("ran"));
     QCOMPARE(shell.readAllStandardError(), errors);
 }

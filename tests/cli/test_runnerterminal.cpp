@@ -38,13 +38,12 @@ void TestRunnerTerminal::initTestCase()
     source.write("int main(void)\n{\n    return 0\n}\n");
     source.close();
     TestProject project;
-    project.compiler(QStringLiteral("gcc"),
-                     {QStringLiteral("-c"), QStringLiteral("broken.c"), QStringLiteral("-o"),
-                      QStringLiteral("/dev/null")});
-    project.compiler(QStringLiteral("sh"),
-                     {QStringLiteral("-c"),
-                      QStringLiteral("test -t 1 && echo \"terminal $(stty size)\"; "
-                                     "read line; echo \"read $? <$line>\"")});
+    project.compiler(QStringLiteral("gcc"), {QStringLiteral("-c"), QStringLiteral("broken.c"),
+                                             QStringLiteral("-o"), QStringLiteral("/dev/null")});
+    project.compiler(
+        QStringLiteral("sh"),
+        {QStringLiteral("-c"), QStringLiteral("test -t 1 && echo \"terminal $(stty size)\"; "
+                                              "read line; echo \"read $? <$line>\"")});
     m_project = m_dir.filePath(QStringLiteral("terminal.kst"));
     QVERIFY(project.save(m_project));
 }

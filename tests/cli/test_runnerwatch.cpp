@@ -56,8 +56,9 @@ void TestRunnerWatch::init()
     QVERIFY(touch(QStringLiteral("build/keep")));
     TestProject project;
     // The run writes into the watched tree, as a build does.
-    project.compiler(QStringLiteral("sh"),
-                     {QStringLiteral("-c"), QStringLiteral("date +%N > build/product.o; echo built")});
+    project.compiler(
+        QStringLiteral("sh"),
+        {QStringLiteral("-c"), QStringLiteral("date +%N > build/product.o; echo built")});
     const QString path = m_dir->filePath(QStringLiteral("watch.kst"));
     QVERIFY(project.save(path));
     m_runner = new QProcess;

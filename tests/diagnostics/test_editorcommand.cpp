@@ -181,6 +181,9 @@ void TestEditorCommand::commandThatCannotStartIsExplained_data()
                                   << "";
     QTest::newRow("blank") << "''"
                            << "it names no program";
+    // One argument longer than the system passes to a program.
+    QTest::newRow("too long") << "/bin/true {file} " + QString(200000, u'x')
+                              << "Argument list too long";
 }
 
 void TestEditorCommand::commandThatCannotStartIsExplained()

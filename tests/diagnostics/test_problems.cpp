@@ -2,6 +2,7 @@
 // the real gcc after a "cd" step, the counts, opening a problem with the
 // mouse and the keyboard (the editor is a stand-in that records its
 // arguments), sorting, and a file that was not found.
+#include "app/content/frmmain.h"
 #include "app/output/editorcommand.h"
 #include "app/output/frmexec.h"
 #include "app/output/outputview.h"
@@ -68,6 +69,7 @@ private Q_SLOTS:
     void fileNotFoundIsSaidInstead();
     void clearedOutputEmptiesTheList();
     void f8GoesThroughTheProblemsInOutputOrder();
+    void f8WorksFromTheMainWindow();
     void outputLinkShowsAHandAndOpensTheFile();
     void errorAndWarningLinesStandOut();
     void lastStepsProblemLinesAreMarkedWhenTheRunEnds();
@@ -292,6 +294,24 @@ void TestProblems::f8GoesThroughTheProblemsInOutputOrder()
         names.append(action->objectName());
     QVERIFY(names.contains(QStringLiteral("mnuOutputNextProblem")));
     QVERIFY(names.contains(QStringLiteral("mnuOutputPreviousProblem")));
+}
+
+// The keys go through the problems from the main window too, where the
+// user fixes the project between runs.
+void TestProblems::f8WorksFromTheMainWindow()
+{
+    QVERIFY(runFailingCompile());
+    frmMain *main = app()->form();
+    main->show();
+    main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    OutputView *view = output()->txtOutput;
+    QTest::keyClick(main, Qt::Key_F8);
+    QCOMPARE(view->selectedText(),
+             QStringLiteral("bad.c:4:3: error: 'y' undeclared (first use in this function)"));
+    QTest::keyClick(main, Qt::Key_F8);
+    QTest::keyClick(main, Qt::Key_F8, Qt::ShiftModifier);
+    QCOMPARE(table()->currentIndex().row(), 0);
 }
 
 // The mouse is moved along the error's line until the view says it is over

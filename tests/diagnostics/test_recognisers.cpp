@@ -132,20 +132,20 @@ void TestRecognisers::realToolOutput_data()
         << "gcc" << sh("gcc -c a.c b.c && gcc a.o b.o -o ab") << duplicate
         << QStringList{"error b.o:0:0 multiple definition of `shared'; a.o:(.data+0x0): first",
                        "error a.c:0:0 undefined reference to `foo'",
-                       "error -:0:0 ld returned 1 exit status"};
+                       "note -:0:0 ld returned 1 exit status"};
     QTest::newRow("ld with debug lines")
         << "gcc" << sh("gcc -g -c a.c b.c && gcc a.o b.o -o ab") << duplicate
         << QStringList{"error b.c:1:0 multiple definition of `shared'",
                        "error a.c:3:0 undefined reference to `foo'",
-                       "error -:0:0 ld returned 1 exit status"};
+                       "note -:0:0 ld returned 1 exit status"};
     QTest::newRow("ld missing library")
         << "gcc" << QStringList{"gcc", "a.c", "-lnosuchlibrary"} << QStringList{"a.c", DuplicateB}
         << QStringList{"error -:0:0 cannot find -lnosuchlibrary",
-                       "error -:0:0 ld returned 1 exit status"};
+                       "note -:0:0 ld returned 1 exit status"};
     QTest::newRow("lld through clang")
         << "ld.lld" << sh("clang -g -c a.c b.c && clang -fuse-ld=lld a.o b.o -o ab") << duplicate
         << QStringList{"error a.c:1:0 duplicate symbol: shared", "note b.c:1:0 also defined here",
-                       "error -:0:0 linker command failed"};
+                       "note -:0:0 linker command failed"};
 
     QTest::newRow("gfortran error")
         << "gfortran" << QStringList{"gfortran", "-c", "bad.f90"}
@@ -158,26 +158,28 @@ void TestRecognisers::realToolOutput_data()
     QTest::newRow("fpc") << "fpc" << QStringList{"fpc", "hello.pas"}
                          << QStringList{"hello.pas", "program hello;\nbegin\n  writeln(x);\nend.\n"}
                          << QStringList{"error hello.pas:3:11 Identifier not found \"x\"",
-                                        "error hello.pas:5:0 There were 1 errors compiling module",
-                                        "error -:0:0 Compilation aborted", "error -:0:0 "};
+                                        "note hello.pas:5:0 There were 1 errors compiling module",
+                                        "note -:0:0 Compilation aborted", "note -:0:0 "};
 
     QTest::newRow("make errors") << "make" << sh("make -f Bad.mk; make nosuch")
                                  << QStringList{"Bad.mk", "all:\n  echo spaces\n", "Makefile",
                                                 "all:\n\ttrue\n"}
                                  << QStringList{
                                         "error Bad.mk:2:0 missing separator.  Stop.",
-                                        "error -:0:0 No rule to make target 'nosuch'.  Stop."};
+                                        // A line without a place after an error
+                                        // is read as reporting on it.
+                                        "note -:0:0 No rule to make target 'nosuch'.  Stop."};
     QTest::newRow("make failing recipe")
         << "make" << QStringList{"make"}
         << QStringList{"Makefile", "all:\n\tgcc -c x.c\n", "x.c", "int f(void) { return y; }\n"}
         << QStringList{"error x.c:1:22 'y' undeclared", "note x.c:1:22 each undeclared",
-                       "error Makefile:2:0 [Makefile:2: all] Error 1"};
+                       "note Makefile:2:0 [Makefile:2: all] Error 1"};
     QTest::newRow("ninja")
         << "ninja" << QStringList{"ninja"}
         << QStringList{"build.ninja",
                        "rule cc\n  command = gcc -c $in -o $out\nbuild x.o: cc x.c\n", "x.c",
                        "int f(void) { return y; }\n"}
-        << QStringList{"error -:0:0 FAILED: x.o", "error x.c:1:22 'y' undeclared",
+        << QStringList{"note -:0:0 FAILED: x.o", "error x.c:1:22 'y' undeclared",
                        "note x.c:1:22 each undeclared"};
     QTest::newRow("cmake") << "cmake"
                            << QStringList{"cmake", "-S", ".", "-B", "build", "-G", "Ninja"}
@@ -405,7 +407,7 @@ void TestRecognisers::realToolOutput_data()
                                "</wdget>\n</ui>\n"}
         << QStringList{"error f.ui:3:8 Opening and ending tag mismatch."};
 
-    // Not installed by the bootstrap; they run where they are present.
+    // javac is not installed by the bootstrap: its row runs where it is present.
     QTest::newRow("rustc")
         << "rustc" << QStringList{"rustc", "m.rs"}
         << QStringList{"m.rs", "fn main() {\n    let y = 1;\n    println!(\"{}\", x);\n}\n"}
@@ -485,7 +487,7 @@ void TestRecognisers::translatedToolOutput_data()
         << "de_DE.UTF-8" << makeDe << sh("make -f Bad.mk; make nosuch")
         << QStringList{"Bad.mk", "all:\n  echo spaces\n", "Makefile", "all:\n\ttrue\n"}
         << QStringList{"error Bad.mk:2:0 Fehlender Trenner.  Schluss.",
-                       "error -:0:0 Keine Regel, um \u201enosuch\u201c zu erstellen.  Schluss."};
+                       "note -:0:0 Keine Regel, um \u201enosuch\u201c zu erstellen.  Schluss."};
     // The folder make enters is read in German too: x.c is sub's.
     QTest::newRow("make entering a folder, German")
         << "de_DE.UTF-8" << makeDe << QStringList{"make", "-C", "sub"}
@@ -493,7 +495,7 @@ void TestRecognisers::translatedToolOutput_data()
                        "int f(void) { return y; }\n"}
         << QStringList{"error sub/x.c:1:22 \u00bby\u00ab nicht deklariert",
                        "note sub/x.c:1:22 jeder nicht deklarierte Bezeichner",
-                       "error sub/Makefile:2:0 [Makefile:2: all] Fehler 1"};
+                       "note sub/Makefile:2:0 [Makefile:2: all] Fehler 1"};
 }
 
 void TestRecognisers::translatedToolOutput()

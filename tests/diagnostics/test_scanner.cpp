@@ -19,6 +19,8 @@ private Q_SLOTS:
     void escapesAreTakenOut_data();
     void escapesAreTakenOut();
     void bytesSplitAnywhereGiveTheSameDiagnostics();
+    void everySplitPointGivesTheSameDiagnostics_data();
+    void everySplitPointGivesTheSameDiagnostics();
     void colonlessLinesSplitAnywhere_data();
     void colonlessLinesSplitAnywhere();
     void outputLinesCountSkippedTextAndLinkSpansThePlace();
@@ -206,6 +208,47 @@ void TestScanner::bytesSplitAnywhereGiveTheSameDiagnostics()
     }
 }
 
+void TestScanner::everySplitPointGivesTheSameDiagnostics_data()
+{
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<int>("count"); // read whole
+    // A carriage return goes back to the start of the line: what follows
+    // it is a frame line, whether or not the read ends after the return.
+    QTest::newRow("frame after a carriage return, last line open")
+        << QByteArray("\r  File \"x.py\", line 3, in f\nValueError: boom") << 1;
+    QTest::newRow("frame after a carriage return, no colon anywhere")
+        << QByteArray("\r  File \"x.py\", line 3\nKeyboardInterrupt") << 1;
+    QTest::newRow("frame after a carriage return mid-line")
+        << QByteArray("progress 10%\r  File \"x.py\", line 3\nValueError: boom\n") << 1;
+    QTest::newRow("frame overwritten by a later return")
+        << QByteArray("  File \"x.py\", line 3\rprogress\nValueError: boom\n") << 0;
+    QTest::newRow("a colon only after the return") << QByteArray("abc\rx.c:1:2: error: e\n") << 1;
+    QTest::newRow("valgrind after a return")
+        << QByteArray("50%\r==7== Invalid write of size 4\n==7==    at 0x109167: main (vg.c:4)\n"
+                      "==7== \n")
+        << 1;
+}
+
+// Whatever a read of the pipe brought, the lines are the same.
+void TestScanner::everySplitPointGivesTheSameDiagnostics()
+{
+    QFETCH(QByteArray, output);
+    QFETCH(int, count);
+    const auto whole = ToolRun::diagnose(output, QStringLiteral("/src"));
+    QCOMPARE(int(whole.size()), count);
+    for (qsizetype at = 0; at <= output.size(); ++at) {
+        DiagnosticScanner scanner;
+        scanner.beginStep(0, QStringLiteral("/src"));
+        scanner.feed(QByteArrayView(output).first(at));
+        scanner.feed(QByteArrayView(output).sliced(at));
+        scanner.endStep();
+        QVERIFY2(scanner.diagnostics().size() == whole.size(), qPrintable(QString::number(at)));
+        for (size_t i = 0; i < whole.size(); ++i)
+            QCOMPARE(ToolRun::compact(scanner.diagnostics()[i], QStringLiteral("/src")),
+                     ToolRun::compact(whole[i], QStringLiteral("/src")));
+    }
+}
+
 // Lines without a colon that some family reads (valgrind's, pytest's
 // explanations, ESLint's file line), split anywhere between reads.
 void TestScanner::colonlessLinesSplitAnywhere_data()
@@ -359,7 +402,9 @@ void TestScanner::recursiveMakeTracksItsFolders()
     const auto found = ToolRun::diagnose(output.bytes, root);
     QStringList errors;
     for (const Diagnostic &d : found) {
-        if (d.severity == Diagnostic::Severity::Error)
+        // make's lines are notes of the error they report on.
+        if (d.severity == Diagnostic::Severity::Error ||
+            d.message.contains(QLatin1String("] Error")))
             errors.append(QDir(top).relativeFilePath(d.path) + u':' + QString::number(d.line));
     }
     QCOMPARE(errors, (QStringList{"sub/deep/bad.c:1", "sub/deep/Makefile:2", "sub/bad.c:3",

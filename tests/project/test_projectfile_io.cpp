@@ -1,4 +1,5 @@
 #include "core/model/datanodes.h"
+#include "core/project/fileaccess.h"
 #include "core/project/projectfile.h"
 #include "projecttree.h"
 
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -111,6 +113,8 @@ private Q_SLOTS:
     void openThenSaveGivesIdenticalBytes();
     void saveOverALongerFileLeavesTheNewLength();
     void saveKeepsTheFileMode();
+    void rootSaveKeepsTheOwner();
+    void killedSaveLeavesNothingBehind();
     void saveIntoAMissingFolderFails();
     void saveOverAFolderFails();
     void failedWriteKeepsTheOldFile();
@@ -184,6 +188,55 @@ void TestProjectFileIo::saveKeepsTheFileMode()
     Project project = sampleProject();
     QVERIFY(ProjectFile::save(path, *project.compilers, *project.variables, nullptr));
     QCOMPARE(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser), mode);
+}
+
+// Root saving another user's project must not take it from its owner.
+void TestProjectFileIo::rootSaveKeepsTheOwner()
+{
+    if (geteuid() != 0)
+        QSKIP("needs root to give the file to another user");
+    const QString path = m_dir->filePath(QStringLiteral("demo.kst"));
+    QVERIFY(writeFile(path, "old"));
+    const QByteArray name = QFile::encodeName(path);
+    QCOMPARE(::chown(name.constData(), 65534, 65534), 0);
+    QCOMPARE(::chmod(name.constData(), 0640), 0);
+    Project project = sampleProject();
+    QString error;
+    QVERIFY2(ProjectFile::save(path, *project.compilers, *project.variables, &error),
+             qPrintable(error));
+    struct stat info;
+    QCOMPARE(::stat(name.constData(), &info), 0);
+    QCOMPARE(info.st_uid, uid_t(65534));
+    QCOMPARE(info.st_gid, gid_t(65534));
+    QCOMPARE(info.st_mode & 07777, mode_t(0640));
+    QCOMPARE(contentOf(path), ProjectFile::write(*project.compilers, *project.variables));
+}
+
+// A save killed while it writes (kill -9) leaves nothing behind: no
+// temporary file shows beside the project while the bytes are written; the
+// file appears whole or not at all.
+void TestProjectFileIo::killedSaveLeavesNothingBehind()
+{
+    const QString path = m_dir->filePath(QStringLiteral("demo.kst"));
+    const QByteArray big(128 * 1024 * 1024, 'k');
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        QString error;
+        FileAccess::writeAll(path, big, &error);
+        ::_exit(0);
+    }
+    // Killed as soon as anything shows in the folder, or once done.
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0 && entriesOf(m_dir->path()).isEmpty())
+        QTest::qSleep(1);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    const QStringList entries = entriesOf(m_dir->path());
+    QVERIFY2(entries.isEmpty() || entries == QStringList{QStringLiteral("demo.kst")},
+             qPrintable(entries.join(u' ')));
+    if (!entries.isEmpty())
+        QCOMPARE(QFileInfo(path).size(), big.size());
 }
 
 void TestProjectFileIo::saveIntoAMissingFolderFails()

@@ -2,6 +2,7 @@
 
 #include "core/run/argumentlist.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -29,14 +30,24 @@ inline QString shownOnOneLine(const QString &text)
 }
 
 // A banner as it follows text that does not end the view (first = false adds
-// the separating line break).
-inline QString banner(const QString &issue, const QString &status, bool first = false)
+// the separating line break); a step's banner names its folder.
+inline QString banner(const QString &issue, const QString &status, bool first = false,
+                      const QString &folder = QString())
 {
     QString text = first ? QString() : QStringLiteral("\n");
     text += OpeningRule + QStringLiteral("# | ") + shownOnOneLine(issue) + u'\n';
     if (!status.isEmpty())
         text += QStringLiteral("# | [") + status + QStringLiteral("]\n");
+    if (!folder.isEmpty())
+        text += QStringLiteral("# | in ") + folder + u'\n';
     return text + ClosingRule;
+}
+
+// The banner of a step that runs (or, for a "cd", leaves the run) in the
+// current folder.
+inline QString stepBanner(const QString &issue, const QString &status, bool first = false)
+{
+    return banner(issue, status, first, QDir::currentPath());
 }
 
 // The summary line after a run, its duration steadied.

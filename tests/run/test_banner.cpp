@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <cerrno>
+
 #include <csignal>
 
 namespace {
@@ -86,7 +88,10 @@ void TestBanner::echo()
 void TestBanner::statusTexts()
 {
     QCOMPARE(Banner::startSucceeded(), QStringLiteral("success"));
-    QCOMPARE(Banner::startFailed(2), QStringLiteral("error: CreateProcess failed (2)"));
+    QCOMPARE(Banner::startFailed(2),
+             QStringLiteral("error: CreateProcess failed (2): No such file or directory"));
+    QCOMPARE(Banner::startFailed(E2BIG),
+             QStringLiteral("error: CreateProcess failed (7): Argument list too long"));
     QCOMPARE(Banner::pipeFailed(24), QStringLiteral("CreatePipe failed. Error: 24"));
     QCOMPARE(Banner::stillRunning(), QStringLiteral("Still running!"));
 }

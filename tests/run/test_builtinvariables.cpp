@@ -56,9 +56,15 @@ void TestBuiltInVariables::substitute_data()
     QTest::newRow("project variable wins") << file << "${PROJECT_DIR}"
                                            << "project_dir=mine"
                                            << "mine";
-    QTest::newRow("inactive project variable does not") << file << "${PROJECT_DIR}"
+    QTest::newRow("inactive project variable hides it") << file << "<${PROJECT_DIR}>"
                                                         << "-PROJECT_DIR=mine"
-                                                        << "/work/demo";
+                                                        << "<>";
+    QTest::newRow("inactive variable of another case hides it") << file << "<${PROJECT_NAME}>"
+                                                                << "-project_name=mine"
+                                                                << "<>";
+    QTest::newRow("escaped reference to a built-in") << file << "$${PROJECT_DIR}"
+                                                     << ""
+                                                     << "${PROJECT_DIR}";
     QTest::newRow("project variable without value wins") << file << "<${PROJECT_DIR}>"
                                                          << "PROJECT_DIR=!mine"
                                                          << "<>";

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -27,7 +28,7 @@ const int StepTimeoutMs = 30000;
 
 QString helperStatus(const QString &line)
 {
-    return banner(line, QStringLiteral("success"), true);
+    return stepBanner(line, QStringLiteral("success"), true);
 }
 
 QByteArray pattern(qsizetype size)
@@ -69,6 +70,8 @@ private Q_SLOTS:
     void stillRunning();
     void pipeFailure();
     void grandchildKeepsTheStepRunning();
+    void stepTimeIsItsOwnProcesss();
+    void ownLinesShowInTheViewsOwnStyle();
     void closedOutputEndsTheStep();
     void inputIsAtItsEnd();
     void characterSplitBetweenReadsStaysWhole();
@@ -141,10 +144,10 @@ void TestExecution::echoTexts_data()
                                     "# \\-----------------------------------------------------\n";
     QTest::newRow("text outside ASCII")
         << "cd /tmp/Grüße"
-        << "error No such file or directory"
+        << "error: No such file or directory"
         << "# /-----------------------------------------------------\n"
            "# | cd /tmp/Grüße\n"
-           "# | [error No such file or directory]\n"
+           "# | [error: No such file or directory]\n"
            "# \\-----------------------------------------------------\n";
 }
 
@@ -196,10 +199,12 @@ void TestExecution::smallOutputArrivesWhole()
     const QString bytes = QString::fromLatin1(pattern(100));
     QCOMPARE(runner()->Output(), bytes);
     // The output does not end with a line break, so the status line starts
-    // on a line of its own. (The view keeps the bytes as they came; what it
-    // shows of the control characters among them is tested with the view.)
+    // on a line of its own; the ESC among the bytes may have changed the
+    // style, so a reset puts the status line in the view's own. (The view
+    // keeps the bytes as they came; what it shows of the control characters
+    // among them is tested with the view.)
     QCOMPARE(steady(QString::fromLatin1(view()->buffer().toUtf8())),
-             helperStatus(line) + bytes + "\n# exit code 0 after T s\n");
+             helperStatus(line) + bytes + "\n\x1b[0m# exit code 0 after T s\n");
 }
 
 void TestExecution::largeOutputArrivesWholeAndInOrder()
@@ -213,7 +218,7 @@ void TestExecution::largeOutputArrivesWholeAndInOrder()
     QVERIFY(runner()->Output() == expected);
     const QString text = steady(view()->text());
     QVERIFY(text == helperStatus(line) + expected + "# exit code 0 after T s\n");
-    QCOMPARE(view()->lineCount(), qsizetype(count + 6));
+    QCOMPARE(view()->lineCount(), qsizetype(count + 7));
 }
 
 // The joined text goes back into exactly its items: nothing a shell would
@@ -233,7 +238,10 @@ void TestExecution::missingProgramFailsWithoutABox()
     QVERIFY(!runner()->Execute(line));
     QVERIFY(!runner()->Running());
     QVERIFY(m_toolkit->calls().isEmpty());
-    QCOMPARE(view()->text(), banner(line, QStringLiteral("error: CreateProcess failed (2)"), true));
+    QCOMPARE(view()->text(),
+             stepBanner(
+                 line, QStringLiteral("error: CreateProcess failed (2): No such file or directory"),
+                 true));
     QCOMPARE(runner()->Output(), QString());
     QCOMPARE(openDescriptorCount(), descriptors);
 }
@@ -260,7 +268,9 @@ void TestExecution::stillRunning()
     QCOMPARE(runner()->Output(), held + QStringLiteral("first"));
     QCOMPARE(steady(view()->text()),
              helperStatus(first) +
-                 banner(second, QStringLiteral("error: CreateProcess failed (%1)").arg(EBUSY)) +
+                 stepBanner(second, QStringLiteral(
+                                        "error: CreateProcess failed (%1): Device or resource busy")
+                                        .arg(EBUSY)) +
                  held + "first\n# exit code 0 after T s\n");
 }
 
@@ -282,8 +292,12 @@ void TestExecution::pipeFailure()
     QCOMPARE(box.text, QStringLiteral("CreatePipe failed. Error: %1").arg(EMFILE));
     QCOMPARE(box.icon, MsgIcon::None);
     QCOMPARE(box.title, QString()); // the plain title
-    QCOMPARE(view()->text(),
-             banner(line, QStringLiteral("error: CreateProcess failed (%1)").arg(EMFILE), true));
+    QCOMPARE(
+        view()->text(),
+        stepBanner(
+            line,
+            QStringLiteral("error: CreateProcess failed (%1): Too many open files").arg(EMFILE),
+            true));
     // No child was started: the output of the last one stays.
     QCOMPARE(runner()->Output(), QStringLiteral("earlier"));
 }
@@ -303,6 +317,54 @@ void TestExecution::grandchildKeepsTheStepRunning()
     QVERIFY(waitForEnd());
     QCOMPARE(runner()->Output(), held + QStringLiteral("late"));
     QVERIFY(steady(view()->text()).endsWith("\nlate\n# exit code 0 after T s\n"));
+}
+
+// A grandchild holds the output long after the child has ended: the time
+// is the child's, and the status line tells when the output ended.
+void TestExecution::stepTimeIsItsOwnProcesss()
+{
+    QVERIFY(runner()->Execute(helperLine({"grandchild-hold", "late"})));
+    QTRY_VERIFY_WITH_TIMEOUT(runner()->Output().startsWith(QStringLiteral("held-pid=")),
+                             StepTimeoutMs);
+    const qint64 child = runner()->engine().processId();
+    QTRY_COMPARE_WITH_TIMEOUT(processState(child), QString(), StepTimeoutMs);
+    // Well past the second after which the output counts as going on alone.
+    QTest::qWait(1500);
+    QVERIFY(release(pidsAfter(runner()->Output().toLatin1(), QStringLiteral("held-pid")).value(0)));
+    QVERIFY(waitForEnd());
+    static const QRegularExpression status(QStringLiteral(
+        "\nlate\n# exit code 0 after (\\d+\\.\\d\\d) s; output ended (\\d+\\.\\d\\d) s after the "
+        "start\n$"));
+    const QRegularExpressionMatch match = status.match(view()->text());
+    QVERIFY2(match.hasMatch(), qPrintable(view()->text()));
+    const double own = match.captured(1).toDouble();
+    const double outputEnd = match.captured(2).toDouble();
+    QVERIFY2(outputEnd - own >= 1.5, qPrintable(view()->text()));
+}
+
+// A step that ends inside its colours (green on green) leaves them to
+// itself: the status line and whatever follows show in the view's style.
+void TestExecution::ownLinesShowInTheViewsOwnStyle()
+{
+    ArgumentList line;
+    for (const char *item : {"/bin/sh", "-c", "printf '\\033[32;42mgreen'; exit 2"})
+        line.AddItem(QString::fromLatin1(item));
+    QVERIFY(runner()->Execute(line.JoinedText()));
+    QVERIFY(waitForEnd());
+    runner()->Echo(QStringLiteral("next"), QStringLiteral("status"));
+    const OutputBuffer &buffer = view()->buffer();
+    qsizetype status = -1;
+    for (qsizetype k = 0; k < buffer.lineCount(); ++k) {
+        if (buffer.lineText(k).startsWith(QStringLiteral("# exit code 2")))
+            status = k;
+    }
+    QVERIFY2(status > 0, qPrintable(view()->text()));
+    // The step's own text is coloured; nothing of Kestrune's after it.
+    QVERIFY(!buffer.shownLine(status - 1).spans.empty());
+    for (qsizetype k = status; k < buffer.lineCount(); ++k) {
+        QVERIFY2(buffer.shownLine(k).spans.empty(), qPrintable(buffer.lineText(k)));
+        QVERIFY(buffer.shownLine(k).endStyle.isDefault());
+    }
 }
 
 void TestExecution::closedOutputEndsTheStep()

@@ -40,6 +40,10 @@ void TestReferenceReport::report_data()
                                   << none;
     QTest::newRow("unterminated is no reference") << "" << QStringList{"${OPEN"} << none << none;
     QTest::newRow("empty name") << "" << QStringList{"${}"} << QStringList{"${}"} << none;
+    QTest::newRow("escaped is no reference")
+        << "" << QStringList{"echo $${#p} $${NOPE}"} << none << none;
+    QTest::newRow("reference after an escape")
+        << "" << QStringList{"$${x}${NOPE}"} << QStringList{"${NOPE}"} << none;
     QTest::newRow("two-step cycle") << "OUT=${DIR}/x|DIR=${OUT}" << QStringList{"-o", "${OUT}"}
                                     << none << QStringList{"${OUT} \u2192 ${DIR} \u2192 ${OUT}"};
     QTest::newRow("self reference")
@@ -79,6 +83,11 @@ void TestReferenceReport::knownNamesAreNotUnresolved()
     const ReferenceReport::Report report =
         ReferenceReport::of({QStringLiteral("${project_dir}/${SRC} ${X}")}, root.get(), known);
     QCOMPARE(report.unresolved, QStringList{QStringLiteral("${X}")});
+    // An unticked variable of the name hides the built-in, as in the run.
+    const auto unticked = makeVariables(QStringLiteral("-Project_Dir=mine"));
+    QCOMPARE(
+        ReferenceReport::of({QStringLiteral("${PROJECT_DIR}")}, unticked.get(), known).unresolved,
+        QStringList{QStringLiteral("${PROJECT_DIR}")});
 }
 
 // Without recursion and once per variable: a chain of 60,000 variables and

@@ -35,7 +35,7 @@ const QString Helper = QStringLiteral(KESTRUNE_TEST_CHILD);
 
 QString started(const QString &line)
 {
-    return banner(line, QStringLiteral("success"));
+    return stepBanner(line, QStringLiteral("success"));
 }
 
 QString exited(int code)
@@ -148,7 +148,7 @@ void TestRun::stepsRunInOrderInTheClearedWindow()
     QVERIFY(!runner()->Running());
     const QString first = helperLine({"print", "one\n"});
     const QString second = helperLine({"sleep", "50", "print", "two", "exit", "4"});
-    QCOMPARE(text(), banner(first, "success", true) + "one\n" + exited(0) + started(second) +
+    QCOMPARE(text(), stepBanner(first, "success", true) + "one\n" + exited(0) + started(second) +
                          "two\n" + exited(4) + summary(2, 1));
     QVERIFY(m_toolkit->calls().isEmpty());
     QVERIFY(!app()->form()->mnuFileStop->isEnabled());
@@ -196,9 +196,9 @@ void TestRun::directoryChanges_data()
         << "cd" << QStringList{"with", "blank"} << "with blank"
         << "success" << true;
     QTest::newRow("missing folder") << "cd" << QStringList{"missing"} << "missing"
-                                    << "error No such file or directory" << false;
+                                    << "error: No such file or directory" << false;
     QTest::newRow("a file") << "cd" << QStringList{"file.txt"} << "file.txt"
-                            << "error Not a directory" << false;
+                            << "error: Not a directory" << false;
 }
 
 void TestRun::directoryChanges()
@@ -225,7 +225,7 @@ void TestRun::directoryChanges()
     app()->Run();
     QCOMPARE(QDir::currentPath(), changes ? base + u'/' + shown : base);
     QCOMPARE(runner()->Output(), QDir::currentPath() + u'\n');
-    QVERIFY(text().startsWith(banner(QStringLiteral("cd ") + shown, status, true) +
+    QVERIFY(text().startsWith(stepBanner(QStringLiteral("cd ") + shown, status, true) +
                               started(helperLine({"cwd"}))));
 }
 
@@ -250,9 +250,11 @@ void TestRun::lookalikesOfCdRunAsPrograms()
     ArgumentList line;
     line.AddItem(program);
     line.AddItem(QStringLiteral("sub"));
-    QCOMPARE(text(),
-             banner(line.JoinedText(), QStringLiteral("error: CreateProcess failed (2)"), true) +
-                 summary(1, 1));
+    QCOMPARE(text(), stepBanner(line.JoinedText(),
+                                QStringLiteral(
+                                    "error: CreateProcess failed (2): No such file or directory"),
+                                true) +
+                         summary(1, 1));
     QVERIFY(m_toolkit->calls().isEmpty());
 }
 
@@ -263,10 +265,12 @@ void TestRun::failuresDoNotEndTheRun()
     addCompiler({Helper, "print", "still here"});
     app()->Run();
     QCOMPARE(runner()->Output(), QStringLiteral("still here"));
-    QCOMPARE(text(), banner("kestrune-no-such-program", "error: CreateProcess failed (2)", true) +
-                         banner("cd /nonexistent/kestrune", "error No such file or directory") +
-                         started(helperLine({"print", "still here"})) + "still here\n" + exited(0) +
-                         summary(3, 2));
+    QCOMPARE(text(),
+             stepBanner("kestrune-no-such-program",
+                        "error: CreateProcess failed (2): No such file or directory", true) +
+                 stepBanner("cd /nonexistent/kestrune", "error: No such file or directory") +
+                 started(helperLine({"print", "still here"})) + "still here\n" + exited(0) +
+                 summary(3, 2));
 }
 
 void TestRun::stopEndsTheStepAndTheRest()
@@ -293,7 +297,7 @@ void TestRun::stopEndsTheStepAndTheRest()
     QTRY_VERIFY_WITH_TIMEOUT(std::none_of(chain.cbegin(), chain.cend(), isAlive), 3000);
     const QString line = helperLine({"chain", "3", "1000000"});
     QVERIFY(!text().contains(QStringLiteral("never")));
-    QVERIFY(text().startsWith(banner(line, "success", true)));
+    QVERIFY(text().startsWith(stepBanner(line, "success", true)));
     QVERIFY2(text().endsWith(
                  QStringLiteral("after T s\n") +
                  banner(QStringLiteral("Run stopped"), QStringLiteral("stopped by the user")) +

@@ -5,6 +5,7 @@
 #include "app/output/frmexec.h"
 #include "app/output/outputview.h"
 #include "app/run/execution.h"
+#include "app/run/runsettings.h"
 #include "app/shell/modmain.h"
 #include "applicationprobe.h"
 #include "core/model/datanodes.h"
@@ -61,6 +62,7 @@ private Q_SLOTS:
     void runSelected_data();
     void runSelected();
     void runSelectedWithoutACompiler();
+    void runSelectedRunsInTheFolderOfAFullRun();
     void runKeysWorkInTheOutputWindow_data();
     void runKeysWorkInTheOutputWindow();
 
@@ -92,6 +94,10 @@ void TestRunControl::init()
     QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Kestrune"),
               QStringLiteral("Kestrune"))
         .clear();
+#ifdef KESTRUNE_STEPS_ON_TERMINAL
+    // The same rules hold for steps that run on terminals of their own.
+    RunSettings::setStepsOnTerminal(true);
+#endif
     m_toolkit = new ScriptedToolkit;
     modMain::Main({});
     QVERIFY(app());
@@ -189,7 +195,7 @@ void TestRunControl::secondRunLeavesTheRunAlone()
     QCOMPARE(app()->form()->windowTitle(),
              QStringLiteral("New File - Kestrune " KESTRUNE_VERSION_STRING));
     QVERIFY(text().startsWith(steady(logBefore)));
-    QVERIFY2(text().endsWith(banner(helperLine({"print", "second\n"}), "success") + "second\n" +
+    QVERIFY2(text().endsWith(stepBanner(helperLine({"print", "second\n"}), "success") + "second\n" +
                              "# exit code 0 after T s\n" + summary(2, 0)),
              qPrintable(text()));
     QVERIFY(!app()->IsBusy());
@@ -218,7 +224,7 @@ void TestRunControl::secondRunAnsweredYesStartsAgain()
     QVERIFY(!isAlive(held));
     QCOMPARE(m_toolkit->messages().size(), 1);
     QCOMPARE(m_toolkit->messages().first().text, StillRunningQuestion);
-    QCOMPARE(text(), banner(helperLine({"print", "again\n"}), "success", true) + "again\n" +
+    QCOMPARE(text(), stepBanner(helperLine({"print", "again\n"}), "success", true) + "again\n" +
                          "# exit code 0 after T s\n" + summary(1, 0));
     QVERIFY(!app()->IsBusy());
 }
@@ -303,7 +309,7 @@ void TestRunControl::exitDuringARun()
     } else {
         QVERIFY(mainWindow && mainWindow->isVisible());
         QCOMPARE(app(), a);
-        QVERIFY(text().endsWith(banner(helperLine({"print", "last"}), "success") + "last\n" +
+        QVERIFY(text().endsWith(stepBanner(helperLine({"print", "last"}), "success") + "last\n" +
                                 "# exit code 0 after T s\n" + summary(3, 1)));
     }
 }
@@ -312,16 +318,17 @@ void TestRunControl::stopAtFirstFailure_data()
 {
     QTest::addColumn<QStringList>("failing");
     QTest::addColumn<QString>("failure"); // the end of the failing step's text
-    QTest::newRow("failed start") << QStringList{"kestrune-no-such-program"}
-                                  << banner("kestrune-no-such-program",
-                                            "error: CreateProcess failed (2)");
+    QTest::newRow("failed start")
+        << QStringList{"kestrune-no-such-program"}
+        << stepBanner("kestrune-no-such-program",
+                      "error: CreateProcess failed (2): No such file or directory");
     QTest::newRow("exit code") << QStringList{Helper, "exit", "3"}
                                << QStringLiteral("# exit code 3 after T s\n");
     QTest::newRow("signal") << QStringList{Helper, "raise", "9"}
                             << QStringLiteral("# ended by signal 9 (Killed) after T s\n");
     QTest::newRow("failed cd") << QStringList{"cd", "/nonexistent/kestrune"}
-                               << banner("cd /nonexistent/kestrune",
-                                         "error No such file or directory");
+                               << stepBanner("cd /nonexistent/kestrune",
+                                             "error: No such file or directory");
 }
 
 // The same banner as kestrune-run --fail-fast prints ends the run.
@@ -387,7 +394,7 @@ void TestRunControl::runSelected()
     QCOMPARE(triggered.count(), 1);
     QTRY_VERIFY(!app()->IsBusy());
     QVERIFY2(m_toolkit->messages().isEmpty(), qPrintable(m_toolkit->messages().value(0).text));
-    QCOMPARE(text(), banner(helperLine({"print", "two"}), "success", true) + "two\n" +
+    QCOMPARE(text(), stepBanner(helperLine({"print", "two"}), "success", true) + "two\n" +
                          "# exit code 0 after T s\n" + summary(1, 0));
 }
 
@@ -424,6 +431,35 @@ void TestRunControl::runKeysWorkInTheOutputWindow()
     QCOMPARE(triggered.count(), 1);
     QTRY_VERIFY(!app()->IsBusy());
     QVERIFY(text().contains(QStringLiteral("once")));
+}
+
+// Shift+F5 on a step after "cd" entries runs it where Run would: the cd
+// entries before it are carried out first, with their banners.
+void TestRunControl::runSelectedRunsInTheFolderOfAFullRun()
+{
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString base = QDir(root.path()).canonicalPath();
+    QVERIFY(QDir(base).mkpath(QStringLiteral("a/b")));
+    const QString start = QDir::currentPath();
+    addCompiler({"cd", base + QStringLiteral("/a")});
+    addCompiler({Helper, "print", "not selected"});
+    addCompiler({"cd", "b"});
+    addCompiler({"cd", "unticked"})->SetActive(false);
+    addCompiler({Helper, "cwd"});
+    addCompiler({"cd", ".."});
+    app()->Refresh();
+    ContentTree *tree = app()->form()->tvwContent;
+    tree->selectNode(tree->nodeByKey(modMain::BuildNodeKey(5, 0, 0)));
+    QTest::keyClick(app()->form(), Qt::Key_F5, Qt::ShiftModifier);
+    QTRY_VERIFY(!app()->IsBusy());
+    const QString folder = base + QStringLiteral("/a/b");
+    QCOMPARE(runner()->Output(), folder + u'\n');
+    QCOMPARE(text(), banner("cd " + base + "/a", "success", true, base + "/a") +
+                         banner("cd b", "success", false, folder) +
+                         banner(helperLine({"cwd"}), "success", false, folder) + folder + "\n" +
+                         "# exit code 0 after T s\n" + summary(3, 0));
+    QVERIFY(QDir::setCurrent(start));
 }
 
 void TestRunControl::runSelectedWithoutACompiler()

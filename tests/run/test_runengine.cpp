@@ -111,11 +111,12 @@ void TestRunEngine::reportsInOrder_data()
                        "echo child print a|success",
                        "output a",
                        "ended exit 0",
-                       "echo kestrune-no-such-program|error: CreateProcess failed (2)",
+                       "echo kestrune-no-such-program|error: CreateProcess failed (2): No such "
+                       "file or directory",
                        "echo child exit 2|success",
                        "output ",
                        "ended exit 2",
-                       "echo cd no-such-folder|error No such file or directory",
+                       "echo cd no-such-folder|error: No such file or directory",
                        "echo child raise 15|success",
                        "output ",
                        "ended signal 15",
@@ -129,7 +130,8 @@ void TestRunEngine::reportsInOrder_data()
                        "echo child print a|success",
                        "output a",
                        "ended exit 0",
-                       "echo kestrune-no-such-program|error: CreateProcess failed (2)",
+                       "echo kestrune-no-such-program|error: CreateProcess failed (2): No such "
+                       "file or directory",
                        "echo Run ended at the first failing step|"}
         << 1 << true << 3;
     QTest::newRow("last entry fails")
@@ -269,7 +271,9 @@ void TestRunEngine::stepModeStartsAProgramOnly()
     ArgumentList cd = entry({"cd", "/"});
     QVERIFY(sequence.startStep(cd, QStringLiteral("cd as typed")));
     QCOMPARE(recorder.finishedCount, 1);
-    QCOMPARE(recorder.log, QStringList{"echo cd as typed|error: CreateProcess failed (2)"});
+    QCOMPARE(
+        recorder.log,
+        QStringList{"echo cd as typed|error: CreateProcess failed (2): No such file or directory"});
     QVERIFY(recorder.summaryLines.isEmpty());
     QVERIFY(QDir::currentPath() != QStringLiteral("/"));
 }

@@ -70,6 +70,10 @@ private Q_SLOTS:
     void build();
     void commandLineSettings();
     void buildsWithVariables();
+    void buildOnlyRunsInTheFolderOfAFullRun_data();
+    void buildOnlyRunsInTheFolderOfAFullRun();
+    void folderOf_data();
+    void folderOf();
     void directoryChangeEntries_data();
     void directoryChangeEntries();
     void directoryOf_data();
@@ -143,6 +147,66 @@ void TestRunList::buildsWithVariables()
     QCOMPARE(runList.first().JoinedText(), QStringLiteral("/tools/build /work/demo"));
 }
 
+void TestRunList::buildOnlyRunsInTheFolderOfAFullRun_data()
+{
+    QTest::addColumn<QString>("compilers");
+    QTest::addColumn<QList<int>>("positions");
+    QTest::addColumn<QList<QStringList>>("runList");
+    const QString project = QStringLiteral("cd:/a|cc|cd:/b|ld|cd:/c");
+    QTest::newRow("the cd entries before it")
+        << project << QList<int>{4} << QList<QStringList>{{"cd", "/a"}, {"cd", "/b"}, {"ld"}};
+    QTest::newRow("none after it")
+        << project << QList<int>{2} << QList<QStringList>{{"cd", "/a"}, {"cc"}};
+    QTest::newRow("each once, in order")
+        << project << QList<int>{4, 2}
+        << QList<QStringList>{{"cd", "/a"}, {"cc"}, {"cd", "/b"}, {"ld"}};
+    QTest::newRow("a chosen cd is a step")
+        << project << QList<int>{3} << QList<QStringList>{{"cd", "/a"}, {"cd", "/b"}};
+    QTest::newRow("unticked cd left out")
+        << "!cd:/a|cc" << QList<int>{2} << QList<QStringList>{{"cc"}};
+    QTest::newRow("a cd with an unticked folder item")
+        << "CD:!/a;/b|cc" << QList<int>{2} << QList<QStringList>{{"CD", "/b"}, {"cc"}};
+    QTest::newRow("cd.exe is a program, not a folder")
+        << "cd.exe:/a|cc" << QList<int>{2} << QList<QStringList>{{"cc"}};
+    QTest::newRow("unticked chosen compiler, ticked cd")
+        << "cd:/a|!cc" << QList<int>{2} << QList<QStringList>{{"cd", "/a"}, {"cc"}};
+    QTest::newRow("beyond the list") << project << QList<int>{9} << QList<QStringList>{};
+}
+
+void TestRunList::buildOnlyRunsInTheFolderOfAFullRun()
+{
+    QFETCH(QString, compilers);
+    QFETCH(QList<int>, positions);
+    QFETCH(QList<QStringList>, runList);
+    const auto root = makeCompilers(compilers);
+    const auto same = [](const QString &text) { return text; };
+    QCOMPARE(itemsOf(RunList::buildOnly(root.get(), positions, same)), runList);
+}
+
+void TestRunList::folderOf_data()
+{
+    QTest::addColumn<QString>("compilers");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("no cd before it") << "cc|cd:/a" << 1 << "/start";
+    QTest::newRow("absolute, then relative") << "cd:/a|cd:b c|cc" << 3 << "/a/b c";
+    QTest::newRow("folder items joined") << "cd:b;c|cc" << 2 << "/start/b c";
+    QTest::newRow("unticked cd left out") << "!cd:/a|cc" << 2 << "/start";
+    QTest::newRow("upwards") << "cd:/a/b|CD:..|cc" << 3 << "/a";
+    QTest::newRow("the cd itself runs before its change") << "cd:/a|cd:/b" << 2 << "/a";
+    QTest::newRow("cd to nothing stays") << "cd|cc" << 2 << "/start";
+}
+
+void TestRunList::folderOf()
+{
+    QFETCH(QString, compilers);
+    QFETCH(int, position);
+    QFETCH(QString, folder);
+    const auto root = makeCompilers(compilers);
+    const auto same = [](const QString &text) { return text; };
+    QCOMPARE(RunList::folderOf(root.get(), position, same, QStringLiteral("/start")), folder);
+}
+
 void TestRunList::directoryChangeEntries_data()
 {
     QTest::addColumn<QString>("first");
@@ -204,13 +268,13 @@ void TestRunList::changeDirectoryFailures_data()
     QTest::addColumn<QString>("status");
 
     QTest::newRow("missing") << "/nonexistent/kestrune"
-                             << "error No such file or directory";
+                             << "error: No such file or directory";
     QTest::newRow("empty") << ""
-                           << "error No such file or directory";
+                           << "error: No such file or directory";
     QTest::newRow("a file") << "/proc/self/status"
-                            << "error Not a directory";
+                            << "error: Not a directory";
     QTest::newRow("NUL inside") << QStringLiteral("/tmp") + QChar(u'\0') + QStringLiteral("x")
-                                << "error Invalid argument";
+                                << "error: Invalid argument";
 }
 
 void TestRunList::changeDirectoryFailures()
@@ -225,8 +289,8 @@ void TestRunList::statusText()
 {
     QCOMPARE(DirectoryChange::status(0, QString()), QStringLiteral("success"));
     QCOMPARE(DirectoryChange::status(2, QStringLiteral("No such file or directory")),
-             QStringLiteral("error No such file or directory"));
-    QCOMPARE(DirectoryChange::status(77, QString()), QStringLiteral("error 77"));
+             QStringLiteral("error: No such file or directory"));
+    QCOMPARE(DirectoryChange::status(77, QString()), QStringLiteral("error: 77"));
 }
 
 QTEST_GUILESS_MAIN(TestRunList)

@@ -32,7 +32,15 @@ void TestSubstitution::substitute_data()
     QTest::newRow("no closing brace") << "${FILE1" << file1 << "${FILE1";
     QTest::newRow("no closing brace inside") << "x ${FILE1 y" << file1 << "x ${FILE1 y";
     QTest::newRow("stray braces") << "a}b${FILE1}c}" << file1 << "a}b" + demo + "c}";
-    QTest::newRow("dollar before") << "$${FILE1}" << file1 << "$" + demo;
+    QTest::newRow("escaped reference") << "$${FILE1}" << file1 << "${FILE1}";
+    QTest::newRow("shell's own expansion") << "echo $${#p}" << file1 << "echo ${#p}";
+    QTest::newRow("escape, then a reference") << "$${x}${FILE1}" << file1 << "${x}" + demo;
+    QTest::newRow("a dollar before the escape") << "$$${FILE1}" << file1 << "$${FILE1}";
+    QTest::newRow("escape without a closing brace") << "a$${b" << file1 << "a${b";
+    QTest::newRow("escape inside a value") << "${V}"
+                                           << "V=$${FILE1}"
+                                           << "${FILE1}";
+    QTest::newRow("dollar after a reference") << "${FILE1}$x" << file1 << demo + "$x";
     QTest::newRow("twice") << "${FILE1}${FILE1}" << file1 << demo + demo;
     QTest::newRow("unknown name") << "${NOSUCH}" << file1 << "";
     QTest::newRow("empty name") << "${}" << file1 << "";

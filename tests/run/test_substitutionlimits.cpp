@@ -39,6 +39,12 @@ QString plainSubstitution(const QString &text, const DataNodes &variables, QList
     qsizetype last = 0;
     qsizetype p = text.indexOf(QLatin1String("${"));
     while (p >= 0) {
+        if (p > last && text.at(p - 1) == u'$') { // "$${" is a literal "${"
+            result += text.mid(last, p - 1 - last) + QStringLiteral("${");
+            last = p + 2;
+            p = text.indexOf(QLatin1String("${"), last);
+            continue;
+        }
         result += text.mid(last, p - last);
         const qsizetype e = text.indexOf(u'}', p + 2);
         if (e < 0)

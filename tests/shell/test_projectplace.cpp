@@ -104,7 +104,9 @@ void TestProjectPlace::builtInVariablesNameTheOpenedFile()
     QCOMPARE(modMain::SubstituteVariables(QStringLiteral("${PROJECT_NAME}|${PROJECT_FILE}")),
              QStringLiteral("hello.world|") + path);
     // The preview line shows the folder and does not call the name unknown.
-    QTRY_COMPARE(app()->form()->lblPreview->text(), QStringLiteral("cd ") + m_dir->path());
+    QTRY_COMPARE(app()->form()->lblPreview->text(), QStringLiteral("cd ") + m_dir->path() +
+                                                        QStringLiteral("   in ") +
+                                                        QDir::currentPath());
 }
 
 void TestProjectPlace::neverSavedProjectLivesInTheStartFolder()

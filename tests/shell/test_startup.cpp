@@ -37,6 +37,7 @@ private Q_SLOTS:
     void closeBoxCancelledKeepsWindowOpen();
     void closeBoxAnsweredNoEnds();
     void secondArgumentIsIgnored();
+    void doubleDashEndsTheOptions();
 
 private:
     Application *app() const { return modMain::MainApplication(); }
@@ -69,7 +70,7 @@ void TestStartup::startsInNoProjectState()
     QCOMPARE(f->tabContent->tabCaption(1), QStringLiteral("Compilers"));
     QCOMPARE(f->tabContent->tabCaption(2), QStringLiteral("Variables"));
     QCOMPARE(f->tabContent->selectedIndex(), 1);
-    QCOMPARE(f->tvwContent->topLevelItemCount(), 0);
+    QCOMPARE(f->tvwContent->model()->rowCount(), 0);
     QVERIFY(!f->mnuFileSave->isEnabled());
     QVERIFY(!f->mnuFileSaveAs->isEnabled());
     QVERIFY(!f->mnuFileRun->isEnabled());
@@ -77,7 +78,8 @@ void TestStartup::startsInNoProjectState()
     QVERIFY(f->mnuFileOpen->isEnabled());
     QVERIFY(!f->txtValue->isEnabled());
     QVERIFY(!f->cmdNew->isEnabled());
-    QVERIFY(!f->tvwContentFake->isVisible());
+    // The tree is the model's view and is never rebuilt: no cover stands in.
+    QVERIFY(!f->findChild<QWidget *>(QStringLiteral("tvwContentFake")));
     QCOMPARE(app()->ContentActive(), 1);
     QVERIFY(app()->Compilers());
     QCOMPARE(app()->Compilers()->DataNodesType(), int(dnsCompilers));
@@ -107,7 +109,6 @@ void TestStartup::controlsAtTheirPlaces_data()
     QTest::newRow("tabContent")     << "tabContent"     << QRect(8, 0, 561, 345)   << QRect(0, 0, 1, 1);
     QTest::newRow("picContent")     << "picContent"     << QRect(16, 24, 545, 313) << QRect(0, 0, 1, 1);
     QTest::newRow("tvwContent")     << "tvwContent"     << QRect(0, 0, 524, 281)   << QRect(0, 0, 1, 1);
-    QTest::newRow("tvwContentFake") << "tvwContentFake" << QRect(0, 0, 524, 281)   << QRect(0, 0, 1, 1);
     QTest::newRow("udnMove")        << "udnMove"        << QRect(528, 0, 16, 281)  << QRect(1, 0, 0, 1);
     QTest::newRow("cmdNew")         << "cmdNew"         << QRect(0, 288, 41, 17)   << QRect(0, 1, 0, 0);
     QTest::newRow("cmdRemove")      << "cmdRemove"      << QRect(48, 288, 57, 17)  << QRect(0, 1, 0, 0);
@@ -244,6 +245,19 @@ void TestStartup::secondArgumentIsIgnored()
     const QString text = m_toolkit->messages().first().text;
     QVERIFY2(text.contains(QStringLiteral("/nonexistent/first.kst")), qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("second.kst")), qPrintable(text));
+}
+
+// A project file whose name looks like an option follows "--".
+void TestStartup::doubleDashEndsTheOptions()
+{
+    modMain::Shutdown();
+    m_toolkit->reset();
+    modMain::Main({QStringLiteral("--"), QStringLiteral("/nonexistent/-v")});
+    QVERIFY(app());
+    m_form = app()->form();
+    QCOMPARE(m_toolkit->messages().size(), 1);
+    const QString text = m_toolkit->messages().first().text;
+    QVERIFY2(text.contains(QStringLiteral("/nonexistent/-v")), qPrintable(text));
 }
 
 QTEST_MAIN(TestStartup)

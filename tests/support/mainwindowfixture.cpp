@@ -98,30 +98,32 @@ QStringList MainWindowFixture::describeTree() const
     QStringList lines;
     ContentTree *t = tree();
     for (int i = 1; i <= t->nodeCount(); ++i) {
-        QTreeWidgetItem *item = t->nodeAt(i);
+        const DataNode *node = t->nodeAt(i);
+        const QModelIndex index = t->indexOfNode(node);
         int depth = 0;
-        for (QTreeWidgetItem *p = item->parent(); p; p = p->parent())
+        for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
             ++depth;
-        QString line = QString(depth * 2, QLatin1Char(' ')) + ContentTree::keyOf(item) +
-                       QLatin1Char(' ') + item->text(0).trimmed();
-        if (t->isNodeChecked(item))
+        // What the view shows, read through its model.
+        QString line = QString(depth * 2, QLatin1Char(' ')) + ContentTree::keyOf(node) +
+                       QLatin1Char(' ') + index.data(Qt::DisplayRole).toString().trimmed();
+        if (index.data(Qt::CheckStateRole).toInt() == Qt::Checked)
             line += QStringLiteral(" [x]");
-        if (item->childCount() > 0)
-            line += item->isExpanded() ? QStringLiteral(" +") : QStringLiteral(" -");
+        if (t->model()->rowCount(index) > 0)
+            line += t->isExpanded(index) ? QStringLiteral(" +") : QStringLiteral(" -");
         lines << line;
     }
     return lines;
 }
 
-void MainWindowFixture::clickNode(QTreeWidgetItem *item)
+void MainWindowFixture::clickNode(DataNode *node)
 {
     ContentTree *t = tree();
-    if (!item) {
+    if (!node) {
         qWarning("clickNode: no node");
         return;
     }
-    t->scrollToItem(item);
-    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(item).center());
+    t->scrollTo(t->indexOfNode(node));
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->nodeRect(node).center());
 }
 
 void MainWindowFixture::clickNode(const QString &key)
@@ -137,27 +139,28 @@ struct OptionDelegate : QStyledItemDelegate
 };
 } // namespace
 
-QPoint MainWindowFixture::checkBoxCenter(QTreeWidgetItem *item) const
+QPoint MainWindowFixture::checkBoxCenter(DataNode *node) const
 {
     ContentTree *t = tree();
-    t->scrollToItem(item);
+    const QModelIndex index = t->indexOfNode(node);
+    t->scrollTo(index);
     QStyleOptionViewItem option;
     option.initFrom(t->viewport());
-    option.rect = t->visualItemRect(item);
+    option.rect = t->visualRect(index);
     option.widget = t;
     OptionDelegate delegate;
-    delegate.initStyleOption(&option, t->indexFromItem(item));
+    delegate.initStyleOption(&option, index);
     return t->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, t).center();
 }
 
 void MainWindowFixture::clickCheckBox(const QString &key)
 {
-    QTreeWidgetItem *item = tree()->nodeByKey(key);
-    if (!item) {
+    DataNode *node = tree()->nodeByKey(key);
+    if (!node) {
         qWarning("clickCheckBox: no node");
         return;
     }
-    QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, checkBoxCenter(item));
+    QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, checkBoxCenter(node));
 }
 
 void MainWindowFixture::clickTab(int index)

@@ -7,10 +7,10 @@
 
 class Application;
 class ContentTree;
+class DataNode;
 class DataNodes;
 class frmMain;
 class QAbstractButton;
-class QTreeWidgetItem;
 
 // Starts the program through Main with a scripted toolkit and a shown,
 // active main window, for GUI tests of the main window. Shuts it down again
@@ -47,10 +47,10 @@ public:
     QStringList describeTree() const;
 
     // User actions on the real widgets.
-    void clickNode(QTreeWidgetItem *item);
+    void clickNode(DataNode *node);
     void clickNode(const QString &key);
     // The middle of a node's check box, as the tree's style lays it out.
-    QPoint checkBoxCenter(QTreeWidgetItem *item) const;
+    QPoint checkBoxCenter(DataNode *node) const;
     void clickCheckBox(const QString &key);
     void clickTab(int index); // 1-based
     void click(QAbstractButton *button);

@@ -27,6 +27,8 @@ private Q_SLOTS:
     void failedStartLeavesTheTerminalForTheNext();
     void interruptKeyReachesTheStep_data();
     void interruptKeyReachesTheStep();
+    void ownLinesStartInTheTerminalsStyle_data();
+    void ownLinesStartInTheTerminalsStyle();
     void suspendedStepGoesOn();
     void suspendedRunWaitsForTheShell();
     void closingTheTerminalEndsTheRun();
@@ -125,7 +127,8 @@ void TestTerminal::failedStartLeavesTheTerminalForTheNext()
     QVERIFY(terminal.type("secret\n"));
     QVERIFY2(terminal.waitForExit(), terminal.output().constData());
     QVERIFY2(terminal.output().contains("got=secret"), terminal.output().constData());
-    QVERIFY(terminal.output().contains("[error: CreateProcess failed (2)]"));
+    QVERIFY(
+        terminal.output().contains("[error: CreateProcess failed (2): No such file or directory]"));
     QCOMPARE(terminal.exitStatus(), 1);
 }
 
@@ -144,6 +147,13 @@ void TestTerminal::interruptKeyReachesTheStep_data()
     QTest::newRow("Ctrl+\\, step ends")
         << QByteArray("\x1c") << waits << 131 << QByteArray("# ended by signal 3 (Quit) after ")
         << QByteArray("stopped by signal 3 (Quit)");
+    // The step's shell dies of the key, a background child (which ignores
+    // it) holds the output: the run ends all the same, the child stopped.
+    QTest::newRow("Ctrl+C, a background child holds the output")
+        << QByteArray("\x03")
+        << QStringLiteral("sleep 600 & exec sh -c 'echo $((6*7))-ready; exec sleep 600'") << 130
+        << QByteArray("# ended by signal 2 (Interrupt) after ")
+        << QByteArray("stopped by signal 2 (Interrupt)");
     // The step catches the key and ends normally: the run goes on. (A
     // trap waits for a command in the foreground to end, but not for wait.)
     QTest::newRow("Ctrl+C, step catches it")
@@ -173,6 +183,32 @@ void TestTerminal::interruptKeyReachesTheStep()
     QCOMPARE(QFile::exists(path(QStringLiteral("after.txt"))), stopBanner.isEmpty());
     if (!stopBanner.isEmpty())
         QVERIFY2(terminal.output().contains(stopBanner), terminal.output().constData());
+}
+
+void TestTerminal::ownLinesStartInTheTerminalsStyle_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::newRow("green on green") << QStringLiteral("printf '\\033[32;42m'; exit 2");
+    QTest::newRow("concealed") << QStringLiteral("printf 'x\\033[8m'; exit 2");
+}
+
+// A step that leaves colours or concealed text on cannot restyle
+// kestrune-run's own lines: a reset comes before the status line (and so
+// before the banners and the summary after it); plain steps get none.
+void TestTerminal::ownLinesStartInTheTerminalsStyle()
+{
+    QFETCH(QString, script);
+    TestProject project;
+    shellStep(project, script);
+    appendStep(project);
+    PtySession terminal;
+    QVERIFY(terminal.start(runner(), {save(project)}, m_dir->path()));
+    QVERIFY2(terminal.waitForExit(), terminal.output().constData());
+    QCOMPARE(terminal.exitStatus(), 1);
+    const QByteArray shown = terminal.output();
+    QVERIFY2(shown.contains("\r\n\x1b[0m# exit code 2 after "), shown.constData());
+    QCOMPARE(shown.count("\x1b[0m"), 1);
+    QVERIFY2(shown.indexOf("\x1b[0m") < shown.indexOf("# run ended after "), shown.constData());
 }
 
 // Ctrl+Z stops the step; kestrune-run takes the terminal back and stops

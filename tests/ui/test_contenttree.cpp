@@ -1,10 +1,21 @@
+#include "app/content/contentmodel.h"
 #include "app/content/contenttree.h"
+#include "core/model/datanodes.h"
 
+#include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTest>
 
-// The keyed tree on its own: bulk builds, moving nodes to another tree, the
-// bookkeeping of keys and indices, and which changes raise its signals.
+#include <functional>
+#include <memory>
+
+// The tree on its own, over a root of nodes: the model's answers, every
+// change of the nodes reaching the view as it happens (checked by
+// QAbstractItemModelTester), the index order, and which user actions
+// raise the tree's signals.
 class TestContentTree : public QObject
 {
     Q_OBJECT
@@ -12,62 +23,50 @@ class TestContentTree : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
-    void setNodesBuildsShapeInListOrder();
-    void setNodesRaisesNoCheckOrClick();
-    void setNodesReplacesEverything();
-    void takeNodesFromMovesWithoutMarks();
-    void removeKeepsKeysAndIndicesConsistent_data();
-    void removeKeepsKeysAndIndicesConsistent();
-    void removingLastFirstEmptiesTree();
-    void removedItemsLeaveViewBeforeNextUse();
-    void addAfterBuildAppendsToIndexOrder();
-    void tickByUserRaisesNodeCheckOnce();
-    void ticksDoNotSpreadToParentsOrChildren();
+    void modelAnswersFromNodes();
+    void indexOrderIsParentBeforeChildren();
+    void changesReachViewOneByOne_data();
+    void changesReachViewOneByOne();
+    void takingItemsOverInsertsThemOnce();
+    void clickOnBoxAsksButChangesNothing();
+    void markFollowsHandlerAndSpaceTicks();
+    void marksSetByCodeRaiseNoNodeCheck();
+    void textSetByCodeRepaintsThatRow();
+    void branchClicksRaiseCollapseAndExpand();
+    void keyboardMoveRaisesNodeClick();
     void siblingsAtTheEnds();
     void firstShownFollowsScrolling();
     void lastExpandedIndex();
-    void updateNodesKeepsItemsAndSetsWhatDiffers();
-    void shapeIsForgottenBySingleChanges_data();
-    void shapeIsForgottenBySingleChanges();
-    void copyTextsFromGivesCoverTheTexts();
+    void showExpandedStatesFollowsModel();
+    void destroyedRootLeavesEmptyTree();
+    void uncheckedRowIsToldCheckable();
 
 private:
-    // gcc (-O: 2, 0), ld (-L: lib), cd: ten-odd nodes in depth-first order.
-    static ContentTree::NodeRows sample();
-    QStringList keysInOrder() const;
+    // gcc (-O: 2, 0), ld (-L: lib), cd: eight nodes in index order.
+    void fillSample();
+    // The nodes below the root as lines "text [x]" with two blanks per
+    // level, read through the model, and the same read from the nodes.
+    QStringList shownByModel() const;
+    QStringList heldByNodes() const;
+    QPoint checkBoxCenter(const DataNode *node) const;
+    QPoint branchArrow(const DataNode *node) const;
+
+    std::unique_ptr<DataNodes> m_root;
     QWidget *m_window = nullptr;
     ContentTree *m_tree = nullptr;
+    QAbstractItemModelTester *m_tester = nullptr;
 };
-
-ContentTree::NodeRows TestContentTree::sample()
-{
-    auto row = [](const char *key, const char *text, int parent, bool checked, bool expanded) {
-        ContentTree::NodeRow s;
-        s.key = QLatin1String(key);
-        s.text = QLatin1String(text);
-        s.parent = parent;
-        s.checked = checked;
-        s.expanded = expanded;
-        return s;
-    };
-    return {
-        row("c1p0v0", "gcc", -1, true, true),  // 1
-        row("c1p1v0", "-O", 0, true, true),    // 2
-        row("c1p1v1", "2", 1, false, true),    // 3 (a leaf: expanded means nothing)
-        row("c1p1v2", "0", 1, true, false),    // 4
-        row("c2p0v0", "ld", -1, false, false), // 5 collapsed
-        row("c2p1v0", "-L", 4, true, true),    // 6
-        row("c2p1v1", "lib", 5, true, false),  // 7
-        row("c3p0v0", "cd", -1, true, true),   // 8 no children
-    };
-}
 
 void TestContentTree::init()
 {
+    m_root = std::make_unique<DataNodes>();
+    m_root->SetDataNodesType(dnsCompilers);
     m_window = new QWidget;
     m_window->resize(300, 200);
     m_tree = new ContentTree(m_window);
     m_tree->setGeometry(0, 0, 300, 200);
+    m_tester = new QAbstractItemModelTester(
+        m_tree->model(), QAbstractItemModelTester::FailureReportingMode::QtTest, m_window);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
 }
@@ -77,231 +76,372 @@ void TestContentTree::cleanup()
     delete m_window;
     m_window = nullptr;
     m_tree = nullptr;
+    m_tester = nullptr;
+    m_root.reset();
 }
 
-QStringList TestContentTree::keysInOrder() const
+void TestContentTree::fillSample()
 {
-    QStringList keys;
-    for (int i = 1; i <= m_tree->nodeCount(); ++i)
-        keys << ContentTree::keyOf(m_tree->nodeAt(i));
-    return keys;
+    DataNode *gcc = m_root->Add(QStringLiteral("gcc"));
+    DataNode *o = gcc->Childs()->Add(QStringLiteral("-O"));
+    o->Childs()->Add(QStringLiteral("2"));
+    o->Childs()->Add(QStringLiteral("0"));
+    DataNode *ld = m_root->Add(QStringLiteral("ld"));
+    ld->SetActive(false);
+    DataNode *l = ld->Childs()->Add(QStringLiteral("-L"));
+    l->Childs()->Add(QStringLiteral("lib"));
+    m_root->Add(QStringLiteral("cd"));
+    m_tree->showRoot(m_root.get());
 }
 
-void TestContentTree::setNodesBuildsShapeInListOrder()
+QStringList TestContentTree::shownByModel() const
 {
-    const ContentTree::NodeRows rows = sample();
-    m_tree->setNodes(rows);
-    QCOMPARE(m_tree->nodeCount(), rows.size());
-    QCOMPARE(m_tree->topLevelItemCount(), 3);
-    for (int i = 1; i <= int(rows.size()); ++i) {
-        const ContentTree::NodeRow &row = rows.at(i - 1);
-        QTreeWidgetItem *item = m_tree->nodeAt(i);
-        QCOMPARE(ContentTree::keyOf(item), row.key);
-        QCOMPARE(m_tree->nodeByKey(row.key), item);
-        QCOMPARE(m_tree->indexOf(item), i);
-        QCOMPARE(item->text(0), row.text);
-        QCOMPARE(m_tree->isNodeChecked(item), row.checked);
-        QTreeWidgetItem *parent = row.parent < 0 ? nullptr : m_tree->nodeAt(row.parent + 1);
-        QCOMPARE(item->parent(), parent);
-        QCOMPARE(item->isExpanded(), row.expanded && item->childCount() > 0);
-        QVERIFY(!(item->flags() & Qt::ItemIsAutoTristate));
-        QVERIFY(item->flags() & Qt::ItemIsUserCheckable);
+    QStringList lines;
+    const QAbstractItemModel *model = m_tree->model();
+    const std::function<void(const QModelIndex &, int)> walk = [&](const QModelIndex &parent,
+                                                                   int depth) {
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            QString line = QString(depth * 2, QLatin1Char(' ')) + index.data().toString();
+            if (index.data(Qt::CheckStateRole).toInt() == Qt::Checked)
+                line += QStringLiteral(" [x]");
+            lines << line;
+            walk(index, depth + 1);
+        }
+    };
+    walk(QModelIndex(), 0);
+    return lines;
+}
+
+QStringList TestContentTree::heldByNodes() const
+{
+    QStringList lines;
+    const std::function<void(const DataNodes &, int)> walk = [&](const DataNodes &collection,
+                                                                 int depth) {
+        for (const DataNodePtr &node : collection) {
+            lines << QString(depth * 2, QLatin1Char(' ')) + node->Text() +
+                         (node->Active() ? QStringLiteral(" [x]") : QString());
+            if (node->Childs())
+                walk(*node->Childs(), depth + 1);
+        }
+    };
+    walk(*m_root, 0);
+    return lines;
+}
+
+namespace {
+// Gives the delegate's option of an index, which the style lays out.
+struct OptionDelegate : QStyledItemDelegate
+{
+    using QStyledItemDelegate::initStyleOption;
+};
+} // namespace
+
+QPoint TestContentTree::checkBoxCenter(const DataNode *node) const
+{
+    const QModelIndex index = m_tree->indexOfNode(node);
+    m_tree->scrollTo(index);
+    QStyleOptionViewItem option;
+    option.initFrom(m_tree->viewport());
+    option.rect = m_tree->visualRect(index);
+    option.widget = m_tree;
+    OptionDelegate delegate;
+    delegate.initStyleOption(&option, index);
+    return m_tree->style()
+        ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, m_tree)
+        .center();
+}
+
+QPoint TestContentTree::branchArrow(const DataNode *node) const
+{
+    const QRect rect = m_tree->nodeRect(node);
+    return QPoint(rect.left() - m_tree->indentation() / 2, rect.center().y());
+}
+
+void TestContentTree::modelAnswersFromNodes()
+{
+    fillSample();
+    QCOMPARE(shownByModel(), (QStringList{
+                                 "gcc [x]",
+                                 "  -O [x]",
+                                 "    2",
+                                 "    0 [x]",
+                                 "ld",
+                                 "  -L [x]",
+                                 "    lib [x]",
+                                 "cd [x]",
+                             }));
+    const QAbstractItemModel *model = m_tree->model();
+    const QModelIndex ld = model->index(1, 0);
+    QCOMPARE(ld.data(ContentModel::KindRole).toInt(), int(dntCompiler));
+    // Unticked, and still a check box to tick.
+    QVERIFY(ld.flags() & Qt::ItemIsUserCheckable);
+    QVERIFY(!(ld.flags() & Qt::ItemNeverHasChildren));
+    const QModelIndex lib = model->index(0, 0, model->index(0, 0, ld));
+    QCOMPARE(lib.data().toString(), QStringLiteral("lib"));
+    QCOMPARE(lib.data(ContentModel::KindRole).toInt(), int(dntParameterValue));
+    QVERIFY(lib.flags() & Qt::ItemNeverHasChildren);
+    QCOMPARE(lib.parent().parent(), ld);
+    QCOMPARE(ContentModel::nodeOf(lib), m_root->Item(2)->Childs()->Item(1)->Childs()->Item(1));
+    // An empty value shows as 64 blanks, as the node's Text.
+    m_root->Item(3)->SetValue(QString());
+    QCOMPARE(model->index(2, 0).data().toString(), QString(64, QLatin1Char(' ')));
+    // Nodes of another root have no index here.
+    DataNodes other;
+    other.SetDataNodesType(dnsCompilers);
+    QVERIFY(!m_tree->indexOfNode(other.Add(QStringLiteral("x"))).isValid());
+    QCOMPARE(m_tree->indexOf(other.Item(1)), 0);
+}
+
+void TestContentTree::indexOrderIsParentBeforeChildren()
+{
+    fillSample();
+    QCOMPARE(m_tree->nodeCount(), 8);
+    QStringList texts;
+    for (int i = 1; i <= m_tree->nodeCount(); ++i) {
+        DataNode *node = m_tree->nodeAt(i);
+        QVERIFY(node);
+        QCOMPARE(m_tree->indexOf(node), i);
+        texts << node->Value();
     }
-    // Children keep the order of the list.
-    QCOMPARE(m_tree->nodeAt(2)->child(0), m_tree->nodeAt(3));
-    QCOMPARE(m_tree->nodeAt(2)->child(1), m_tree->nodeAt(4));
-    QCOMPARE(m_tree->nodeRows().size(), rows.size());
-    QCOMPARE(m_tree->nodeRows().at(6).parent, 5);
+    QCOMPARE(texts, (QStringList{"gcc", "-O", "2", "0", "ld", "-L", "lib", "cd"}));
+    QVERIFY(!m_tree->nodeAt(0));
+    QVERIFY(!m_tree->nodeAt(9));
+    QCOMPARE(m_tree->nodeByKey(QStringLiteral("c2p1v1")), m_tree->nodeAt(7));
+    QCOMPARE(m_tree->nodeByKey(QStringLiteral("c1p1v3")), nullptr);
 }
 
-void TestContentTree::setNodesRaisesNoCheckOrClick()
+void TestContentTree::changesReachViewOneByOne_data()
 {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("after");
+    // clang-format off
+    QTest::newRow("add a compiler") << "add root"
+        << QStringList{"gcc [x]", "  -O [x]", "    2", "    0 [x]", "ld", "  -L [x]", "    lib [x]", "cd [x]", "as [x]"};
+    QTest::newRow("add a value clears its siblings") << "add value"
+        << QStringList{"gcc [x]", "  -O [x]", "    2", "    0", "    1 [x]", "ld", "  -L [x]", "    lib [x]", "cd [x]"};
+    QTest::newRow("first child of a leaf compiler") << "add to cd"
+        << QStringList{"gcc [x]", "  -O [x]", "    2", "    0 [x]", "ld", "  -L [x]", "    lib [x]", "cd [x]", "  -x [x]"};
+    QTest::newRow("delete a compiler with its subtree") << "delete gcc"
+        << QStringList{"ld", "  -L [x]", "    lib [x]", "cd [x]"};
+    QTest::newRow("delete a value") << "delete 2"
+        << QStringList{"gcc [x]", "  -O [x]", "    0 [x]", "ld", "  -L [x]", "    lib [x]", "cd [x]"};
+    QTest::newRow("clear a parameter") << "clear -O"
+        << QStringList{"gcc [x]", "  -O [x]", "ld", "  -L [x]", "    lib [x]", "cd [x]"};
+    QTest::newRow("clear the root") << "clear root" << QStringList{};
+    QTest::newRow("move first down to the end") << "move gcc 3"
+        << QStringList{"ld", "  -L [x]", "    lib [x]", "cd [x]", "gcc [x]", "  -O [x]", "    2", "    0 [x]"};
+    QTest::newRow("move last up to the front") << "move cd 1"
+        << QStringList{"cd [x]", "gcc [x]", "  -O [x]", "    2", "    0 [x]", "ld", "  -L [x]", "    lib [x]"};
+    QTest::newRow("move a value") << "move 0 1"
+        << QStringList{"gcc [x]", "  -O [x]", "    0 [x]", "    2", "ld", "  -L [x]", "    lib [x]", "cd [x]"};
+    QTest::newRow("move to the same place") << "move ld 2"
+        << QStringList{"gcc [x]", "  -O [x]", "    2", "    0 [x]", "ld", "  -L [x]", "    lib [x]", "cd [x]"};
+    QTest::newRow("tick a value") << "activate 2"
+        << QStringList{"gcc [x]", "  -O [x]", "    2 [x]", "    0", "ld", "  -L [x]", "    lib [x]", "cd [x]"};
+    QTest::newRow("rename") << "rename ld"
+        << QStringList{"gcc [x]", "  -O [x]", "    2", "    0 [x]", "ld.gold", "  -L [x]", "    lib [x]", "cd [x]"};
+    // clang-format on
+}
+
+void TestContentTree::changesReachViewOneByOne()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, after);
+    fillSample();
+    m_tree->expandAll();
+    // A node that the change leaves in place keeps its selection and its
+    // expanded state: the view follows the change, it is not reset.
+    DataNode *kept = m_root->Item(2)->Childs()->Item(1); // -L
+    m_tree->selectNode(kept);
+    QSignalSpy resets(m_tree->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy layouts(m_tree->model(), &QAbstractItemModel::layoutChanged);
+    DataNode *gcc = m_root->Item(1);
+    DataNodes *values = gcc->Childs()->Item(1)->Childs();
+    if (change == QLatin1String("add root"))
+        m_root->Add(QStringLiteral("as"));
+    else if (change == QLatin1String("add value"))
+        values->Add(QStringLiteral("1"));
+    else if (change == QLatin1String("add to cd"))
+        m_root->Item(3)->Childs()->Add(QStringLiteral("-x"));
+    else if (change == QLatin1String("delete gcc"))
+        gcc->Delete();
+    else if (change == QLatin1String("delete 2"))
+        values->Item(1)->Delete();
+    else if (change == QLatin1String("clear -O"))
+        values->Clear();
+    else if (change == QLatin1String("clear root"))
+        m_root->Clear();
+    else if (change == QLatin1String("move gcc 3"))
+        gcc->Move(3);
+    else if (change == QLatin1String("move cd 1"))
+        m_root->Item(3)->Move(1);
+    else if (change == QLatin1String("move 0 1"))
+        values->Item(2)->Move(1);
+    else if (change == QLatin1String("move ld 2"))
+        m_root->Item(2)->Move(2);
+    else if (change == QLatin1String("activate 2"))
+        values->Item(1)->SetActive(true);
+    else if (change == QLatin1String("rename ld"))
+        m_root->Item(2)->SetValue(QStringLiteral("ld.gold"));
+    else
+        QFAIL("unknown change");
+    QCOMPARE(shownByModel(), after);
+    QCOMPARE(shownByModel(), heldByNodes());
+    // Only emptying the root resets the model: nothing is left to follow.
+    QCOMPARE(resets.count(), change == QLatin1String("clear root") ? 1 : 0);
+    QCOMPARE(layouts.count(), 0);
+    if (change != QLatin1String("clear root")) {
+        QCOMPARE(m_tree->selectedNode(), kept);
+        QVERIFY(m_tree->isNodeExpanded(ContentTree::parentNode(kept)));
+    }
+    for (int i = 1; i <= m_tree->nodeCount(); ++i)
+        QCOMPARE(m_tree->indexOf(m_tree->nodeAt(i)), i);
+    QCOMPARE(m_tree->nodeCount(), int(after.size()));
+}
+
+void TestContentTree::takingItemsOverInsertsThemOnce()
+{
+    fillSample();
+    DataNodes fresh;
+    fresh.SetDataNodesType(dnsCompilers);
+    fresh.Add(QStringLiteral("x"))->Childs()->Add(QStringLiteral("-y"));
+    fresh.Add(QStringLiteral("z"));
+    m_tree->expandAll();
+    m_tree->selectNode(m_tree->nodeAt(2));
+    QSignalSpy resets(m_tree->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy removals(m_tree->model(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy insertions(m_tree->model(), &QAbstractItemModel::rowsInserted);
+    QVERIFY(m_root->TakeItems(fresh));
+    // The old rows go in one reset (every row goes: there is nothing to
+    // follow), the new ones come in one insertion.
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(removals.count(), 0);
+    QCOMPARE(insertions.count(), 1);
+    QVERIFY(!m_tree->selectedNode());
+    QCOMPARE(shownByModel(), (QStringList{"x [x]", "  -y [x]", "z [x]"}));
+    QCOMPARE(fresh.Count(), 0);
+}
+
+void TestContentTree::clickOnBoxAsksButChangesNothing()
+{
+    fillSample();
+    DataNode *ld = m_root->Item(2);
     QSignalSpy checks(m_tree, &ContentTree::nodeCheck);
     QSignalSpy clicks(m_tree, &ContentTree::nodeClick);
-    QSignalSpy expands(m_tree, &ContentTree::nodeExpand);
-    m_tree->setNodes(sample());
-    m_tree->setNodes(sample());
-    QCOMPARE(checks.count(), 0);
+    bool askedFor = false;
+    connect(m_tree, &ContentTree::nodeCheck, this,
+            [&](DataNode *node) { askedFor = m_tree->isNodeChecked(node); });
+    QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, {}, checkBoxCenter(ld));
+    QCOMPARE(checks.count(), 1);
+    QCOMPARE(checks.at(0).at(0).value<DataNode *>(), ld);
+    QVERIFY(askedFor);
+    // Nobody set the node: the mark stays the node's.
+    QVERIFY(!ld->Active());
+    QVERIFY(!m_tree->isNodeChecked(ld));
+    QCOMPARE(m_tree->indexOfNode(ld).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    // A tick selects nothing and loads nothing.
     QCOMPARE(clicks.count(), 0);
-    // The view's own expand signals come through: gcc, -O and -L, twice.
-    QCOMPARE(expands.count(), 6);
+    QVERIFY(!m_tree->selectedNode());
 }
 
-void TestContentTree::setNodesReplacesEverything()
+void TestContentTree::markFollowsHandlerAndSpaceTicks()
 {
-    m_tree->setNodes(sample());
-    m_tree->addNode(QStringLiteral("c9p0v0"), QStringLiteral("extra"));
-    ContentTree::NodeRows small = sample().mid(0, 2);
-    m_tree->setNodes(small);
-    QCOMPARE(keysInOrder(), (QStringList{QStringLiteral("c1p0v0"), QStringLiteral("c1p1v0")}));
-    QVERIFY(!m_tree->nodeByKey(QStringLiteral("c9p0v0")));
-    QVERIFY(!m_tree->nodeByKey(QStringLiteral("c2p0v0")));
-    m_tree->setNodes({});
-    QCOMPARE(m_tree->nodeCount(), 0);
-    QCOMPARE(m_tree->topLevelItemCount(), 0);
-}
-
-void TestContentTree::takeNodesFromMovesWithoutMarks()
-{
-    ContentTree cover(m_window);
-    cover.setCheckBoxes(false);
-    cover.setNodes(sample().mid(0, 1)); // old content, replaced below
-    m_tree->setNodes(sample());
-    const QStringList keys = keysInOrder();
-    const ContentTree::NodeRows before = m_tree->nodeRows();
-
-    cover.takeNodesFrom(*m_tree);
-    QCOMPARE(m_tree->nodeCount(), 0);
-    QCOMPARE(m_tree->topLevelItemCount(), 0);
-    QVERIFY(!m_tree->nodeByKey(QStringLiteral("c1p0v0")));
-    QCOMPARE(cover.nodeCount(), keys.size());
-    const ContentTree::NodeRows after = cover.nodeRows();
-    for (qsizetype n = 0; n < before.size(); ++n) {
-        QCOMPARE(after.at(n).key, before.at(n).key);
-        QCOMPARE(after.at(n).text, before.at(n).text);
-        QCOMPARE(after.at(n).parent, before.at(n).parent);
-        QTreeWidgetItem *item = cover.nodeAt(int(n) + 1);
-        QCOMPARE(cover.nodeByKey(before.at(n).key), item);
-        QCOMPARE(item->treeWidget(), &cover);
-        QVERIFY(!item->isExpanded());
-        // The cover has no check boxes at all.
-        QVERIFY(!item->data(0, Qt::CheckStateRole).isValid());
-        QVERIFY(!(item->flags() & Qt::ItemIsUserCheckable));
-    }
-    // The emptied tree builds again as usual.
-    m_tree->setNodes(sample());
-    QCOMPARE(keysInOrder(), keys);
-}
-
-void TestContentTree::removeKeepsKeysAndIndicesConsistent_data()
-{
-    QTest::addColumn<QString>("removed");
-    QTest::addColumn<QStringList>("left");
-    QTest::newRow("leaf") << "c1p1v1" << QStringList{"c1p0v0", "c1p1v0", "c1p1v2", "c2p0v0",
-                                                     "c2p1v0", "c2p1v1", "c3p0v0"};
-    QTest::newRow("subtree") << "c1p0v0" << QStringList{"c2p0v0", "c2p1v0", "c2p1v1", "c3p0v0"};
-    QTest::newRow("last root") << "c3p0v0" << QStringList{"c1p0v0", "c1p1v0", "c1p1v1", "c1p1v2",
-                                                          "c2p0v0", "c2p1v0", "c2p1v1"};
-    QTest::newRow("unknown key") << "c7p0v0" << QStringList{"c1p0v0", "c1p1v0", "c1p1v1", "c1p1v2",
-                                                            "c2p0v0", "c2p1v0", "c2p1v1", "c3p0v0"};
-}
-
-void TestContentTree::removeKeepsKeysAndIndicesConsistent()
-{
-    QFETCH(QString, removed);
-    QFETCH(QStringList, left);
-    m_tree->setNodes(sample());
-    m_tree->removeNode(removed);
-    QCOMPARE(keysInOrder(), left);
-    for (int i = 1; i <= m_tree->nodeCount(); ++i)
-        QCOMPARE(m_tree->indexOf(m_tree->nodeByKey(left.at(i - 1))), i);
-    for (const ContentTree::NodeRow &row : sample()) {
-        if (!left.contains(row.key))
-            QVERIFY2(!m_tree->nodeByKey(row.key), qPrintable(row.key));
-    }
-}
-
-void TestContentTree::removingLastFirstEmptiesTree()
-{
-    // The order in which the model announces a disposal: reverse index order.
-    m_tree->setNodes(sample());
-    m_tree->selectNode(m_tree->nodeAt(8));
-    QSignalSpy clicks(m_tree, &ContentTree::nodeClick);
-    const QStringList keys = keysInOrder();
-    for (qsizetype n = keys.size() - 1; n >= 0; --n) {
-        m_tree->removeNode(keys.at(n));
-        QCOMPARE(m_tree->nodeCount(), int(n));
-    }
-    QCOMPARE(m_tree->selectedNode(), nullptr);
-    QCOMPARE(m_tree->topLevelItemCount(), 0);
-    // The tree picks new current nodes while its selected ones go: no clicks.
-    QCOMPARE(clicks.count(), 0);
-}
-
-void TestContentTree::removedItemsLeaveViewBeforeNextUse()
-{
-    m_tree->setNodes(sample());
-    m_tree->selectNode(m_tree->nodeByKey(QStringLiteral("c2p0v0")));
-    m_tree->removeNode(QStringLiteral("c2p1v1"));
-    m_tree->removeNode(QStringLiteral("c2p1v0"));
-    m_tree->removeNode(QStringLiteral("c2p0v0"));
-    QCOMPARE(m_tree->nodeCount(), 5);
-    // The selected node went: the tree selected its next sibling.
-    QCOMPARE(ContentTree::keyOf(m_tree->selectedNode()), QStringLiteral("c3p0v0"));
-    QCOMPARE(m_tree->topLevelItemCount(), 2);
-    QCOMPARE(ContentTree::nextSibling(m_tree->nodeAt(1)), m_tree->nodeAt(5));
-
-    // Without any use of the tree the items go before the next paint.
-    m_tree->removeNode(QStringLiteral("c1p1v2"));
-    QTRY_COMPARE(m_tree->nodeAt(2)->childCount(), 1);
-    QVERIFY(m_tree->isVisible());
-    // An item removed and then built again under the same key.
-    m_tree->removeNode(QStringLiteral("c3p0v0"));
-    m_tree->addNode(QStringLiteral("c3p0v0"), QStringLiteral("cd again"));
-    QCOMPARE(m_tree->topLevelItemCount(), 2);
-    QCOMPARE(m_tree->nodeByKey(QStringLiteral("c3p0v0"))->text(0), QStringLiteral("cd again"));
-    QCOMPARE(m_tree->indexOf(m_tree->nodeByKey(QStringLiteral("c3p0v0"))), 4);
-}
-
-void TestContentTree::addAfterBuildAppendsToIndexOrder()
-{
-    m_tree->setNodes(sample());
-    QTreeWidgetItem *added = m_tree->addNodeAfter(QStringLiteral("c1p1v0"),
-                                                  QStringLiteral("c1p2v0"), QStringLiteral("-g"));
-    QCOMPARE(m_tree->indexOf(added), 9);
-    QCOMPARE(added->parent(), m_tree->nodeAt(1));
-    QCOMPARE(m_tree->nodeAt(1)->indexOfChild(added), 1);
-    QTreeWidgetItem *child =
-        m_tree->addNode(QStringLiteral("c1p2v1"), QStringLiteral("x"), QStringLiteral("c1p2v0"));
-    QCOMPARE(child->parent(), added);
-    QCOMPARE(m_tree->indexOf(child), 10);
-    QCOMPARE(m_tree->nodeByKey(QStringLiteral("c1p2v1")), child);
-    // A copy taken now lists them last, under their parents.
-    const ContentTree::NodeRows rows = m_tree->nodeRows();
-    QCOMPARE(rows.at(9).parent, 8);
-    QCOMPARE(rows.at(8).parent, 0);
-}
-
-void TestContentTree::tickByUserRaisesNodeCheckOnce()
-{
-    m_tree->setNodes(sample());
-    QSignalSpy checks(m_tree, &ContentTree::nodeCheck);
-    QTreeWidgetItem *item = m_tree->nodeAt(3);
-    // What the view does on a click on the box or the Space key.
-    item->setCheckState(0, Qt::Checked);
-    QCOMPARE(checks.count(), 1);
-    QCOMPARE(checks.at(0).at(0).value<QTreeWidgetItem *>(), item);
-    item->setCheckState(0, Qt::Checked); // no change, no event
-    item->setText(0, QStringLiteral("renamed"));
-    QCOMPARE(checks.count(), 1);
-    m_tree->setNodeChecked(item, false);
-    QVERIFY(!m_tree->isNodeChecked(item));
-    QCOMPARE(checks.count(), 1);
+    fillSample();
+    connect(m_tree, &ContentTree::nodeCheck, this,
+            [&](DataNode *node) { node->SetActive(m_tree->isNodeChecked(node)); });
+    QSignalSpy changes(m_tree->model(), &QAbstractItemModel::dataChanged);
+    DataNode *two = m_tree->nodeAt(3);
+    DataNode *zero = m_tree->nodeAt(4);
+    QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, {}, checkBoxCenter(two));
+    QVERIFY(two->Active());
+    QVERIFY(!zero->Active()); // the sibling rule, shown at once
+    QVERIFY(!m_tree->isNodeChecked(zero));
+    QCOMPARE(changes.count(), 2);
+    // Ticks spread neither to parents nor to children.
+    DataNode *parameter = m_tree->nodeAt(2);
+    QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, {}, checkBoxCenter(parameter));
+    QVERIFY(!parameter->Active());
+    QVERIFY(m_tree->nodeAt(1)->Active());
+    QVERIFY(two->Active());
     // Space on the current node ticks it through the view.
     m_tree->setFocus();
-    m_tree->selectNode(item);
+    m_tree->selectNode(zero);
     QTest::keyClick(m_tree, Qt::Key_Space);
-    QCOMPARE(checks.count(), 2);
-    QVERIFY(m_tree->isNodeChecked(item));
+    QVERIFY(zero->Active());
+    QVERIFY(!two->Active());
 }
 
-void TestContentTree::ticksDoNotSpreadToParentsOrChildren()
+void TestContentTree::marksSetByCodeRaiseNoNodeCheck()
 {
-    m_tree->setNodes(sample());
-    QTreeWidgetItem *parameter = m_tree->nodeAt(2);
-    parameter->setCheckState(0, Qt::Unchecked);
-    QVERIFY(!m_tree->isNodeChecked(parameter));
-    QVERIFY(m_tree->isNodeChecked(m_tree->nodeAt(1)));
-    QVERIFY(m_tree->isNodeChecked(m_tree->nodeAt(4)));
-    QVERIFY(!m_tree->isNodeChecked(m_tree->nodeAt(3)));
+    fillSample();
+    QSignalSpy checks(m_tree, &ContentTree::nodeCheck);
+    QSignalSpy changes(m_tree->model(), &QAbstractItemModel::dataChanged);
+    m_tree->setNodeChecked(m_tree->nodeAt(5), true);
+    m_root->Item(3)->SetActive(false);
+    m_root->Item(3)->SetActive(false); // no change, nothing told
+    QCOMPARE(checks.count(), 0);
+    QCOMPARE(changes.count(), 2);
+    QVERIFY(m_tree->isNodeChecked(m_tree->nodeAt(5)));
+    QVERIFY(!m_tree->isNodeChecked(m_tree->nodeAt(8)));
+}
+
+void TestContentTree::textSetByCodeRepaintsThatRow()
+{
+    fillSample();
+    QSignalSpy changes(m_tree->model(), &QAbstractItemModel::dataChanged);
+    DataNode *l = m_tree->nodeAt(6);
+    l->SetValue(QStringLiteral("-L/usr/lib"));
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes.at(0).at(0).toModelIndex(), m_tree->indexOfNode(l));
+    QCOMPARE(changes.at(0).at(1).toModelIndex(), m_tree->indexOfNode(l));
+    QCOMPARE(m_tree->nodeText(l), QStringLiteral("-L/usr/lib"));
+    l->SetValue(QStringLiteral("-L/usr/lib"));
+    QCOMPARE(changes.count(), 1);
+}
+
+void TestContentTree::branchClicksRaiseCollapseAndExpand()
+{
+    fillSample();
+    m_tree->expandAll();
+    QSignalSpy collapses(m_tree, &ContentTree::nodeCollapse);
+    QSignalSpy expands(m_tree, &ContentTree::nodeExpand);
+    DataNode *gcc = m_tree->nodeAt(1);
+    QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, {}, branchArrow(gcc));
+    QCOMPARE(collapses.count(), 1);
+    QCOMPARE(collapses.at(0).at(0).value<DataNode *>(), gcc);
+    QVERIFY(!m_tree->isNodeExpanded(gcc));
+    QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, {}, branchArrow(gcc));
+    QCOMPARE(expands.count(), 1);
+    QCOMPARE(expands.at(0).at(0).value<DataNode *>(), gcc);
+    // The view keeps the state; the node's flag is the handler's business.
+    QVERIFY(gcc->Expanded());
+}
+
+void TestContentTree::keyboardMoveRaisesNodeClick()
+{
+    fillSample();
+    m_tree->expandAll();
+    QSignalSpy clicks(m_tree, &ContentTree::nodeClick);
+    QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, {},
+                      m_tree->nodeRect(m_tree->nodeAt(1)).center());
+    QCOMPARE(clicks.count(), 1);
+    m_tree->setFocus();
+    QTest::keyClick(m_tree, Qt::Key_Down);
+    QCOMPARE(clicks.count(), 2);
+    QCOMPARE(clicks.at(1).at(0).value<DataNode *>(), m_tree->nodeAt(2));
+    QCOMPARE(m_tree->selectedNode(), m_tree->nodeAt(2));
+    // A selection made from code is no click.
+    m_tree->selectNode(m_tree->nodeAt(5));
+    QCOMPARE(clicks.count(), 2);
 }
 
 void TestContentTree::siblingsAtTheEnds()
 {
-    m_tree->setNodes(sample());
-    QTreeWidgetItem *gcc = m_tree->nodeAt(1);
-    QTreeWidgetItem *ld = m_tree->nodeAt(5);
-    QTreeWidgetItem *cd = m_tree->nodeAt(8);
+    fillSample();
+    DataNode *gcc = m_tree->nodeAt(1);
+    DataNode *ld = m_tree->nodeAt(5);
+    DataNode *cd = m_tree->nodeAt(8);
     QCOMPARE(ContentTree::previousSibling(gcc), nullptr);
     QCOMPARE(ContentTree::nextSibling(gcc), ld);
     QCOMPARE(ContentTree::previousSibling(cd), ld);
@@ -309,123 +449,95 @@ void TestContentTree::siblingsAtTheEnds()
     QCOMPARE(ContentTree::nextSibling(m_tree->nodeAt(3)), m_tree->nodeAt(4));
     QCOMPARE(ContentTree::previousSibling(m_tree->nodeAt(3)), nullptr);
     QCOMPARE(ContentTree::nextSibling(m_tree->nodeAt(4)), nullptr);
+    QCOMPARE(ContentTree::parentNode(m_tree->nodeAt(3)), m_tree->nodeAt(2));
+    QCOMPARE(ContentTree::parentNode(gcc), nullptr);
 }
 
 void TestContentTree::firstShownFollowsScrolling()
 {
-    ContentTree::NodeRows rows;
-    for (int i = 1; i <= 200; ++i) {
-        ContentTree::NodeRow s;
-        s.key = QStringLiteral("c%1p0v0").arg(i);
-        s.text = QString::number(i);
-        rows << s;
-    }
-    m_tree->setNodes(rows);
+    for (int i = 1; i <= 200; ++i)
+        m_root->Add(QString::number(i));
+    m_tree->showRoot(m_root.get());
     QCoreApplication::processEvents();
     QCOMPARE(m_tree->firstShownIndex(), 1);
-    m_tree->scrollToItem(m_tree->nodeAt(120), QAbstractItemView::PositionAtTop);
+    m_tree->scrollTo(m_tree->indexOfNode(m_tree->nodeAt(120)), QAbstractItemView::PositionAtTop);
     QCOMPARE(m_tree->firstShownIndex(), 120);
     QVERIFY(m_tree->isNodeShown(m_tree->nodeAt(120)));
     QVERIFY(!m_tree->isNodeShown(m_tree->nodeAt(119)));
     QVERIFY(!m_tree->isNodeShown(m_tree->nodeAt(1)));
-    m_tree->setNodes({});
+    m_root->Clear();
     QCOMPARE(m_tree->firstShownIndex(), 0);
 }
 
 void TestContentTree::lastExpandedIndex()
 {
-    m_tree->setNodes(sample());
+    fillSample();
+    m_tree->expandAll();
+    m_tree->collapse(m_tree->indexOfNode(m_tree->nodeAt(5)));
     // -L (6) is expanded below the collapsed ld; a collapsed parent does not
     // change the state of its children.
     QCOMPARE(m_tree->lastExpandedIndex(), 6);
-    m_tree->nodeAt(6)->setExpanded(false);
+    m_tree->collapse(m_tree->indexOfNode(m_tree->nodeAt(6)));
     QCOMPARE(m_tree->lastExpandedIndex(), 2);
     m_tree->collapseAll();
     QCOMPARE(m_tree->lastExpandedIndex(), 0);
 }
 
-void TestContentTree::updateNodesKeepsItemsAndSetsWhatDiffers()
+void TestContentTree::showExpandedStatesFollowsModel()
 {
-    m_tree->setNodes(sample());
-    QList<QTreeWidgetItem *> items;
-    for (int i = 1; i <= m_tree->nodeCount(); ++i)
-        items << m_tree->nodeAt(i);
-    ContentTree::NodeRows rows = sample();
-    for (ContentTree::NodeRow &row : rows)
-        row.key.clear();                // not needed: the shape gives the keys
-    rows[2].text = QStringLiteral("3"); // c1p1v1
-    rows[3].checked = false;            // c1p1v2
-    rows[4].expanded = true;            // ld opens
-    rows[0].expanded = false;           // gcc closes
-    QVERIFY(m_tree->hasShapeOf(rows));
-    QSignalSpy checks(m_tree, &ContentTree::nodeCheck);
-    QSignalSpy clicks(m_tree, &ContentTree::nodeClick);
-    m_tree->updateNodes(rows);
-    QCOMPARE(checks.count(), 0);
-    QCOMPARE(clicks.count(), 0);
-    for (int i = 1; i <= m_tree->nodeCount(); ++i) {
-        QTreeWidgetItem *item = m_tree->nodeAt(i);
-        QCOMPARE(item, items.at(i - 1));
-        QCOMPARE(m_tree->indexOf(item), i);
-        QCOMPARE(ContentTree::keyOf(item), sample().at(i - 1).key);
-        QCOMPARE(item->text(0), rows.at(i - 1).text);
-        QCOMPARE(m_tree->isNodeChecked(item), rows.at(i - 1).checked);
-        QCOMPARE(item->isExpanded(), rows.at(i - 1).expanded && item->childCount() > 0);
+    fillSample();
+    m_root->Item(2)->SetExpanded(false);
+    m_tree->showExpandedStates();
+    QVERIFY(m_tree->isNodeExpanded(m_tree->nodeAt(1)));
+    QVERIFY(m_tree->isNodeExpanded(m_tree->nodeAt(2)));
+    QVERIFY(!m_tree->isNodeExpanded(m_tree->nodeAt(5)));
+    QVERIFY(m_tree->isNodeExpanded(m_tree->nodeAt(6)));
+    // Leaves and childless nodes are never expanded.
+    QVERIFY(!m_tree->isNodeExpanded(m_tree->nodeAt(8)));
+    QSignalSpy expands(m_tree, &ContentTree::nodeExpand);
+    QSignalSpy collapses(m_tree, &ContentTree::nodeCollapse);
+    m_tree->showExpandedStates(); // nothing differs: nothing happens
+    QCOMPARE(expands.count() + collapses.count(), 0);
+    m_root->Item(2)->SetExpanded(true);
+    m_root->Item(1)->SetExpanded(false);
+    m_tree->showExpandedStates();
+    QCOMPARE(expands.count(), 1);
+    QCOMPARE(collapses.count(), 1);
+    QVERIFY(!m_tree->isNodeExpanded(m_tree->nodeAt(1)));
+    QVERIFY(m_tree->isNodeExpanded(m_tree->nodeAt(5)));
+}
+
+void TestContentTree::destroyedRootLeavesEmptyTree()
+{
+    fillSample();
+    m_tree->expandAll();
+    m_tree->selectNode(m_tree->nodeAt(3));
+    m_root.reset();
+    QCOMPARE(m_tree->model()->rowCount(), 0);
+    QCOMPARE(m_tree->nodeCount(), 0);
+    QVERIFY(!m_tree->selectedNode());
+    m_tree->repaint();
+}
+
+void TestContentTree::uncheckedRowIsToldCheckable()
+{
+    fillSample();
+    m_tree->doItemsLayout();
+    QAccessibleInterface *tree = QAccessible::queryAccessibleInterface(m_tree);
+    QVERIFY(tree);
+    // The rows as a screen reader is told them: every one can be ticked,
+    // the ticked ones are checked.
+    int rows = 0;
+    for (int c = 0; c < tree->childCount(); ++c) {
+        QAccessibleInterface *row = tree->child(c);
+        if (!row || row->role() != QAccessible::TreeItem)
+            continue;
+        const QString name = row->text(QAccessible::Name);
+        ++rows;
+        QVERIFY2(row->state().checkable, qPrintable(name));
+        QCOMPARE(bool(row->state().checked), name != QLatin1String("ld"));
     }
-    // The kept states are those of a fresh build of the same list.
-    QCOMPARE(m_tree->lastExpandedIndex(), 6);
-    m_tree->setNodes(rows);
-    QCOMPARE(m_tree->lastExpandedIndex(), 6);
-    // A tick by the user after the update is seen by the next one.
-    m_tree->nodeAt(4)->setCheckState(0, Qt::Checked);
-    rows[3].checked = false;
-    m_tree->updateNodes(rows);
-    QVERIFY(!m_tree->isNodeChecked(m_tree->nodeAt(4)));
-}
-
-void TestContentTree::shapeIsForgottenBySingleChanges_data()
-{
-    QTest::addColumn<QString>("change");
-    QTest::newRow("add") << "add";
-    QTest::newRow("add after") << "after";
-    QTest::newRow("remove") << "remove";
-    QTest::newRow("clear") << "clear";
-}
-
-void TestContentTree::shapeIsForgottenBySingleChanges()
-{
-    QFETCH(QString, change);
-    m_tree->setNodes(sample());
-    QVERIFY(m_tree->hasShapeOf(sample()));
-    if (change == QLatin1String("add"))
-        m_tree->addNode(QStringLiteral("c4p0v0"), QStringLiteral("make"));
-    else if (change == QLatin1String("after"))
-        m_tree->addNodeAfter(QStringLiteral("c1p1v2"), QStringLiteral("c1p1v3"),
-                             QStringLiteral("1"));
-    else if (change == QLatin1String("remove"))
-        m_tree->removeNode(QStringLiteral("c1p1v2"));
-    else
-        m_tree->clearNodes();
-    QVERIFY(!m_tree->hasShapeOf(sample()));
-    // Indices stay right all the same.
-    for (int i = 1; i <= m_tree->nodeCount(); ++i)
-        QCOMPARE(m_tree->indexOf(m_tree->nodeAt(i)), i);
-}
-
-void TestContentTree::copyTextsFromGivesCoverTheTexts()
-{
-    ContentTree cover(m_window);
-    cover.setCheckBoxes(false);
-    cover.setNodes(sample());
-    ContentTree::NodeRows rows = sample();
-    rows[6].text = QStringLiteral("lib64");
-    m_tree->setNodes(rows);
-    QVERIFY(cover.hasShapeOf(*m_tree));
-    cover.copyTextsFrom(*m_tree);
-    QCOMPARE(cover.nodeAt(7)->text(0), QStringLiteral("lib64"));
-    QVERIFY(!cover.nodeAt(7)->data(0, Qt::CheckStateRole).isValid());
-    m_tree->addNode(QStringLiteral("c4p0v0"), QStringLiteral("make"));
-    QVERIFY(!cover.hasShapeOf(*m_tree));
+    QCOMPARE(rows, 3); // the collapsed tree shows its first level
 }
 
 QTEST_MAIN(TestContentTree)

@@ -109,7 +109,7 @@ void TestEditor::okStoresTypedText()
 
     m_fixture->click(form()->cmdOK);
     QCOMPARE(node->Value(), stored + QStringLiteral("-x"));
-    QCOMPARE(tree()->nodeByKey(key)->text(0), stored + QStringLiteral("-x"));
+    QCOMPARE(tree()->nodeText(tree()->nodeByKey(key)), stored + QStringLiteral("-x"));
     QCOMPARE(selectedKey(), key);
     QCOMPARE(form()->txtValue->text(), stored + QStringLiteral("-x"));
     QVERIFY(!form()->cmdOK->isEnabled());
@@ -124,7 +124,7 @@ void TestEditor::okStoresTypedText()
     QTest::keyClick(form()->txtValue, Qt::Key_Delete);
     m_fixture->click(form()->cmdOK);
     QCOMPARE(node->Value(), QString());
-    QCOMPARE(tree()->nodeByKey(key)->text(0), QString(64, QLatin1Char(' ')));
+    QCOMPARE(tree()->nodeText(tree()->nodeByKey(key)), QString(64, QLatin1Char(' ')));
 }
 
 void TestEditor::cancelRestoresStoredValue_data()
@@ -424,12 +424,12 @@ void TestEditor::arrowKeyIntoCollapsedBranch()
     DataNode *a = app()->Compilers()->Item(1);
     a->SetExpanded(false);
     app()->Refresh();
-    QVERIFY(!tree()->nodeAt(1)->isExpanded());
+    QVERIFY(!tree()->isNodeExpanded(tree()->nodeAt(1)));
     m_fixture->clickNode(QStringLiteral("c1p0v0"));
     QTest::keyClick(form()->txtValue, Qt::Key_Down);
     QCOMPARE(selectedKey(), QStringLiteral("c1p1v0"));
     // Shown open, still closed in the model.
-    QVERIFY(tree()->nodeAt(1)->isExpanded());
+    QVERIFY(tree()->isNodeExpanded(tree()->nodeAt(1)));
     QVERIFY(!a->Expanded());
 }
 
@@ -438,16 +438,22 @@ void TestEditor::drops_data()
     // clang-format off
     QTest::addColumn<QStringList>("urls");
     QTest::addColumn<QString>("text");       // null: no text flavour
+    QTest::addColumn<bool>("selected");      // "xy" selected, else the caret before it
     QTest::addColumn<bool>("accepted");
-    QTest::addColumn<QString>("result");     // box "-Owxyz", "xy" selected
+    QTest::addColumn<QString>("result");     // box "-Owxyz"
     const QStringList two{QStringLiteral("file:///home/u/my%20src/main.c"),
                           QStringLiteral("file:///home/u/util.c")};
-    QTest::newRow("text replaces selection") << QStringList() << "2" << true << "-Ow2z";
-    QTest::newRow("two files") << two << QString() << true << "-Ow/home/u/my src/main.cz";
+    QTest::newRow("text replaces selection") << QStringList() << "2" << true << true << "-Ow2z";
+    QTest::newRow("text at the caret") << QStringList() << "2" << false << true << "-Ow2xyz";
+    QTest::newRow("two files") << two << QString() << true << true << "-Ow/home/u/my src/main.cz";
     QTest::newRow("two files from a file manager")
-        << two << "file:///home/u/my%20src/main.c\r\nfile:///home/u/util.c\r\n" << true
+        << two << "file:///home/u/my%20src/main.c\r\nfile:///home/u/util.c\r\n" << true << true
         << "-Ow/home/u/my src/main.cz";
-    QTest::newRow("something else") << QStringList() << QString() << false << "-Owxyz";
+    // Not glued onto the old value at the caret.
+    QTest::newRow("file, nothing selected")
+        << QStringList{QStringLiteral("file:///home/u/main.c")} << QString() << false << true
+        << "/home/u/main.c";
+    QTest::newRow("something else") << QStringList() << QString() << true << false << "-Owxyz";
     // clang-format on
 }
 
@@ -455,6 +461,7 @@ void TestEditor::drops()
 {
     QFETCH(QStringList, urls);
     QFETCH(QString, text);
+    QFETCH(bool, selected);
     QFETCH(bool, accepted);
     QFETCH(QString, result);
     openProject(1);
@@ -464,7 +471,10 @@ void TestEditor::drops()
     ApplicationProbe::enableEvents(*app(), false);
     box->setText(QStringLiteral("-Owxyz"));
     ApplicationProbe::enableEvents(*app(), true);
-    box->setSelection(3, 2);
+    if (selected)
+        box->setSelection(3, 2);
+    else
+        box->setCursorPosition(3);
     QVERIFY(!ApplicationProbe::editPending(*app()));
 
     QMimeData data;

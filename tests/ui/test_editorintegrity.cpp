@@ -42,7 +42,7 @@ const QString Variables = QStringLiteral("SRC=a.c,b.c|OPT=-O2");
 
 void TestEditorIntegrity::verifyEditorShowsSelection()
 {
-    QTreeWidgetItem *selected = tree()->selectedNode();
+    DataNode *selected = tree()->selectedNode();
     QVERIFY(selected);
     QCOMPARE(ApplicationProbe::selectedIndex(*app(), app()->ContentActive()),
              tree()->indexOf(selected));
@@ -53,9 +53,9 @@ void TestEditorIntegrity::verifyEditorShowsSelection()
 
 void TestEditorIntegrity::pressMoveRelease(const QString &fromKey, const QPoint &to)
 {
-    QTreeWidgetItem *from = tree()->nodeByKey(fromKey);
+    DataNode *from = tree()->nodeByKey(fromKey);
     QWidget *viewport = tree()->viewport();
-    const QPoint start = tree()->visualItemRect(from).center();
+    const QPoint start = tree()->nodeRect(from).center();
     QTest::mousePress(viewport, Qt::LeftButton, {}, start);
     // In steps, as a hand moves, so that the view sees a drag.
     const QPoint step = (to - start) / 4;
@@ -159,7 +159,7 @@ void TestEditorIntegrity::pressDragRelease()
     else if (releasedOn == QLatin1String("below"))
         to = QPoint(20, tree()->viewport()->height() - 3);
     else
-        to = tree()->visualItemRect(tree()->nodeByKey(releasedOn)).center();
+        to = tree()->nodeRect(tree()->nodeByKey(releasedOn)).center();
     pressMoveRelease(pressed, to);
     verifyEditorShowsSelection();
 

@@ -50,9 +50,9 @@ const QString Compilers = QStringLiteral("gcc:-O=2,0;-o=out|ld:-L=lib");
 const QString Variables = QStringLiteral("SRC=a.c,b.c|OPT=-O2");
 
 // Clicks the branch arrow in front of a node, as the user opens or closes it.
-void clickBranch(ContentTree *tree, QTreeWidgetItem *item)
+void clickBranch(ContentTree *tree, DataNode *node)
 {
-    const QRect rect = tree->visualItemRect(item);
+    const QRect rect = tree->nodeRect(node);
     const QPoint arrow(rect.left() - tree->indentation() / 2, rect.center().y());
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, arrow);
 }
@@ -89,11 +89,11 @@ void TestFrame::clickingShownTabDoesNothing()
     m_fixture->newProject(Compilers, Variables);
     m_fixture->clickNode(QStringLiteral("c1p1v0"));
     m_fixture->typeInValue(QStringLiteral("kept"));
-    QTreeWidgetItem *first = tree()->nodeAt(1);
-    const int coverNodes = form()->tvwContentFake->nodeCount();
+    DataNode *first = tree()->nodeAt(1);
+    const int nodes = tree()->nodeCount();
     m_fixture->clickTab(1);
     QCOMPARE(tree()->nodeAt(1), first); // not rebuilt
-    QCOMPARE(form()->tvwContentFake->nodeCount(), coverNodes);
+    QCOMPARE(tree()->nodeCount(), nodes);
     QCOMPARE(form()->txtValue->text(), QStringLiteral("-Okept"));
     QVERIFY(ApplicationProbe::editPending(*app()));
 }
@@ -127,14 +127,14 @@ void TestFrame::tickingValueClearsSiblings()
     m_fixture->newProject(QStringLiteral("gcc:-O=1,2,3"), Variables);
     DataNodes *values = app()->Compilers()->Item(1)->Childs()->Item(1)->Childs();
     QVERIFY(values->Item(3)->Active());
-    QTreeWidgetItem *first = tree()->nodeByKey(QStringLiteral("c1p1v1"));
+    DataNode *first = tree()->nodeByKey(QStringLiteral("c1p1v1"));
     QSignalSpy checks(tree(), &ContentTree::nodeCheck);
     if (withSpace) {
         m_fixture->clickNode(first);
         tree()->setFocus();
         QTest::keyClick(tree(), Qt::Key_Space);
     } else {
-        first->setCheckState(0, Qt::Checked);
+        m_fixture->clickCheckBox(QStringLiteral("c1p1v1"));
     }
     QCOMPARE(checks.count(), 1); // the siblings' marks follow without events
     QVERIFY(values->Item(1)->Active());
@@ -149,13 +149,13 @@ void TestFrame::tickingValueClearsSiblings()
 void TestFrame::untickingCompilerLeavesSiblings()
 {
     m_fixture->newProject(QStringLiteral("gcc|ld|cd"), Variables);
-    tree()->nodeByKey(QStringLiteral("c2p0v0"))->setCheckState(0, Qt::Unchecked);
+    m_fixture->clickCheckBox(QStringLiteral("c2p0v0"));
     QVERIFY(app()->Compilers()->Item(1)->Active());
     QVERIFY(!app()->Compilers()->Item(2)->Active());
     QVERIFY(app()->Compilers()->Item(3)->Active());
     QVERIFY(ApplicationProbe::changed(*app()));
     // Ticking a compiler again clears nobody.
-    tree()->nodeByKey(QStringLiteral("c2p0v0"))->setCheckState(0, Qt::Checked);
+    m_fixture->clickCheckBox(QStringLiteral("c2p0v0"));
     QVERIFY(app()->Compilers()->Item(1)->Active());
     QVERIFY(app()->Compilers()->Item(2)->Active());
 }
@@ -176,16 +176,16 @@ void TestFrame::collapseSurvivesTabSwitch()
 {
     m_fixture->newProject(Compilers, Variables);
     m_fixture->clickNode(QStringLiteral("c2p1v0")); // outside gcc
-    QTreeWidgetItem *gcc = tree()->nodeByKey(QStringLiteral("c1p0v0"));
+    DataNode *gcc = tree()->nodeByKey(QStringLiteral("c1p0v0"));
     clickBranch(tree(), gcc);
-    QVERIFY(!gcc->isExpanded());
+    QVERIFY(!tree()->isNodeExpanded(gcc));
     QVERIFY(!app()->Compilers()->Item(1)->Expanded());
     QVERIFY(!ApplicationProbe::changed(*app()));
 
     m_fixture->clickTab(2);
     m_fixture->clickTab(1);
-    QVERIFY(!tree()->nodeByKey(QStringLiteral("c1p0v0"))->isExpanded());
-    QVERIFY(tree()->nodeByKey(QStringLiteral("c2p0v0"))->isExpanded());
+    QVERIFY(!tree()->isNodeExpanded(tree()->nodeByKey(QStringLiteral("c1p0v0"))));
+    QVERIFY(tree()->isNodeExpanded(tree()->nodeByKey(QStringLiteral("c2p0v0"))));
     QCOMPARE(ContentTree::keyOf(tree()->selectedNode()), QStringLiteral("c2p1v0"));
 
     // Opening it again is written back too.
@@ -212,7 +212,7 @@ void TestFrame::collapseDoesNotSurviveSaveAndReopen()
     QTest::keyClick(form(), Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(m_fixture->toolkit().pendingAnswers(), 0);
     QVERIFY(app()->Compilers()->Item(1)->Expanded());
-    QVERIFY(tree()->nodeByKey(QStringLiteral("c1p0v0"))->isExpanded());
+    QVERIFY(tree()->isNodeExpanded(tree()->nodeByKey(QStringLiteral("c1p0v0"))));
     QCOMPARE(ContentTree::keyOf(tree()->selectedNode()), QStringLiteral("c1p0v0"));
 }
 

@@ -6,6 +6,7 @@
 #include "core/model/datanodes.h"
 #include "mainwindowtestcase.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -24,6 +25,7 @@ private Q_SLOTS:
     void followsTicksEditsAndSelection();
     void namesUnknownReferencesAndCycles();
     void variablesTabKeepsCompiler();
+    void escapedReferenceShowsAsWritten();
 
 private:
     QLabel *preview() const { return form()->lblPreview; }
@@ -45,16 +47,18 @@ void TestPreview::showsSelectedCompilersLine_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("line");
+    const QString here = QStringLiteral("   in ") + QDir::currentPath();
     // Quoted as the run's banner shows the line; the values of a parameter
     // other than the active one are left out.
     QTest::newRow("compiler") << "c1p0v0"
-                              << "gcc -o a.out -c \"my file.c\"";
+                              << "gcc -o a.out -c \"my file.c\"" + here;
     QTest::newRow("its parameter value") << "c1p2v1"
-                                         << "gcc -o a.out -c \"my file.c\"";
+                                         << "gcc -o a.out -c \"my file.c\"" + here;
     QTest::newRow("directory change") << "c2p1v0"
-                                      << "cd /tmp/b d";
+                                      << "cd /tmp/b d" + here;
+    // After the "cd" entry, the folder it goes to.
     QTest::newRow("active value only") << "c3p0v0"
-                                       << "ld -L /opt";
+                                       << "ld -L /opt   in /tmp/b d";
 }
 
 void TestPreview::showsSelectedCompilersLine()
@@ -68,22 +72,28 @@ void TestPreview::showsSelectedCompilersLine()
 
 void TestPreview::followsTicksEditsAndSelection()
 {
+    const QString here = QStringLiteral("   in ") + QDir::currentPath();
     m_fixture->newProject(Compilers, Variables);
     m_fixture->clickNode(QStringLiteral("c1p0v0"));
-    QTRY_COMPARE(preview()->text(), QStringLiteral("gcc -o a.out -c \"my file.c\""));
+    QTRY_COMPARE(preview()->text(), QStringLiteral("gcc -o a.out -c \"my file.c\"") + here);
     // A tick on a parameter takes it out of the line.
     m_fixture->clickCheckBox(QStringLiteral("c1p2v0"));
-    QTRY_COMPARE(preview()->text(), QStringLiteral("gcc -o a.out"));
+    QTRY_COMPARE(preview()->text(), QStringLiteral("gcc -o a.out") + here);
     // An edit shows once it is confirmed.
     m_fixture->clickNode(QStringLiteral("c1p1v1"));
     m_fixture->typeInValue(QStringLiteral("-${SRC}"));
-    QCOMPARE(preview()->text(), QStringLiteral("gcc -o a.out"));
+    QCOMPARE(preview()->text(), QStringLiteral("gcc -o a.out") + here);
     QTest::keyClick(form()->txtValue, Qt::Key_Return);
-    QTRY_COMPARE(preview()->text(), QStringLiteral("gcc -o \"a.out-my file.c\""));
+    QTRY_COMPARE(preview()->text(), QStringLiteral("gcc -o \"a.out-my file.c\"") + here);
     // Selecting another compiler shows its line; an inactive one says so.
     m_fixture->clickCheckBox(QStringLiteral("c3p0v0"));
     m_fixture->clickNode(QStringLiteral("c3p1v0"));
-    QTRY_COMPARE(preview()->text(), QStringLiteral("(inactive: Run leaves it out)   ld -L /opt"));
+    QTRY_COMPARE(preview()->text(),
+                 QStringLiteral("(inactive: Run leaves it out)   ld -L /opt   in /tmp/b d"));
+    // Unticking the "cd" entry gives the step the folder before it.
+    m_fixture->clickCheckBox(QStringLiteral("c2p0v0"));
+    QTRY_COMPARE(preview()->text(),
+                 QStringLiteral("(inactive: Run leaves it out)   ld -L /opt") + here);
 }
 
 void TestPreview::namesUnknownReferencesAndCycles()
@@ -96,22 +106,32 @@ void TestPreview::namesUnknownReferencesAndCycles()
     // the line itself is what Run would start, the cycle closed by nothing.
     QCOMPARE(preview()->text(),
              QStringLiteral("no active variable: ${NOPE}, ${MISSING}   "
-                            "cycle: ${OUT} \u2192 ${DIR} \u2192 ${OUT}   gcc -o /x \"\" x"));
+                            "cycle: ${OUT} \u2192 ${DIR} \u2192 ${OUT}   gcc -o /x \"\" x   in ") +
+                 QDir::currentPath());
 }
 
 void TestPreview::variablesTabKeepsCompiler()
 {
     m_fixture->newProject(Compilers, Variables);
     m_fixture->clickNode(QStringLiteral("c3p1v0"));
-    QTRY_COMPARE(preview()->text(), QStringLiteral("ld -L /opt"));
+    QTRY_COMPARE(preview()->text(), QStringLiteral("ld -L /opt   in /tmp/b d"));
     m_fixture->clickTab(2);
     // Editing a variable there changes the compiler's line at once.
     m_fixture->clickNode(QStringLiteral("c4p1v0"));
     m_fixture->typeInValue(QStringLiteral("/lib"));
     m_fixture->click(form()->cmdOK);
-    QTRY_COMPARE(preview()->text(), QStringLiteral("ld -L /opt/lib"));
+    QTRY_COMPARE(preview()->text(), QStringLiteral("ld -L /opt/lib   in /tmp/b d"));
     m_fixture->clickTab(1);
-    QTRY_COMPARE(preview()->text(), QStringLiteral("ld -L /opt/lib"));
+    QTRY_COMPARE(preview()->text(), QStringLiteral("ld -L /opt/lib   in /tmp/b d"));
+}
+
+// "$${" shows as the literal "${" the program gets, and is no unknown name.
+void TestPreview::escapedReferenceShowsAsWritten()
+{
+    m_fixture->newProject(QStringLiteral("sh:-c=echo $${#p}"), QString());
+    m_fixture->clickNode(QStringLiteral("c1p0v0"));
+    QTRY_COMPARE(preview()->text(),
+                 QStringLiteral("sh -c \"echo \\${#p}\"   in ") + QDir::currentPath());
 }
 
 QTEST_MAIN(TestPreview)

@@ -8,12 +8,14 @@
 #include "kestrune_version.h"
 #include "mainwindowtestcase.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <memory>
 
@@ -31,7 +33,7 @@ private Q_SLOTS:
     void repeatedRefreshFollowsModel();
     void madeVisibleKeepsModelCollapsed_data();
     void madeVisibleKeepsModelCollapsed();
-    void refreshKeepsEventsSuspendedBehindCover();
+    void refreshKeepsEventsSuspended();
     void okKeepsTopRow();
     void refreshWithEmptyRootSelectsNothing();
     void dataNodeFromKey_data();
@@ -58,7 +60,7 @@ void TestTreeView::treeAfterFileNew()
                                             "  c1p1v0  [x] +",
                                             "    c1p1v1 ${FILE1} [x]",
                                         }));
-    QCOMPARE(tree()->nodeAt(1)->text(0), Blank64);
+    QCOMPARE(tree()->nodeText(tree()->nodeAt(1)), Blank64);
     QCOMPARE(form()->windowTitle(), QStringLiteral("New File - Kestrune " KESTRUNE_VERSION_STRING));
     // The remembered first node is selected and loaded.
     QCOMPARE(tree()->selectedNode(), tree()->nodeAt(1));
@@ -78,10 +80,8 @@ void TestTreeView::treeAfterFileNew()
     QVERIFY(!ApplicationProbe::editPending(*app()));
     QVERIFY(!ApplicationProbe::changed(*app()));
     QCOMPARE(ApplicationProbe::eventsCounter(*app()), 0);
-    // The cover waits, visible, behind the tree.
-    QVERIFY(form()->tvwContentFake->isVisible());
-    const QObjectList stack = form()->picContent->children();
-    QVERIFY(stack.indexOf(form()->tvwContent) > stack.indexOf(form()->tvwContentFake));
+    // One view of the model, and no stand-in beside it.
+    QCOMPARE(form()->picContent->findChildren<QTreeView *>().size(), 1);
 
     m_fixture->clickTab(2);
     QCOMPARE(app()->ContentActive(), 2);
@@ -128,7 +128,6 @@ void TestTreeView::treeAfterFileOpen()
                                         }));
     QCOMPARE(tree()->selectedNode(), tree()->nodeAt(1));
     QCOMPARE(form()->txtValue->text(), QStringLiteral("gcc"));
-    QVERIFY(form()->tvwContentFake->isVisible());
     QVERIFY(!ApplicationProbe::changed(*app()));
     m_fixture->clickTab(2);
     QCOMPARE(m_fixture->describeTree(), (QStringList{
@@ -150,7 +149,7 @@ void TestTreeView::variablesTabShowsOnlyVariables()
                                             "  c2p1v0 -O2 [x]",
                                             "c3p0v0 OUT [x]",
                                         }));
-    QCOMPARE(tree()->topLevelItemCount(), 3);
+    QCOMPARE(tree()->model()->rowCount(), 3);
 }
 
 void TestTreeView::refreshShowsModelMarksAndExpansion()
@@ -176,40 +175,35 @@ void TestTreeView::refreshShowsModelMarksAndExpansion()
                                             "  c3p1v0 /tmp [x]",
                                         }));
     for (int i = 1; i <= tree()->nodeCount(); ++i) {
-        QTreeWidgetItem *item = tree()->nodeAt(i);
+        DataNode *item = tree()->nodeAt(i);
         DataNode *node = modMain::DataNodeFromKey(ContentTree::keyOf(item));
-        QVERIFY(node);
+        QCOMPARE(item, node);
         QCOMPARE(tree()->isNodeChecked(item), node->Active());
-        QCOMPARE(item->text(0), node->Text());
+        QCOMPARE(tree()->nodeText(item), node->Text());
     }
 }
 
-// Rebuilds of the same shape keep the tree's nodes; each one still shows
-// exactly what the model holds, changed behind the tree's back or not, and
-// the cover holds the texts shown before.
+// Refresh keeps the tree's rows; after each one the tree shows exactly what
+// the model holds, however it was changed, and nothing was built anew.
 void TestTreeView::repeatedRefreshFollowsModel()
 {
     m_fixture->newProject(Gcc, QString());
     DataNodes *c = app()->Compilers();
-    ContentTree *cover = form()->tvwContentFake;
-    QStringList shownBefore;
+    QSignalSpy resets(tree()->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy removals(tree()->model(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy insertions(tree()->model(), &QAbstractItemModel::rowsInserted);
     auto verifyMirrorsModel = [&] {
         for (int i = 1; i <= tree()->nodeCount(); ++i) {
-            QTreeWidgetItem *item = tree()->nodeAt(i);
+            DataNode *item = tree()->nodeAt(i);
             DataNode *node = modMain::DataNodeFromKey(ContentTree::keyOf(item));
-            QVERIFY(node);
-            QCOMPARE(item->text(0), node->Text());
-            QCOMPARE(tree()->isNodeChecked(item), node->Active());
-            QCOMPARE(ContentTree::keyOf(cover->nodeAt(i)), node->Key());
-            QCOMPARE(cover->nodeAt(i)->text(0), shownBefore.at(i - 1));
+            QCOMPARE(item, node);
+            const QModelIndex index = tree()->indexOfNode(item);
+            QCOMPARE(index.data(Qt::DisplayRole).toString(), node->Text());
+            QCOMPARE(index.data(Qt::CheckStateRole).toInt() == Qt::Checked, node->Active());
         }
+        QCOMPARE(resets.count() + removals.count() + insertions.count(), 0);
     };
-    auto refresh = [&] {
-        shownBefore.clear();
-        for (int i = 1; i <= tree()->nodeCount(); ++i)
-            shownBefore << tree()->nodeAt(i)->text(0);
-        app()->Refresh();
-    };
+    auto refresh = [&] { app()->Refresh(); };
     for (int round = 0; round < 4; ++round) {
         switch (round) {
         case 0:
@@ -246,10 +240,10 @@ void TestTreeView::repeatedRefreshFollowsModel()
     // and one opened again is shown open.
     c->Item(2)->SetExpanded(false);
     refresh();
-    QVERIFY(!tree()->nodeByKey(QStringLiteral("c2p0v0"))->isExpanded());
+    QVERIFY(!tree()->isNodeExpanded(tree()->nodeByKey(QStringLiteral("c2p0v0"))));
     c->Item(2)->SetExpanded(true);
     refresh();
-    QVERIFY(tree()->nodeByKey(QStringLiteral("c2p0v0"))->isExpanded());
+    QVERIFY(tree()->isNodeExpanded(tree()->nodeByKey(QStringLiteral("c2p0v0"))));
 }
 
 void TestTreeView::madeVisibleKeepsModelCollapsed_data()
@@ -278,54 +272,47 @@ void TestTreeView::madeVisibleKeepsModelCollapsed()
     compiler->SetExpanded(false);
     ApplicationProbe::setSelectedIndex(*app(), 1, remembered);
     app()->Refresh();
-    QTreeWidgetItem *item = tree()->nodeByKey(compiler->Key());
-    QCOMPARE(item->isExpanded(), shownExpanded);
+    QCOMPARE(tree()->isNodeExpanded(tree()->nodeByKey(compiler->Key())), shownExpanded);
     QVERIFY(!compiler->Expanded());
     QCOMPARE(tree()->selectedNode(), tree()->nodeAt(remembered));
     QVERIFY(!ApplicationProbe::changed(*app()));
 }
 
-void TestTreeView::refreshKeepsEventsSuspendedBehindCover()
+void TestTreeView::refreshKeepsEventsSuspended()
 {
     m_fixture->newProject(Gcc, QString());
+    DataNodes *c = app()->Compilers();
+    c->Item(2)->SetExpanded(false);
+    app()->Refresh();
+    QVERIFY(!tree()->isNodeExpanded(c->Item(2)));
+    // The model opens the branch again behind the tree's back: the next
+    // Refresh expands it, and the tree raises Expand while events are off.
+    c->Item(2)->SetExpanded(true);
     const QStringList before = m_fixture->describeTree();
-    ContentTree *cover = form()->tvwContentFake;
-    // Watch the rebuild from inside: the tree raises Expand while it is
-    // filled again.
     struct Seen
     {
         bool suspended = true;
-        bool coverOnTop = true;
-        bool coverShown = true;
-        int coverNodes = -1;
         int expands = 0;
     } seen;
     const QMetaObject::Connection watch = connect(tree(), &ContentTree::nodeExpand, this, [&] {
         ++seen.expands;
         seen.suspended &= !ApplicationProbe::eventsEnabled(*app());
-        const QObjectList stack = form()->picContent->children();
-        seen.coverOnTop &= stack.indexOf(cover) > stack.indexOf(tree());
-        seen.coverShown &= cover->isVisible();
-        seen.coverNodes = cover->nodeCount();
     });
     QSignalSpy checks(tree(), &ContentTree::nodeCheck);
+    QSignalSpy resets(tree()->model(), &QAbstractItemModel::modelReset);
     app()->Refresh();
     disconnect(watch);
-    QVERIFY(seen.expands > 0);
+    QCOMPARE(seen.expands, 1);
     QVERIFY(seen.suspended);
-    QVERIFY(seen.coverOnTop);
-    QVERIFY(seen.coverShown);
-    QCOMPARE(seen.coverNodes, int(before.size()));
     QCOMPARE(checks.count(), 0);
-    // The cover holds the old tree's nodes in its index order, unmarked.
-    for (int i = 1; i <= cover->nodeCount(); ++i) {
-        QCOMPARE(ContentTree::keyOf(cover->nodeAt(i)), ContentTree::keyOf(tree()->nodeAt(i)));
-        QVERIFY(!cover->nodeAt(i)->data(0, Qt::CheckStateRole).isValid());
-    }
-    QCOMPARE(m_fixture->describeTree(), before);
+    QCOMPARE(resets.count(), 0);
+    QVERIFY(tree()->isNodeExpanded(c->Item(2)));
+    QVERIFY(c->Item(2)->Expanded());
+    QStringList expected = before;
+    expected[6] = QStringLiteral("c2p0v0 ld [x] +");
+    QCOMPARE(m_fixture->describeTree(), expected);
     QCOMPARE(ApplicationProbe::eventsCounter(*app()), 0);
-    const QObjectList stack = form()->picContent->children();
-    QVERIFY(stack.indexOf(tree()) > stack.indexOf(cover));
+    QVERIFY(!ApplicationProbe::changed(*app()));
 }
 
 void TestTreeView::okKeepsTopRow()
@@ -334,16 +321,16 @@ void TestTreeView::okKeepsTopRow()
     for (int i = 1; i <= 40; ++i)
         compilers << QStringLiteral("cc%1:-c=x").arg(i);
     m_fixture->newProject(compilers.join(QLatin1Char('|')), QString());
-    QTreeWidgetItem *top = tree()->nodeByKey(QStringLiteral("c20p0v0"));
-    tree()->scrollToItem(top, QAbstractItemView::PositionAtTop);
+    DataNode *top = tree()->nodeByKey(QStringLiteral("c20p0v0"));
+    tree()->scrollTo(tree()->indexOfNode(top), QAbstractItemView::PositionAtTop);
     QCOMPARE(tree()->firstShownIndex(), tree()->indexOf(top));
     // Edit a node further down in the view.
-    QTreeWidgetItem *edited = tree()->nodeByKey(QStringLiteral("c21p1v0"));
+    DataNode *edited = tree()->nodeByKey(QStringLiteral("c21p1v0"));
     m_fixture->clickNode(edited);
     m_fixture->typeInValue(QStringLiteral("pp"));
     m_fixture->click(form()->cmdOK);
     QCOMPARE(app()->Compilers()->Item(21)->Childs()->Item(1)->Value(), QStringLiteral("-cpp"));
-    QCOMPARE(ContentTree::keyOf(tree()->itemAt(QPoint(0, 0))), QStringLiteral("c20p0v0"));
+    QCOMPARE(ContentTree::keyOf(tree()->nodeAtPoint(QPoint(0, 0))), QStringLiteral("c20p0v0"));
     QCOMPARE(ContentTree::keyOf(tree()->selectedNode()), QStringLiteral("c21p1v0"));
 }
 
@@ -458,16 +445,17 @@ void TestTreeView::addEventsFollowShownTabOnly()
     app()->Compilers()->Item(1)->Childs()->Add(QStringLiteral("-g")); // after -O
     app()->Compilers()->Item(2)->Childs()->Add(QStringLiteral("-L")); // first child
     app()->Variables()->Add(QStringLiteral("OPT"));                   // other tab
-    QTreeWidgetItem *as = tree()->nodeByKey(QStringLiteral("c4p0v0"));
+    DataNode *as = tree()->nodeByKey(QStringLiteral("c4p0v0"));
     QVERIFY(as);
-    QVERIFY(!as->parent());
-    QTreeWidgetItem *g = tree()->nodeByKey(QStringLiteral("c1p2v0"));
+    QVERIFY(!tree()->indexOfNode(as).parent().isValid());
+    DataNode *g = tree()->nodeByKey(QStringLiteral("c1p2v0"));
     QVERIFY(g);
     QCOMPARE(ContentTree::previousSibling(g), tree()->nodeByKey(QStringLiteral("c1p1v0")));
-    QTreeWidgetItem *L = tree()->nodeByKey(QStringLiteral("c2p1v0"));
+    DataNode *L = tree()->nodeByKey(QStringLiteral("c2p1v0"));
     QVERIFY(L);
-    QCOMPARE(L->parent(), tree()->nodeByKey(QStringLiteral("c2p0v0")));
-    QCOMPARE(L->text(0), QStringLiteral("-L"));
+    QCOMPARE(tree()->indexOfNode(L).parent(),
+             tree()->indexOfNode(tree()->nodeByKey(QStringLiteral("c2p0v0"))));
+    QCOMPARE(tree()->nodeText(L), QStringLiteral("-L"));
     QCOMPARE(tree()->nodeCount(), 8); // 5 before, 3 added here; OPT is not shown
 }
 
@@ -475,10 +463,15 @@ void TestTreeView::removeEventsTakeSubtrees()
 {
     m_fixture->newProject(Gcc, QStringLiteral("SRC=a.c"));
     const int before = tree()->nodeCount();
+    const QPointer<QAbstractItemModel> model = tree()->model();
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     app()->Compilers()->Item(1)->Delete(); // gcc with 2 parameters and 3 values
     QCOMPARE(tree()->nodeCount(), before - 6);
-    QVERIFY(!tree()->nodeByKey(QStringLiteral("c1p0v0")));
-    QCOMPARE(ContentTree::keyOf(tree()->nodeAt(1)), QStringLiteral("c2p0v0"));
+    // The rows follow the model: the first one is ld now, and its key, made
+    // from its position, names it.
+    QCOMPARE(tree()->nodeText(tree()->nodeAt(1)), QStringLiteral("ld"));
+    QCOMPARE(ContentTree::keyOf(tree()->nodeAt(1)), QStringLiteral("c1p0v0"));
+    QCOMPARE(tree()->model()->rowCount(), 2);
     // Variables' removals leave the shown compilers alone.
     app()->Variables()->Item(1)->Delete();
     QCOMPARE(tree()->nodeCount(), before - 6);
@@ -503,9 +496,8 @@ void TestTreeView::quitEmptiesTreeThroughRemoveEvents()
     QVERIFY(!modMain::MainApplication());
     QVERIFY(window);
     QCOMPARE(window->tvwContent->nodeCount(), 0);
-    // The items leave the view with the next use of the tree.
     QVERIFY(!window->tvwContent->selectedNode());
-    QCOMPARE(window->tvwContent->topLevelItemCount(), 0);
+    QCOMPARE(window->tvwContent->model()->rowCount(), 0);
     QVERIFY(!modMain::DataNodeFromKey(QStringLiteral("c1p0v0")));
     QTRY_VERIFY(window.isNull());
 }

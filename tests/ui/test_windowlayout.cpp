@@ -23,6 +23,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -415,8 +417,10 @@ void TestWindowLayout::previewKeepsNotesInSight()
     PreviewLine *preview = form()->lblPreview;
     QTRY_VERIFY(!preview->text().isEmpty());
     const QString notes = QStringLiteral("no active variable: ${NOPE}");
-    const QString line = program + QStringLiteral(" -o a-long-name-for-the-product.out -c "
-                                                  "/src/main-file.c");
+    const QString line = program +
+                         QStringLiteral(" -o a-long-name-for-the-product.out -c "
+                                        "/src/main-file.c   in ") +
+                         QDir::currentPath();
     // The whole text: notes first, then the line; the tooltip holds it all.
     QCOMPARE(preview->text(), notes + PreviewLine::Separator + line);
     QCOMPARE(preview->toolTip(), preview->text());
@@ -427,7 +431,7 @@ void TestWindowLayout::previewKeepsNotesInSight()
     const QString shown = preview->shownText();
     QVERIFY2(shown.startsWith(notes + PreviewLine::Separator + QStringLiteral("/opt/")),
              qPrintable(shown));
-    QVERIFY2(shown.endsWith(QStringLiteral("main-file.c")), qPrintable(shown));
+    QVERIFY2(shown.endsWith(QStringLiteral("   in ") + QDir::currentPath()), qPrintable(shown));
     QVERIFY(shown.contains(QChar(0x2026)));
     QVERIFY(preview->fontMetrics().horizontalAdvance(shown) <= preview->contentsRect().width());
     // Wide enough, the whole text shows.

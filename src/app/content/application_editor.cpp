@@ -11,7 +11,7 @@
 
 #include <QPushButton>
 
-void Application::pobjFormTvwContent_NodeClick(QTreeWidgetItem *Node)
+void Application::pobjFormTvwContent_NodeClick(DataNode *Node)
 {
     ContentTree *tree = pobjFormTvwContent;
     if (!Node || !tree)
@@ -38,7 +38,7 @@ void Application::pobjFormTvwContent_NodeClick(QTreeWidgetItem *Node)
     schedulePreview();
 }
 
-void Application::selectAndLoad(QTreeWidgetItem *Node)
+void Application::selectAndLoad(DataNode *Node)
 {
     if (!Node || !pobjFormTvwContent)
         return;
@@ -61,7 +61,7 @@ void Application::pobjFormTxtValue_Change()
 
 void Application::pobjFormCmdOk_Click()
 {
-    QTreeWidgetItem *selected = pobjFormTvwContent ? pobjFormTvwContent->selectedNode() : nullptr;
+    DataNode *selected = pobjFormTvwContent ? pobjFormTvwContent->selectedNode() : nullptr;
     if (!selected)
         return;
     // The text belongs to the entry it was loaded from: should the selection
@@ -91,7 +91,7 @@ void Application::pobjFormCmdCancel_Click()
 
 void Application::pobjFormCmdAdd_Click()
 {
-    QTreeWidgetItem *selected = pobjFormTvwContent ? pobjFormTvwContent->selectedNode() : nullptr;
+    DataNode *selected = pobjFormTvwContent ? pobjFormTvwContent->selectedNode() : nullptr;
     if (!selected)
         return;
     DataNode *DN = modMain::DataNodeFromKey(ContentTree::keyOf(selected));
@@ -124,7 +124,7 @@ void Application::pobjFormCmdAdd_Click()
 void Application::pobjFormCmdRemove_Click()
 {
     ContentTree *tree = pobjFormTvwContent;
-    QTreeWidgetItem *selected = tree ? tree->selectedNode() : nullptr;
+    DataNode *selected = tree ? tree->selectedNode() : nullptr;
     if (!selected)
         return;
     DataNode *DN = modMain::DataNodeFromKey(ContentTree::keyOf(selected));
@@ -135,13 +135,13 @@ void Application::pobjFormCmdRemove_Click()
     // the rebuild follows from that node.
     DN->Delete();
     int &remembered = plngSelectedIndex[plngContentActive];
-    QTreeWidgetItem *N = tree->selectedNode();
+    DataNode *N = tree->selectedNode();
     if (!N)
         remembered = 1;
-    else if (QTreeWidgetItem *previous = ContentTree::previousSibling(N))
+    else if (DataNode *previous = ContentTree::previousSibling(N))
         remembered = tree->indexOf(previous);
     else if (!ContentTree::nextSibling(N)) // with a next sibling the index stays
-        remembered = N->parent() ? tree->indexOf(N->parent()) : 1;
+        remembered = ContentTree::parentNode(N) ? tree->indexOf(ContentTree::parentNode(N)) : 1;
     pblnChanged = true;
     Refresh();
 }
@@ -158,7 +158,7 @@ void Application::pobjFormTxtValue_KeyDown(int &KeyCode, int Shift)
     // swallowed all the same, so the caret does not move.
     KeyCode = 0;
     ContentTree *tree = pobjFormTvwContent;
-    QTreeWidgetItem *selected = tree ? tree->selectedNode() : nullptr;
+    DataNode *selected = tree ? tree->selectedNode() : nullptr;
     if (!selected)
         return;
     const int I = tree->indexOf(selected);
@@ -201,11 +201,16 @@ void Application::pobjFormTxtValue_OLEDragDrop(const QMimeData *Data, int &Effec
     if (!offersCopy(Effect))
         return;
     // The dropped text replaces the selection at the caret, wherever the
-    // mouse is; the box's Change makes the edit pending as typing does.
+    // mouse is, and a file the selection or else the whole value; the box's
+    // Change makes the edit pending as typing does.
     if (DropFormats::offersText(Data))
         pobjFormTxtValue->insert(DropFormats::text(Data));
-    else if (DropFormats::offersFileList(Data))
+    else if (DropFormats::offersFileList(Data)) {
+        // A path glued onto the old value at the caret is never meant: with
+        // nothing selected, the file's path replaces the whole value.
+        if (!pobjFormTxtValue->hasSelectedText())
+            pobjFormTxtValue->selectAll();
         pobjFormTxtValue->insert(DropFormats::firstFilePath(Data));
-    else
+    } else
         Effect = ValueBox::EffectNone;
 }

@@ -12,6 +12,7 @@
 #include "core/run/runlist.h"
 #include "core/run/runstep.h"
 
+#include <QDir>
 #include <QTimer>
 
 namespace {
@@ -88,5 +89,11 @@ QString Application::previewText(QStringList &notes) const
                      report.unresolved.join(QStringLiteral(", "));
     if (!report.cycles.isEmpty())
         notes << QStringLiteral("cycle: ") + report.cycles.join(QStringLiteral("; "));
-    return RunStep::isDirectoryChange(line) ? RunStep::directoryIssue(line) : line.JoinedText();
+    // The folder the step runs in, as a run from here would give it, after
+    // the line: eliding the middle keeps it in sight.
+    const auto substitute = [](const QString &Text) { return modMain::SubstituteVariables(Text); };
+    const QString folder = RunList::folderOf(pobjCompilers.get(), int(compiler->Index()),
+                                             substitute, QDir::currentPath());
+    return (RunStep::isDirectoryChange(line) ? RunStep::directoryIssue(line) : line.JoinedText()) +
+           QStringLiteral("   in ") + folder;
 }

@@ -78,11 +78,6 @@ void frmMain::createControls(QWidget *client)
     tvwContent = named(new ContentTree(picContent), "tvwContent");
     tvwContent->setMinimumSize(MinimumTreeSize);
     new FocusMark(tvwContent); // the style alone shows no focus on a selected entry
-    tvwContentFake = named(new ContentTree(picContent), "tvwContentFake");
-    tvwContentFake->setMinimumSize(MinimumTreeSize);
-    // The cover only stands in for the tree while it is rebuilt.
-    tvwContentFake->setCheckBoxes(false);
-    tvwContentFake->setVisible(false);
     udnMove = named(new UpDownControl(picContent), "udnMove");
     udnMove->setFixedWidth(16);
     cmdNew = named(button(picContent, tr("&New"), 41), "cmdNew");
@@ -96,7 +91,6 @@ void frmMain::createControls(QWidget *client)
     setDefaultButton(cmdOK);
     setCancelButton(cmdCancel);
 
-    tvwContent->raise();
     setTabOrder(tabContent, tvwContent);
     setTabOrder(tvwContent, udnMove);
     setTabOrder(udnMove, cmdNew);
@@ -104,7 +98,6 @@ void frmMain::createControls(QWidget *client)
     setTabOrder(cmdRemove, txtValue);
     setTabOrder(txtValue, cmdOK);
     setTabOrder(cmdOK, cmdCancel);
-    setTabOrder(cmdCancel, tvwContentFake);
 }
 
 void frmMain::layOutControls(QWidget *client)
@@ -120,13 +113,11 @@ void frmMain::layOutControls(QWidget *client)
     page->addWidget(picContent);
     frame->addLayout(page, 0, 0);
 
-    // The tree and its cover in one place, the up-down control as tall as
-    // the tree at its right; under them the editor row, where the value
+    // The tree, with the up-down control as tall as the tree at its right; under them the editor row, where the value
     // box takes the width the buttons leave.
     auto *trees = new QGridLayout;
     trees->setContentsMargins(0, 0, 0, 0);
     trees->addWidget(tvwContent, 0, 0);
-    trees->addWidget(tvwContentFake, 0, 0);
     auto *treeRow = new QHBoxLayout;
     treeRow->setContentsMargins(0, 0, 1, 0);
     treeRow->setSpacing(4);

@@ -38,7 +38,6 @@ public:
     TabStrip *tabContent;
     QWidget *picContent;
     ContentTree *tvwContent;
-    ContentTree *tvwContentFake;
     UpDownControl *udnMove;
     QPushButton *cmdNew;
     QPushButton *cmdRemove;

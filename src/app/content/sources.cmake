@@ -3,9 +3,10 @@ target_sources(kestrune_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/application_editor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/application_preview.cpp
     ${CMAKE_CURRENT_LIST_DIR}/application_tree.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/contentmodel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/contentmodel.h
     ${CMAKE_CURRENT_LIST_DIR}/contenttree.cpp
     ${CMAKE_CURRENT_LIST_DIR}/contenttree.h
-    ${CMAKE_CURRENT_LIST_DIR}/contenttree_update.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dropformats.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dropformats.h
     ${CMAKE_CURRENT_LIST_DIR}/frmmain.cpp

@@ -59,7 +59,6 @@ void Application::FileNew()
     fillNewProject();
     plngSelectedIndex[1] = 1;
     plngSelectedIndex[2] = 1;
-    pobjFormTvwContentFake->setVisible(false);
     Refresh();
     rebuildTabs(true);
     enableProjectControls();
@@ -105,7 +104,6 @@ bool Application::FileOpen(QString FileName)
     pblnChanged = false;
     plngSelectedIndex[1] = 1;
     plngSelectedIndex[2] = 1;
-    pobjFormTvwContentFake->setVisible(false);
     Refresh();
     enableProjectControls();
     rememberRecent(pstrFileName);

@@ -5,6 +5,7 @@
 #include "app/common/windowplacement.h"
 #include "app/output/outputview.h"
 #include "app/output/problemsview.h"
+#include "app/output/terminalinputline.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -27,11 +28,16 @@ frmExec::frmExec(QWidget *parent)
     , splPanes(new QSplitter(Qt::Vertical, this))
     , txtOutput(new OutputView(splPanes))
     , lstProblems(new ProblemsView(splPanes))
+    , txtInput(new TerminalInputLine(this))
+    , mnuStepsOnTerminal(new QAction(tr("Run steps on a &terminal"), this))
     , mnuProblemsList(new QAction(tr("&Problems list"), this))
 {
     setObjectName(QStringLiteral("frmExec"));
     setWindowIcon(kestruneIcon());
     tmrTick->setObjectName(QStringLiteral("tmrTick"));
+    txtInput->hide();
+    mnuStepsOnTerminal->setObjectName(QStringLiteral("mnuStepsOnTerminal"));
+    mnuStepsOnTerminal->setCheckable(true);
     splPanes->setObjectName(QStringLiteral("splPanes"));
     splPanes->setChildrenCollapsible(false);
     splPanes->setGeometry(0, 0, 513, 339);

@@ -9,6 +9,7 @@ class ProblemsView;
 class QAction;
 class QSplitter;
 class QTimer;
+class TerminalInputLine;
 
 // The output window: the timer, and the output view over the problems list
 // in a splitter whose border the user drags. It holds no logic; the process
@@ -46,6 +47,10 @@ public:
     QSplitter *splPanes;
     OutputView *txtOutput;
     ProblemsView *lstProblems;
+    // Shown while a step that runs on a terminal can be answered.
+    TerminalInputLine *txtInput;
+    // "Run steps on a terminal": checkable, offered in the view's menu.
+    QAction *mnuStepsOnTerminal;
     // "Problems list" (Ctrl+Shift+M): shows and hides the list; also in the
     // output's context menu.
     QAction *mnuProblemsList;

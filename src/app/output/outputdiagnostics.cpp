@@ -1,6 +1,7 @@
 #include "app/output/outputdiagnostics.h"
 
 #include "core/diagnostics/runrecorder.h"
+#include "core/diagnostics/userpatternstore.h"
 #include "core/run/banner.h"
 
 #include <QDir>
@@ -17,6 +18,8 @@ void OutputDiagnostics::clear()
 {
     const bool hadAny = !m_scanner.diagnostics().empty();
     m_scanner.clear(QDir::currentPath());
+    // Patterns changed in the preferences count from the next run on.
+    m_scanner.setUserPatterns(UserPatternStore::load());
     m_step = -1;
     m_inStep = false;
     if (hadAny)
@@ -34,7 +37,7 @@ void OutputDiagnostics::banner(const QString &Issue, const QString &Success,
             Issue == QLatin1String("cd") || Issue.startsWith(QLatin1String("cd "));
         if (Success == Banner::startSucceeded() && !directoryChange) {
             // The folder now: a "cd" step changes it before the next banner.
-            m_scanner.beginStep(m_step, QDir::currentPath());
+            m_scanner.beginStep(m_step, QDir::currentPath(), Issue);
             m_inStep = true;
         }
     }

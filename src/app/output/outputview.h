@@ -135,7 +135,7 @@ public:
     void setLineDecorator(const OutputLineDecorator *decorator);
     void setMarkerMarginWidth(int width);
     // The decorator's marks changed (new diagnostics): the lines in sight
-    // are painted again.
+    // are painted again with the next coalesced update.
     void updateDecorations();
 
 Q_SIGNALS:

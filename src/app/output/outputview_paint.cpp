@@ -180,7 +180,10 @@ void OutputView::setLineDecorator(const OutputLineDecorator *decorator)
 
 void OutputView::updateDecorations()
 {
-    viewport()->update();
+    // With the coalesced update of the output: marks that come while output
+    // pours in cost no paints of their own.
+    if (!m_updateTimer.isActive())
+        m_updateTimer.start();
 }
 
 void OutputView::setMarkerMarginWidth(int width)

@@ -14,7 +14,7 @@
 namespace {
 
 // Keys are taken for this long at a time, then the events have their turn.
-constexpr int KeySliceMs = 8;
+constexpr int KeySliceMs = 5;
 
 QColor severityColour(Diagnostic::Severity severity)
 {
@@ -307,8 +307,14 @@ QVariant ProblemsModel::display(const Diagnostic &d, int column) const
         return Diagnostic::severityName(d.severity);
     case LocationColumn:
         return place(d);
-    case MessageColumn:
-        return d.parent >= 0 ? QStringLiteral("  ") + d.summary() : d.summary();
+    case MessageColumn: {
+        QString text = d.parent >= 0 ? QStringLiteral("  ") + d.summary() : d.summary();
+        // Later steps that printed it again are counted, not listed.
+        if (d.repeats > 0)
+            text += d.repeats == 1 ? QStringLiteral(" (again in a later step)")
+                                   : QStringLiteral(" (again in %1 later steps)").arg(d.repeats);
+        return text;
+    }
     case StepColumn:
         return d.step >= 0 ? QVariant(d.step + 1) : QVariant();
     default:

@@ -1,7 +1,10 @@
 #include "app/output/problemsview.h"
 
+#include "app/output/problemsfilter.h"
+#include "app/output/problemsfilterbar.h"
 #include "app/output/problemsmodel.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -16,6 +19,8 @@ constexpr int CoalesceMs = 50;
 ProblemsView::ProblemsView(QWidget *parent)
     : QWidget(parent)
     , m_model(new ProblemsModel(this))
+    , m_filter(new ProblemsFilter(m_model, this))
+    , m_filterBar(new ProblemsFilterBar(m_filter, this))
     , m_table(new QTableView(this))
     , m_counts(new QLabel(this))
 {
@@ -26,6 +31,7 @@ ProblemsView::ProblemsView(QWidget *parent)
     m_table->setObjectName(QStringLiteral("tblProblems"));
     // The model sorts itself: a long list on another thread.
     m_table->setModel(m_model);
+    connect(m_filter, &ProblemsFilter::activeChanged, this, &ProblemsView::placeFilter);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -50,15 +56,20 @@ ProblemsView::ProblemsView(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
-    layout->addWidget(m_counts);
+    auto *top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(m_counts);
+    top->addWidget(m_filterBar, 1);
+    layout->addLayout(top);
     layout->addWidget(m_table);
 
     m_catchUp.setSingleShot(true);
     connect(&m_catchUp, &QTimer::timeout, this, &ProblemsView::catchUp);
     connect(m_model, &ProblemsModel::countsChanged, this, &ProblemsView::updateCounts);
     connect(m_table, &QAbstractItemView::activated, this, [this](const QModelIndex &index) {
-        if (index.isValid())
-            Q_EMIT problemActivated(m_model->sourceIndex(index.row()));
+        const int source = sourceIndex(index);
+        if (source >= 0)
+            Q_EMIT problemActivated(source);
     });
     updateCounts();
 }
@@ -104,10 +115,37 @@ void ProblemsView::selectProblem(qsizetype index)
 {
     if (index < 0 || index >= m_model->rowCount())
         return;
-    const QModelIndex row = m_model->index(m_model->rowOf(int(index)), 0);
+    const QModelIndex row = viewIndex(int(index));
+    if (!row.isValid())
+        return; // filtered out
     m_table->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect |
                                                         QItemSelectionModel::Rows);
     m_table->scrollTo(row);
+}
+
+// Without a filter or grouping the table reads the model itself: a proxy
+// costs time on every row that arrives.
+void ProblemsView::placeFilter(bool active)
+{
+    if (active) {
+        m_filter->setSourceModel(m_model);
+        m_table->setModel(m_filter);
+    } else {
+        m_table->setModel(m_model);
+        m_filter->setSourceModel(nullptr);
+    }
+}
+
+QModelIndex ProblemsView::viewIndex(int sourceIndex) const
+{
+    const QModelIndex row = m_model->index(m_model->rowOf(sourceIndex), 0);
+    return m_table->model() == m_filter ? m_filter->mapFromSource(row) : row;
+}
+
+int ProblemsView::sourceIndex(const QModelIndex &viewRow) const
+{
+    const QModelIndex row = m_table->model() == m_filter ? m_filter->mapToSource(viewRow) : viewRow;
+    return row.isValid() ? m_model->sourceIndex(row.row()) : -1;
 }
 
 void ProblemsView::catchUp()

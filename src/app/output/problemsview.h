@@ -8,16 +8,17 @@
 
 #include <vector>
 
+class ProblemsFilter;
+class ProblemsFilterBar;
 class ProblemsModel;
 class QLabel;
 class QTableView;
 
-// The problems list under the output: its counts ("2 errors, 5 warnings")
-// and a sortable table of severity, file:line, message and step. The rows
-// follow a growing list of diagnostics; noteGrowth() schedules them, and
-// they are added in batches from the event loop, so that a flood of
-// diagnostics leaves the window responsive. Double-click or Enter on a row
-// activates its diagnostic.
+// The problems list under the output: its counts ("2 errors, 5 warnings"),
+// a filter line (ProblemsFilterBar) and a sortable table of severity, file:line, message and step.
+// The rows follow a growing list of diagnostics; noteGrowth() schedules them, and they are added in
+// batches from the event loop, so that a flood of diagnostics leaves the window responsive.
+// Double-click or Enter on a row activates its diagnostic.
 class ProblemsView : public QWidget
 {
     Q_OBJECT
@@ -47,6 +48,7 @@ public:
     ProblemsModel *model() const { return m_model; }
     QTableView *table() const { return m_table; }
     QLabel *countsLabel() const { return m_counts; }
+    ProblemsFilterBar *filterBar() const { return m_filterBar; }
 
 Q_SIGNALS:
     // The user chose the diagnostic at index of the source list.
@@ -58,7 +60,15 @@ private:
     void catchUp();
     void updateCounts();
 
+    // The table's row of the source's diagnostic index (invalid when the
+    // filter hides it), and the diagnostic index of a table row (or -1).
+    QModelIndex viewIndex(int sourceIndex) const;
+    int sourceIndex(const QModelIndex &viewRow) const;
+    void placeFilter(bool active);
+
     ProblemsModel *m_model;
+    ProblemsFilter *m_filter;
+    ProblemsFilterBar *m_filterBar;
     QTableView *m_table;
     QLabel *m_counts;
     QTimer m_catchUp;

@@ -35,7 +35,13 @@ target_sources(kestrune_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/problemsmodel.h
     ${CMAKE_CURRENT_LIST_DIR}/newproblemsfilter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/newproblemsfilter.h
+    ${CMAKE_CURRENT_LIST_DIR}/problemsfilter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/problemsfilter.h
+    ${CMAKE_CURRENT_LIST_DIR}/problemsfilterbar.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/problemsfilterbar.h
     ${CMAKE_CURRENT_LIST_DIR}/problemsview.cpp
     ${CMAKE_CURRENT_LIST_DIR}/problemsview.h
     ${CMAKE_CURRENT_LIST_DIR}/terminalcolors.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/terminalcolors.h)
+    ${CMAKE_CURRENT_LIST_DIR}/terminalcolors.h
+    ${CMAKE_CURRENT_LIST_DIR}/terminalinputline.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/terminalinputline.h)

@@ -25,6 +25,7 @@ void Application::setUpRun()
 {
     pobjExecution = std::make_unique<class Execution>([this] { return FileTitle(); });
     pobjExecution->setStopAction(pobjForm->mnuFileStop);
+    pobjExecution->shareProblemKeys(pobjForm);
     connect(pobjExecution.get(), &Execution::busyChanged, this, &Application::onRunBusyChanged);
     frmMain *f = pobjForm;
     pobjFormMnuFileRunSelected = f->mnuFileRunSelected;

@@ -1,5 +1,9 @@
 #include "app/run/execution.h"
 
+#include "app/output/terminalinputline.h"
+#include "app/run/runsettings.h"
+#include "app/run/stepterminallink.h"
+
 #include "app/output/frmexec.h"
 #include "app/output/newproblemsfilter.h"
 #include "app/output/outputproblems.h"
@@ -11,6 +15,7 @@
 #include "core/run/runtranscript.h"
 
 #include <QAction>
+#include <QDir>
 #include <QEventLoop>
 #include <QMenu>
 #include <QSplitter>
@@ -40,6 +45,7 @@ Execution::Execution(TitleSource documentTitle)
     connect(pobjFormTxtOutput, &OutputView::aboutToClear, this, [this] {
         pstrOutput.keep(pobjFormTxtOutput->buffer());
         m_viewAtLineStart = true;
+        m_outputStyled = false;
         m_diagnostics.clear();
         // The outcome in the caption is that of the output just dropped.
         if (!m_engine.isRunning())
@@ -47,6 +53,11 @@ Execution::Execution(TitleSource documentTitle)
     });
     connectEngine();
     m_problems = new OutputProblems(pobjForm, &m_diagnostics, this);
+    connect(pobjForm->mnuStepsOnTerminal, &QAction::triggered, this,
+            [](bool on) { RunSettings::setStepsOnTerminal(on); });
+    m_terminalLink = new StepTerminalLink(m_engine, pobjFormTxtOutput, pobjForm->txtInput, this);
+    connect(m_terminalLink, &StepTerminalLink::inputShownChanged, this,
+            &Execution::pobjForm_Resize);
     m_newProblems = new NewProblemsFilter(pobjForm->lstProblems);
 }
 
@@ -74,7 +85,9 @@ void Execution::connectEngine()
 {
     connect(&m_engine, &RunEngine::started, this, &Execution::onStarted);
     connect(&m_engine, &RunEngine::echoed, this,
-            [this](const QString &Issue, const QString &Success) { Echo(Issue, Success); });
+            [this](const QString &Issue, const QString &Success, const QString &Folder) {
+                Echo(Issue, Success, Folder);
+            });
     connect(&m_engine, &RunEngine::processStarted, this, &Execution::onProcessStarted);
     connect(&m_engine, &RunEngine::processNotStarted, this, &Execution::onProcessNotStarted);
     connect(&m_engine, &RunEngine::problem, this,
@@ -117,13 +130,13 @@ void Execution::ForgetOutcome()
     setCaption();
 }
 
-void Execution::Echo(const QString &Issue, const QString &Success)
+void Execution::Echo(const QString &Issue, const QString &Success, const QString &Folder)
 {
     ShowIfHidden();
     if (!pobjFormTxtOutput)
         return;
-    const QByteArray banner =
-        Banner::echoText(pobjFormTxtOutput->length() == 0, Issue, Success).toUtf8();
+    const QByteArray banner = ownStyled(
+        Banner::echoText(pobjFormTxtOutput->length() == 0, Issue, Success, Folder).toUtf8());
     m_diagnostics.banner(Issue, Success, banner);
     appendCounted(banner);
     // Only here: moving the caret drops a selection the user may be making
@@ -135,7 +148,7 @@ bool Execution::Execute(const QString &CommandLine)
 {
     if (m_engine.isRunning()) {
         refuseWhileRunning();
-        Echo(CommandLine, Banner::startFailed(EBUSY));
+        Echo(CommandLine, Banner::startFailed(EBUSY), QDir::currentPath());
         return false;
     }
     // The joined text holds the items quoted; parsing it gives them back
@@ -143,6 +156,7 @@ bool Execution::Execute(const QString &CommandLine)
     // as it was given.
     ArgumentList items;
     items.Parse(CommandLine);
+    m_engine.setStepsOnTerminal(RunSettings::stepsOnTerminal());
     m_engine.startStep(items, CommandLine);
     return m_engine.isStepRunning();
 }
@@ -152,6 +166,7 @@ bool Execution::CarryOut(const QList<ArgumentList> &entries, bool stopAtFailure)
     if (m_engine.isRunning())
         return false;
     m_engine.setStopAtFailure(stopAtFailure);
+    m_engine.setStepsOnTerminal(RunSettings::stepsOnTerminal());
     return m_engine.start(entries);
 }
 
@@ -199,6 +214,14 @@ void Execution::setStopAction(QAction *action)
         pobjForm->addAction(action);
 }
 
+void Execution::shareProblemKeys(QWidget *window)
+{
+    if (!m_problems || !window)
+        return;
+    window->addAction(m_problems->nextAction());
+    window->addAction(m_problems->previousAction());
+}
+
 void Execution::pobjForm_QueryUnload(bool &Cancel, int UnloadMode)
 {
     // Closing by the user only hides the window; a running child goes on.
@@ -214,8 +237,14 @@ void Execution::pobjForm_Resize()
         return;
     // The splitter fills the window; the problems list, once there is one,
     // takes the bottom of it, at the height the user gave it.
-    const int height = qMax(pobjForm->splPanes->minimumSizeHint().height(), pobjForm->height());
+    // The input line for a step on a terminal, while shown, takes the bottom.
+    const int input =
+        pobjForm->txtInput->isVisibleTo(pobjForm) ? pobjForm->txtInput->sizeHint().height() : 0;
+    const int height =
+        qMax(pobjForm->splPanes->minimumSizeHint().height(), pobjForm->height() - input);
     pobjForm->splPanes->setGeometry(0, 0, pobjForm->width(), height);
+    if (input > 0)
+        pobjForm->txtInput->setGeometry(0, height, pobjForm->width(), input);
 }
 
 void Execution::pobjFormTmrTick_Timer()
@@ -226,6 +255,9 @@ void Execution::pobjFormTmrTick_Timer()
 
 void Execution::pobjFormTxtOutput_ContextMenu(QMenu *menu)
 {
+    pobjForm->mnuStepsOnTerminal->setChecked(RunSettings::stepsOnTerminal());
+    menu->addSeparator();
+    menu->addAction(pobjForm->mnuStepsOnTerminal);
     if (!m_stopAction)
         return;
     menu->addSeparator();
@@ -268,6 +300,7 @@ void Execution::onProcessNotStarted(int, bool pipes)
 
 void Execution::onOutput(const QByteArray &bytes)
 {
+    m_outputStyled = m_outputStyled || RunTranscript::mayStyle(bytes);
     m_diagnostics.output(bytes);
     appendChildOutput(m_viewDecoder.wholeBytes(bytes));
 }
@@ -295,8 +328,19 @@ void Execution::ShowIfHidden()
 
 void Execution::appendToView(const QByteArray &bytes)
 {
-    m_diagnostics.shown(bytes);
-    appendCounted(bytes);
+    const QByteArray own = ownStyled(bytes);
+    m_diagnostics.shown(own);
+    appendCounted(own);
+}
+
+// Kestrune's own lines show in the view's own style, whatever a step's
+// escapes left in effect.
+QByteArray Execution::ownStyled(const QByteArray &own)
+{
+    if (!m_outputStyled)
+        return own;
+    m_outputStyled = false;
+    return RunTranscript::withStyleReset(own);
 }
 
 // Appends what the diagnostics have been told of already.

@@ -22,6 +22,7 @@ class OutputView;
 class QAction;
 class QMenu;
 class QTimer;
+class StepTerminalLink;
 struct ChildOutcome;
 
 // The output window's view of the run engine: it owns the output window and
@@ -45,12 +46,13 @@ public:
     void ForgetOutcome();
     void Clear();
     // Appends a banner with the issue line and, when Success is not empty,
-    // the status line; shows the window when it is hidden, but does not
-    // bring it to the front.
-    void Echo(const QString &Issue, const QString &Success = QString());
+    // the status line, and the line naming Folder when it is not empty;
+    // shows the window when it is hidden, but does not bring it to the front.
+    void Echo(const QString &Issue, const QString &Success = QString(),
+              const QString &Folder = QString());
     // Starts the program that CommandLine names, with its items as argv
     // (never through a shell); true when it was started. Echoes the step
-    // either way: "success", or "error: CreateProcess failed (N)" with N the
+    // either way: "success", or "error: CreateProcess failed (N): reason" with N the
     // errno of the failed call (EBUSY while a child or a run is under way,
     // after the "Still running!" box).
     bool Execute(const QString &CommandLine);
@@ -84,6 +86,9 @@ public:
 
     // An action that the output view's context menu offers besides its own.
     void setStopAction(QAction *action);
+    // Makes the keys of the output's problems (F8, Shift+F8) work in window
+    // too, the main window.
+    void shareProblemKeys(QWidget *window);
 
     frmExec *form() const { return pobjForm; }
     const OutputDiagnostics &diagnostics() const { return m_diagnostics; }
@@ -115,6 +120,7 @@ private:
     void appendChildOutput(const QByteArray &bytes);
     void appendToView(const QString &text);
     void appendCounted(const QByteArray &bytes);
+    QByteArray ownStyled(const QByteArray &own);
 
     frmExec *pobjForm = nullptr;
     QPointer<QTimer> pobjFormTmrTick;
@@ -133,6 +139,8 @@ private:
     // banner never lands between the bytes of one character.
     Utf8StreamDecoder m_viewDecoder;
     bool m_viewAtLineStart = true;
+    // Child output since the last own line held an escape sequence.
+    bool m_outputStyled = false;
     QPointer<QAction> m_stopAction;
     // The diagnostics of the shown text, and the problems list that shows them.
     OutputDiagnostics m_diagnostics;
@@ -141,4 +149,6 @@ private:
     RunComparison m_comparison;
     QString m_comparisonKey;
     NewProblemsFilter *m_newProblems = nullptr;
+    // The terminal of a step that runs on one, and the input line for it.
+    StepTerminalLink *m_terminalLink = nullptr;
 };

@@ -7,6 +7,7 @@ namespace RunSettings {
 namespace {
 
 const char *const StopAtFirstFailureKey = "run/stopAtFirstFailure";
+const char *const StepsOnTerminalKey = "run/stepsOnTerminal";
 
 // The user's own file, ~/.config/Kestrune/Kestrune.conf on Linux.
 struct Store : QSettings
@@ -27,6 +28,16 @@ bool stopAtFirstFailure()
 void setStopAtFirstFailure(bool on)
 {
     Store().setValue(QLatin1String(StopAtFirstFailureKey), on);
+}
+
+bool stepsOnTerminal()
+{
+    return Store().value(QLatin1String(StepsOnTerminalKey), false).toBool();
+}
+
+void setStepsOnTerminal(bool on)
+{
+    Store().setValue(QLatin1String(StepsOnTerminalKey), on);
 }
 
 } // namespace RunSettings

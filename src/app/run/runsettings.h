@@ -8,4 +8,9 @@ namespace RunSettings {
 bool stopAtFirstFailure();
 void setStopAtFirstFailure(bool on);
 
+// Whether each step of a run from the window gets a terminal of its own
+// (colours, prompts that can be answered); off unless turned on.
+bool stepsOnTerminal();
+void setStepsOnTerminal(bool on);
+
 } // namespace RunSettings

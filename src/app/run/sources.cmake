@@ -8,4 +8,6 @@ target_sources(kestrune_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/runonchange.h
     ${CMAKE_CURRENT_LIST_DIR}/runcomparison.h
     ${CMAKE_CURRENT_LIST_DIR}/runsettings.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/runsettings.h)
+    ${CMAKE_CURRENT_LIST_DIR}/runsettings.h
+    ${CMAKE_CURRENT_LIST_DIR}/stepterminallink.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/stepterminallink.h)

@@ -136,7 +136,6 @@ void Application::takeControlReferences()
             &Application::pobjFormTvwContent_Expand);
     connect(pobjFormTvwContent, &ContentTree::nodeCheck, this,
             &Application::pobjFormTvwContent_NodeCheck);
-    pobjFormTvwContentFake = f->tvwContentFake;
     pobjFormTxtValue = f->txtValue;
     connect(pobjFormTxtValue, &ValueBox::textChanged, this, &Application::pobjFormTxtValue_Change);
     connect(pobjFormTxtValue, &ValueBox::keyDown, this, &Application::pobjFormTxtValue_KeyDown);
@@ -161,7 +160,6 @@ void Application::releaseControlReferences()
     };
     release(pobjFormUdnMove);
     release(pobjFormTxtValue);
-    release(pobjFormTvwContentFake);
     release(pobjFormTvwContent);
     release(pobjFormTabContent);
     release(pobjFormMnuHelpInfo);

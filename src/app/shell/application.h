@@ -24,7 +24,6 @@ class QMenu;
 class QTimer;
 class QMimeData;
 class QPushButton;
-class QTreeWidgetItem;
 class TabStrip;
 class UpDownControl;
 class ValueBox;
@@ -137,10 +136,10 @@ private:
     void pobjFormTabContent_Click();
 
     // Tree view.
-    void pobjFormTvwContent_NodeClick(QTreeWidgetItem *Node);
-    void pobjFormTvwContent_Collapse(QTreeWidgetItem *Node);
-    void pobjFormTvwContent_Expand(QTreeWidgetItem *Node);
-    void pobjFormTvwContent_NodeCheck(QTreeWidgetItem *Node);
+    void pobjFormTvwContent_NodeClick(DataNode *Node);
+    void pobjFormTvwContent_Collapse(DataNode *Node);
+    void pobjFormTvwContent_Expand(DataNode *Node);
+    void pobjFormTvwContent_NodeCheck(DataNode *Node);
     void pobjFormUdnMove_DownClick();
     void pobjFormUdnMove_UpClick();
 
@@ -155,7 +154,7 @@ private:
                                       int X, int Y);
     void pobjFormTxtValue_OLEDragOver(const QMimeData *Data, int &Effect, int Button, int Shift,
                                       int X, int Y, int State);
-    void selectAndLoad(QTreeWidgetItem *Node);
+    void selectAndLoad(DataNode *Node);
     void dropPendingEdit();
 
     // Model events of the roots.
@@ -165,8 +164,6 @@ private:
     void pobjVariables_Add(DataNode *DN);
     void pobjVariables_Remove(DataNode *DN);
     DataNodes *shownRoot() const;
-    void addTreeNodeFor(DataNode *DN);
-    void removeTreeNodeFor(DataNode *DN);
 
     bool pblnChanged = false;
     int plngContentActive = ContentCompilers;
@@ -197,7 +194,6 @@ private:
     QPointer<QAction> pobjFormMnuHelpInfo;
     QPointer<TabStrip> pobjFormTabContent;
     QPointer<ContentTree> pobjFormTvwContent;
-    QPointer<ContentTree> pobjFormTvwContentFake;
     QPointer<ValueBox> pobjFormTxtValue;
     QPointer<UpDownControl> pobjFormUdnMove;
 

@@ -15,12 +15,13 @@ std::optional<CommandLineAnswer> guiCommandLineAnswer(int argc, const char *cons
         return CommandLineAnswer{modMain::ApplicationTitle().toUtf8() + '\n', 0, false};
     if (std::strcmp(first, "--help") == 0 || std::strcmp(first, "-h") == 0) {
         const QByteArray usage =
-            "Usage: kestrune [PROJECT.kst]\n"
+            "Usage: kestrune [--] [PROJECT.kst]\n"
             "\n"
             "Kestrune runs a chain of command-line compilers kept in a project file.\n"
             "PROJECT.kst   the project to open at start-up (further arguments are ignored)\n"
             "--help        show this text and exit\n"
             "--version     show the version and exit\n"
+            "--            end of the options: a PROJECT.kst named -v or --help follows\n"
             "\n"
             "Besides the project's variables, ${PROJECT_DIR}, ${PROJECT_FILE}, ${PROJECT_NAME}\n"
             "and ${env:NAME} name the project file's folder, path and name and the\n"

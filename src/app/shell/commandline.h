@@ -14,7 +14,7 @@ struct CommandLineAnswer
 
 // The answer to `kestrune --help` or `kestrune --version`, or nothing when
 // the program should start normally (any other first argument is the
-// project file to open).
+// project file to open; "--" ends the options).
 std::optional<CommandLineAnswer> guiCommandLineAnswer(int argc, const char *const argv[]);
 
 // The project file named on the command line, made absolute against the

@@ -2,7 +2,10 @@
 
 #include "app/output/editorcommand.h"
 #include "app/output/outputfont.h"
+#include "app/run/runsettings.h"
+#include "app/shell/userpatternseditor.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFontComboBox>
 #include <QFormLayout>
@@ -35,6 +38,12 @@ frmPreferences::frmPreferences(QWidget *parent)
     spnOutputFontSize->setRange(4, 72);
     spnOutputFontSize->setSuffix(tr(" pt"));
     showOutputFont(OutputFont::current());
+    chkStepsOnTerminal = new QCheckBox(tr("Run steps on a &terminal"), this);
+    chkStepsOnTerminal->setObjectName(QStringLiteral("chkStepsOnTerminal"));
+    chkStepsOnTerminal->setChecked(RunSettings::stepsOnTerminal());
+    chkStepsOnTerminal->setToolTip(
+        tr("Each step gets a terminal of its own: tools colour their output, and a step that "
+           "asks something can be answered in the line under the output."));
     cmdDefault = new QPushButton(tr("&Default"), this);
     cmdDefault->setObjectName(QStringLiteral("cmdDefault"));
     connect(cmdDefault, &QPushButton::clicked, this, [this] {
@@ -57,8 +66,11 @@ frmPreferences::frmPreferences(QWidget *parent)
     fontRow->addWidget(cboOutputFont, 1);
     fontRow->addWidget(spnOutputFontSize);
     form->addRow(tr("Output &font:"), fontRow);
+    form->addRow(QString(), chkStepsOnTerminal);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
+    patterns = new UserPatternsEditor(this);
+    layout->addWidget(patterns);
     layout->addWidget(buttons);
 }
 
@@ -73,9 +85,13 @@ frmPreferences *frmPreferences::openOver(QWidget *parent)
 void frmPreferences::done(int result)
 {
     if (result == Accepted) {
+        if (!patterns->problem().isEmpty())
+            return;
+        patterns->store();
         const QString command = txtEditorCommand->text().trimmed();
         EditorCommand::store(command == EditorCommand::defaultCommand() ? QString() : command);
         storeOutputFont();
+        RunSettings::setStepsOnTerminal(chkStepsOnTerminal->isChecked());
     }
     QDialog::done(result);
 }

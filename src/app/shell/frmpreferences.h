@@ -2,15 +2,19 @@
 
 #include <QDialog>
 
+class QCheckBox;
 class QFontComboBox;
 class QLineEdit;
 class QSpinBox;
 class QPushButton;
+class UserPatternsEditor;
 
 // File > Preferences...: the editor command that opens a file at a line,
-// and the output's font (fixed-pitch families only). Ok stores them
-// (QSettings); a command or font equal to the default is not stored, so
-// that the default keeps following what is installed.
+// the output's font (fixed-pitch families only), and the user's own output
+// patterns (UserPatternsEditor). Ok stores them (QSettings); a command or
+// font equal to the default is not stored, so that the default keeps
+// following what is installed. Ok with an invalid pattern keeps the dialog
+// open and says what is wrong.
 class frmPreferences : public QDialog
 {
     Q_OBJECT
@@ -24,6 +28,8 @@ public:
     QLineEdit *txtEditorCommand;
     QFontComboBox *cboOutputFont;
     QSpinBox *spnOutputFontSize;
+    QCheckBox *chkStepsOnTerminal;
+    UserPatternsEditor *patterns;
     QPushButton *cmdDefault;
     QPushButton *cmdOK;
     QPushButton *cmdCancel;

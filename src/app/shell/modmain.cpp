@@ -53,9 +53,11 @@ void Main(const QStringList &arguments)
     // Nothing in the construction path may use the global reference.
     g_owner = std::make_unique<Application>();
     g_reference = g_owner.get();
+    // A leading "--" ends the options, so that a project named "-v" opens.
+    const qsizetype first = !arguments.isEmpty() && arguments.constFirst() == u"--" ? 1 : 0;
     // Further arguments are ignored, and so is the result of FileOpen.
-    if (!arguments.isEmpty())
-        g_reference->FileOpen(projectFileArgument(arguments.constFirst()));
+    if (arguments.size() > first)
+        g_reference->FileOpen(projectFileArgument(arguments.at(first)));
 }
 
 DataNode *DataNodeFromKey(const QString &Key)

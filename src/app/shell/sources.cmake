@@ -11,4 +11,6 @@ target_sources(kestrune_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/frmpreferences.cpp
     ${CMAKE_CURRENT_LIST_DIR}/frmpreferences.h
     ${CMAKE_CURRENT_LIST_DIR}/modmain.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/modmain.h)
+    ${CMAKE_CURRENT_LIST_DIR}/modmain.h
+    ${CMAKE_CURRENT_LIST_DIR}/userpatternseditor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/userpatternseditor.h)

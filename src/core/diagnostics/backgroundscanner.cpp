@@ -2,23 +2,24 @@
 
 #include "core/diagnostics/diagnosticscanner.h"
 
+#include <memory>
+#include <utility>
+
 // Lives on the scanner's thread; only that thread touches its members.
 class BackgroundScanner::Worker : public QObject
 {
 public:
-    DiagnosticScanner scanner;
-    // How many of scanner's diagnostics have been sent back.
-    size_t delivered = 0;
-
-    std::vector<Diagnostic> takeNew()
+    // The scanner hands what it finds over at once and keeps nothing: a
+    // diagnostic is kept once, in the list of the thread that shows it.
+    Worker()
     {
-        const std::vector<Diagnostic> &all = scanner.diagnostics();
-        if (all.size() < delivered)
-            delivered = 0; // cleared
-        std::vector<Diagnostic> fresh(all.begin() + qsizetype(delivered), all.end());
-        delivered = all.size();
-        return fresh;
+        scanner.setSink([this](const Diagnostic &d) { fresh.push_back(d); });
     }
+
+    DiagnosticScanner scanner;
+    std::vector<Diagnostic> fresh; // found and not sent back yet
+
+    std::vector<Diagnostic> takeNew() { return std::exchange(fresh, {}); }
 };
 
 BackgroundScanner::BackgroundScanner(QObject *parent)
@@ -51,14 +52,31 @@ qsizetype BackgroundScanner::backlogBytes() const
 void BackgroundScanner::clear(const QString &directory)
 {
     m_generation.fetch_add(1, std::memory_order_relaxed);
-    m_found.clear();
-    post([directory](DiagnosticScanner &scanner) { scanner.clear(directory); }, 0, false);
+    // A long list takes a while to free: the thread does it, not the one
+    // that shows the output.
+    auto old = std::make_shared<std::vector<Diagnostic>>(std::exchange(m_found, {}));
+    // A re-run lists as many again: room for them now spares the list being
+    // moved while it grows.
+    m_found.reserve(old->size());
+    post(
+        [directory, old](DiagnosticScanner &scanner) {
+            old->clear();
+            old->shrink_to_fit();
+            scanner.clear(directory);
+        },
+        0, false);
 }
 
-void BackgroundScanner::beginStep(int step, const QString &directory)
+void BackgroundScanner::setUserPatterns(const UserPatterns &patterns)
 {
-    post([step, directory](DiagnosticScanner &scanner) { scanner.beginStep(step, directory); }, 0,
-         false);
+    post([patterns](DiagnosticScanner &scanner) { scanner.setUserPatterns(patterns); }, 0, false);
+}
+
+void BackgroundScanner::beginStep(int step, const QString &directory, const QString &commandLine)
+{
+    post([step, directory, commandLine](
+             DiagnosticScanner &scanner) { scanner.beginStep(step, directory, commandLine); },
+         0, false);
 }
 
 void BackgroundScanner::feed(const QByteArray &bytes)
@@ -134,13 +152,15 @@ void BackgroundScanner::readCalls()
             read += call.bytes;
             if (answers.empty() || answers.back().generation != call.generation ||
                 answers.back().endsStep)
-                answers.push_back({call.generation, 0, {}, false});
+                answers.push_back({call.generation, 0, {}, {}, false});
             Answer &answer = answers.back();
             ++answer.calls;
             if (current) {
                 std::vector<Diagnostic> fresh = m_worker->takeNew();
                 answer.found.insert(answer.found.end(), std::make_move_iterator(fresh.begin()),
                                     std::make_move_iterator(fresh.end()));
+                const std::vector<qsizetype> repeated = m_worker->scanner.takeRepeated();
+                answer.repeated.insert(answer.repeated.end(), repeated.begin(), repeated.end());
                 answer.endsStep = call.endsStep;
             }
         }
@@ -176,6 +196,12 @@ void BackgroundScanner::deliver()
             m_found.insert(m_found.end(), std::make_move_iterator(answer.found.begin()),
                            std::make_move_iterator(answer.found.end()));
             grown = true;
+        }
+        for (qsizetype index : answer.repeated) {
+            if (index >= 0 && size_t(index) < m_found.size()) {
+                ++m_found[size_t(index)].repeats;
+                grown = true;
+            }
         }
         if (answer.endsStep) {
             if (std::exchange(grown, false))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/diagnostics/diagnostic.h"
+#include "core/diagnostics/userpattern.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -37,12 +38,15 @@ public:
 
     // Forgets everything, and what earlier calls would still deliver.
     void clear(const QString &directory);
-    void beginStep(int step, const QString &directory);
+    // DiagnosticScanner::setUserPatterns, for the output that follows.
+    void setUserPatterns(const UserPatterns &patterns);
+    void beginStep(int step, const QString &directory, const QString &commandLine = QString());
     void feed(const QByteArray &bytes);
     void skip(const QByteArray &bytes);
     void endStep();
 
-    // The diagnostics delivered so far, in the order they were found.
+    // The diagnostics delivered so far, in the order they were found; a
+    // diagnostic's repeats may grow later (grew() says so).
     const std::vector<Diagnostic> &diagnostics() const { return m_found; }
     // True while some call has not been answered yet.
     bool isWorking() const { return m_answered < m_posted; }
@@ -80,6 +84,7 @@ private:
         std::uint64_t generation = 0;
         std::uint64_t calls = 0;
         std::vector<Diagnostic> found;
+        std::vector<qsizetype> repeated; // whose repeats grew by one
         bool endsStep = false;
     };
 

@@ -21,17 +21,29 @@ bool CMakeRecogniser::mayMatch(QByteArrayView line) const
 bool CMakeRecogniser::recognise(const QString &line, ScanState &state)
 {
     if (m_open) {
-        if (line.trimmed().isEmpty())
+        const QString text = line.trimmed();
+        if (text.isEmpty()) {
+            // A blank line ends the first paragraph (blank lines before it
+            // are CMake's layout).
+            if (m_inParagraph)
+                finish(state);
             return true;
+        }
         if (line.startsWith(u' ')) {
-            m_open->message = line.trimmed();
-            finish(state);
+            if (m_inParagraph)
+                m_open->message += u' ' + text;
+            else
+                m_open->message = text;
+            m_inParagraph = true;
             return true;
         }
         finish(state);
     }
     if (const QRegularExpressionMatch m = m_header.expression.match(line); m.hasMatch()) {
         m_open = PatternRules::diagnosticOf(m_header, m, state);
+        m_open->path = ScanState::pathIn(state.cmakeSourceDirectory(), m_open->fileText);
+        m_open->fileState = -1;
+        m_open->candidates.clear();
         return true;
     }
     if (const QRegularExpressionMatch m = m_oneLine.expression.match(line); m.hasMatch()) {
@@ -43,6 +55,7 @@ bool CMakeRecogniser::recognise(const QString &line, ScanState &state)
 
 void CMakeRecogniser::finish(ScanState &state)
 {
+    m_inParagraph = false;
     if (m_open)
         state.report(*std::exchange(m_open, std::nullopt));
 }

@@ -7,8 +7,9 @@
 
 // CMake: "CMake Error at CMakeLists.txt:4 (add_executable):" and the
 // Warning, "Warning (dev)", "Deprecation Warning" forms, whose message is the
-// indented text below them (the first of its lines is kept); "CMake Error in
-// file:" and "CMake Error: text" without a line.
+// indented text below them (its first paragraph is kept, its lines joined);
+// "CMake Error in file:" and "CMake Error: text" without a line. The files
+// CMake names are those of the source folder it was given.
 class CMakeRecogniser : public ToolRecogniser
 {
 public:
@@ -23,4 +24,5 @@ private:
     PatternRule m_header;
     PatternRule m_oneLine;
     std::optional<Diagnostic> m_open;
+    bool m_inParagraph = false; // the open message's text has begun
 };

@@ -2,6 +2,7 @@
 
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 
 // One message of a compiler or build tool about a place in a file: what the
 // recognisers make of the lines of a run's output.
@@ -40,6 +41,12 @@ struct Diagnostic
     // or "required from" chain, a note after an error): the index of that
     // diagnostic in the same list; -1 otherwise.
     qsizetype parent = -1;
+    // How many later steps of the run printed it again (a "make test" that
+    // rebuilds); they are not listed again.
+    int repeats = 0;
+    // Other files the tool's bare file name may mean, when several below
+    // the step's folder have it (path is the likeliest).
+    QStringList candidates;
 
     bool hasFile() const { return !path.isEmpty(); }
     // Takes the place (file, line, column, output line and link) from `at`,

@@ -28,6 +28,7 @@
 #include "core/diagnostics/terminalescapes.h"
 #include "core/diagnostics/typescriptrecogniser.h"
 #include "core/diagnostics/uicrecogniser.h"
+#include "core/diagnostics/userpatternrecogniser.h"
 #include "core/diagnostics/valgrindrecogniser.h"
 
 #include <QDir>
@@ -48,8 +49,31 @@ constexpr qsizetype MaxLineBytes = 64 * 1024;
 // puts above its messages (an absolute path).
 bool colonlessMessage(QByteArrayView line)
 {
-    return line.startsWith("  File \"") || line.startsWith("==") || line.startsWith("E   ") ||
-           (line.startsWith('/') && !line.contains(' '));
+    // Every line without a colon is asked: the first byte decides for most.
+    if (line.isEmpty())
+        return false;
+    switch (line.front()) {
+    case ' ':
+        return line.startsWith("  File \"");
+    case '=':
+        return line.size() > 1 && line[1] == '=';
+    case 'E':
+        return line.startsWith("E   ");
+    case '/':
+        return std::memchr(line.data(), ' ', size_t(line.size())) == nullptr;
+    default:
+        return false;
+    }
+}
+
+// Whether the line is one of those as shown: a carriage return goes back to
+// the start of the line, so what follows the last one counts.
+bool colonlessAfterReturn(QByteArrayView line)
+{
+    if (const auto *back =
+            static_cast<const char *>(::memrchr(line.data(), '\r', size_t(line.size()))))
+        line = line.sliced(back + 1 - line.data());
+    return colonlessMessage(line);
 }
 
 bool worthALook(QByteArrayView line)
@@ -65,7 +89,9 @@ bool mayHoldMessages(QByteArrayView bytes)
     static constexpr char Valgrind[] = "==";
     static constexpr char Path[] = "\n/";
     static constexpr char Explanation[] = "\nE   ";
+    // After a carriage return a line starts anew: such output is read.
     return std::memchr(bytes.data(), ':', size_t(bytes.size())) != nullptr ||
+           std::memchr(bytes.data(), '\r', size_t(bytes.size())) != nullptr ||
            ::memmem(bytes.data(), size_t(bytes.size()), Frame, sizeof Frame - 1) != nullptr ||
            ::memmem(bytes.data(), size_t(bytes.size()), Valgrind, sizeof Valgrind - 1) != nullptr ||
            ::memmem(bytes.data(), size_t(bytes.size()), Path, sizeof Path - 1) != nullptr ||
@@ -118,9 +144,24 @@ DiagnosticScanner::DiagnosticScanner()
 
 DiagnosticScanner::~DiagnosticScanner() = default;
 
+void DiagnosticScanner::setUserPatterns(const UserPatterns &patterns)
+{
+    if (m_user) {
+        m_recognisers.erase(m_recognisers.begin());
+        m_user = nullptr;
+    }
+    if (patterns.isEmpty())
+        return;
+    auto user = std::make_unique<UserPatternRecogniser>(patterns);
+    m_user = user.get();
+    m_recognisers.insert(m_recognisers.begin(), std::move(user));
+}
+
 void DiagnosticScanner::clear(const QString &directory)
 {
     finishRecognisers();
+    if (m_user)
+        m_user->reset();
     m_state.clear();
     m_state.beginStep(-1, directory);
     m_partial.clear();
@@ -129,12 +170,12 @@ void DiagnosticScanner::clear(const QString &directory)
     m_inStep = false;
 }
 
-void DiagnosticScanner::beginStep(int step, const QString &directory)
+void DiagnosticScanner::beginStep(int step, const QString &directory, const QString &commandLine)
 {
     if (m_inStep)
         endStep();
     finishRecognisers();
-    m_state.beginStep(step, directory);
+    m_state.beginStep(step, directory, commandLine);
     m_inStep = true;
 }
 
@@ -169,8 +210,10 @@ bool DiagnosticScanner::partialMayHoldMessage(QByteArrayView bytes) const
 {
     if (m_partial.isEmpty())
         return false;
-    if (m_partial.contains(':') || m_partial.front() == '=' || m_partial.front() == '/' ||
-        m_partial.front() == 'E')
+    // After a carriage return the line starts anew, perhaps as one of the
+    // colonless forms whose start is in bytes.
+    if (m_partial.contains(':') || m_partial.contains('\r') || m_partial.front() == '=' ||
+        m_partial.front() == '/' || m_partial.front() == 'E')
         return true;
     const QByteArrayView frame("  File \"");
     if (m_partial.size() >= frame.size())
@@ -199,7 +242,7 @@ void DiagnosticScanner::consume(QByteArrayView bytes, bool recognise)
     // text that is no tool's, and output without a colon or a Python frame.
     const bool unread = !recognise ? !m_partialRecognised
                                    : !partialMayHoldMessage(bytes) && !mayHoldMessages(bytes);
-    if (unread && !m_anyPending) {
+    if (unread && !m_anyPending && !m_user) {
         if (const auto *last = static_cast<const char *>(::memrchr(p, '\n', size_t(end - p)))) {
             m_line += std::count(p, last + 1, '\n');
             m_partial.clear();
@@ -210,14 +253,17 @@ void DiagnosticScanner::consume(QByteArrayView bytes, bool recognise)
     // The next colon of the bytes: a whole line before it has none and is
     // passed by with no look at its bytes (most lines of a build log).
     const char *colon = p;
+    // Only a line with a carriage return needs more than a look at its start.
+    const bool anyReturn = std::memchr(p, '\r', size_t(end - p)) != nullptr;
     while (p < end) {
         const auto *newline = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
         const char *lineEnd = newline ? newline : end;
         QByteArrayView piece(p, lineEnd - p);
         if (colon && colon < p)
             colon = static_cast<const char *>(std::memchr(p, ':', size_t(end - p)));
-        if (newline && m_partial.isEmpty() && !m_anyPending && (!colon || colon > newline) &&
-            !colonlessMessage(piece)) {
+        if (newline && m_partial.isEmpty() && !m_anyPending && !m_user &&
+            (!colon || colon > newline) && !colonlessMessage(piece) &&
+            !(anyReturn && colonlessAfterReturn(piece))) {
             ++m_line;
             p = newline + 1;
             continue;
@@ -258,7 +304,7 @@ void DiagnosticScanner::scanLine(QByteArrayView line)
     // Only a recogniser that was offered a line can have changed its state.
     const bool pending = m_anyPending;
     // Escapes hold no colon, so the test holds before they are removed.
-    if (!pending && !worthALook(line))
+    if (!pending && !m_user && !worthALook(line))
         return;
     if (TerminalEscapes::present(line)) {
         TerminalEscapes::stripInto(line, m_stripped);

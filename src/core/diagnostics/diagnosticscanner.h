@@ -2,6 +2,7 @@
 
 #include "core/diagnostics/diagnostic.h"
 #include "core/diagnostics/scanstate.h"
+#include "core/diagnostics/userpattern.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -11,6 +12,7 @@
 #include <vector>
 
 class ToolRecogniser;
+class UserPatternRecogniser;
 
 // Turns a run's output into diagnostics as it arrives. The front end feeds
 // it the text it shows, in order: beginStep() when a step starts, feed() with
@@ -33,14 +35,25 @@ public:
 
     // A step (0-based index) starts in directory (absolute): relative names
     // in its output resolve against it.
-    void beginStep(int step, const QString &directory);
+    // commandLine (the banner's) tells the folders of a CMake step.
+    void beginStep(int step, const QString &directory, const QString &commandLine = QString());
     void feed(QByteArrayView bytes);
     void skip(QByteArrayView bytes);
     // Reads a line left without its line end and closes what is still open.
     void endStep();
 
     const std::vector<Diagnostic> &diagnostics() const { return m_state.diagnostics(); }
+    // Hands each diagnostic to sink once it is complete instead of keeping
+    // it (ScanState::setSink).
+    void setSink(std::function<void(const Diagnostic &)> sink) { m_state.setSink(std::move(sink)); }
+    // The indices of the diagnostics that later steps repeated since the
+    // last call (their repeats grew).
+    std::vector<qsizetype> takeRepeated() { return m_state.takeRepeated(); }
     qsizetype count(Diagnostic::Severity severity) const { return m_state.count(severity); }
+    // The user's own patterns, asked before the built-in recognisers (none
+    // by default). With any, every line is read: they may match lines the
+    // built-in forms' cheap tests pass by.
+    void setUserPatterns(const UserPatterns &patterns);
     // The recognisers in the order they are asked, for tests ("gcc", ...).
     QStringList families() const;
 
@@ -60,4 +73,5 @@ private:
     qsizetype m_line = 0;
     bool m_inStep = false;
     bool m_anyPending = false;
+    UserPatternRecogniser *m_user = nullptr; // owned by m_recognisers
 };

@@ -41,6 +41,7 @@ void DirectoryTracker::reset(const QString &directory)
     m_step = QDir::cleanPath(directory);
     m_entered.clear();
     m_resolved.clear();
+    m_baseNames.clear();
 }
 
 void DirectoryTracker::enter(int level, const QString &directory)
@@ -82,7 +83,7 @@ DirectoryTracker::Resolved DirectoryTracker::resolve(const QString &file, int ma
     if (makeLevel >= 0) {
         const QString path =
             isAbsolute(file) ? QDir::cleanPath(file) : joined(makeDirectory(makeLevel), file);
-        return {path, -1};
+        return {path, -1, {}};
     }
     // Without entered folders there is no choice to make, and joining is
     // cheaper than remembering.
@@ -99,18 +100,84 @@ DirectoryTracker::Resolved DirectoryTracker::resolve(const QString &file, int ma
 DirectoryTracker::Resolved DirectoryTracker::resolveRelative(const QString &file)
 {
     if (isAbsolute(file))
-        return {QDir::cleanPath(file), -1};
+        return {QDir::cleanPath(file), -1, {}};
     const QString inStep = joined(m_step, file);
     if (m_entered.isEmpty())
-        return {inStep, -1};
+        return {inStep, -1, {}};
     for (qsizetype i = m_entered.size() - 1; i >= 0; --i) {
         const QString path = joined(m_entered.at(i).directory, file);
         if (exists(path))
-            return {path, 1};
+            return {path, 1, {}};
     }
     if (exists(inStep))
-        return {inStep, 1};
-    return {joined(m_entered.constLast().directory, file), 0};
+        return {inStep, 1, {}};
+    return {joined(m_entered.constLast().directory, file), 0, {}};
+}
+
+DirectoryTracker::Resolved DirectoryTracker::findBaseName(const QString &file,
+                                                          const Resolved &resolved,
+                                                          const QString &preferNextTo)
+{
+    if (resolved.path.isEmpty() || resolved.state == 1 || file.contains(u'/'))
+        return resolved;
+    const auto known = m_baseNames.constFind(file);
+    if (known != m_baseNames.constEnd())
+        return known.value();
+    Resolved found = resolved;
+    if (found.state < 0)
+        found.state = exists(found.path) ? 1 : 0;
+    if (found.state == 0) {
+        auto below = m_filesBelow.find(m_step);
+        if (below == m_filesBelow.end())
+            below = m_filesBelow.insert(m_step, filesBelow(m_step));
+        const QStringList paths = below->value(file);
+        if (!paths.isEmpty()) {
+            const QString preferFolder = preferNextTo.left(preferNextTo.lastIndexOf(u'/'));
+            qsizetype chosen = 0;
+            for (qsizetype i = 0; i < paths.size() && !preferFolder.isEmpty(); ++i) {
+                if (QFileInfo(paths.at(i)).path() == preferFolder) {
+                    chosen = i;
+                    break;
+                }
+            }
+            found.path = paths.at(chosen);
+            found.state = 1;
+            found.candidates = paths;
+            found.candidates.removeAt(chosen);
+        }
+    }
+    // A build names few files, but a flood of made-up names must not grow
+    // the table without end.
+    if (m_baseNames.size() >= 4096)
+        m_baseNames.clear();
+    m_baseNames.insert(file, found);
+    return found;
+}
+
+// The files below folder by base name: a breadth-first walk that leaves out
+// hidden folders and stops at SearchDepth levels or SearchEntries entries.
+QHash<QString, QStringList> DirectoryTracker::filesBelow(const QString &folder)
+{
+    QHash<QString, QStringList> files;
+    QStringList level{folder};
+    int entries = 0;
+    for (int depth = 0; depth <= SearchDepth && !level.isEmpty(); ++depth) {
+        QStringList next;
+        for (const QString &directory : std::as_const(level)) {
+            const QFileInfoList list = QDir(directory).entryInfoList(
+                QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
+            for (const QFileInfo &info : list) {
+                if (++entries > SearchEntries)
+                    return files;
+                if (info.isDir())
+                    next.append(info.filePath());
+                else
+                    files[info.fileName()].append(QDir::cleanPath(info.filePath()));
+            }
+        }
+        level = std::move(next);
+    }
+    return files;
 }
 
 bool DirectoryTracker::exists(const QString &path) const

@@ -1,6 +1,7 @@
 #include "core/diagnostics/localisedseverities.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -218,6 +219,8 @@ constexpr Word Words[] = {
     {"make-leave", "zh_TW", u"%s: 離開目錄「%s」", Severity::Note},
 };
 
+QString directoryForms(bool entering);
+
 } // namespace
 
 namespace LocalisedSeverities {
@@ -241,6 +244,13 @@ std::optional<Severity> severityOf(QStringView word)
 
 QString alternatives(const char *family)
 {
+    // Asked for by every new scanner: made once per family.
+    static QMutex mutex;
+    static QHash<QByteArray, QString> made;
+    const QMutexLocker lock(&mutex);
+    QString &result = made[QByteArray(family)];
+    if (!result.isEmpty())
+        return result;
     QStringList texts;
     const bool gcc = qstrcmp(family, "gcc") == 0;
     for (const Word &w : Words) {
@@ -251,10 +261,21 @@ QString alternatives(const char *family)
     // The longest first, so that "schwerwiegender Fehler" is not read as "Fehler".
     std::sort(texts.begin(), texts.end(),
               [](const QString &a, const QString &b) { return a.size() > b.size(); });
-    return texts.join(u'|');
+    result = texts.join(u'|');
+    return result;
 }
 
 QString directoryAlternatives(bool entering)
+{
+    static const QString made[2] = {directoryForms(false), directoryForms(true)};
+    return made[entering ? 1 : 0];
+}
+
+} // namespace LocalisedSeverities
+
+namespace {
+
+QString directoryForms(bool entering)
 {
     QStringList forms;
     int group = 0;
@@ -283,4 +304,4 @@ QString directoryAlternatives(bool entering)
     return forms.join(u'|');
 }
 
-} // namespace LocalisedSeverities
+} // namespace

@@ -2,50 +2,83 @@
 
 #include "core/diagnostics/runrecorder.h"
 
-#include <QByteArrayList>
 #include <QDir>
 #include <QRegularExpression>
+
+#include <utility>
 
 namespace {
 
 const QByteArray OpeningRule = "# /" + QByteArray(53, '-');
 const QByteArray ClosingRule = "# \\" + QByteArray(53, '-');
 const QByteArray IssuePrefix = "# | ";
+const QByteArray FolderPrefix = "# | in ";
+const QByteArray StyleReset = "\x1b[0m";
+// A line longer than this is no banner's and no status line: it is passed
+// on as it comes, so that a log without line ends is not held in memory.
+constexpr qsizetype MaxHeldLine = 64 * 1024;
 
 struct Banner
 {
     QString issue;
     QString status;
+    QString folder;      // the folder the step ran in; empty when not named
     qsizetype lines = 0; // 0: no banner here
 };
 
+// A line without its CR, and without the style reset that kestrune-run puts
+// before its own lines when it passes escapes through.
 QByteArray withoutCr(QByteArray line)
 {
     if (line.endsWith('\r'))
         line.chop(1);
+    if (line.startsWith(StyleReset))
+        line.remove(0, StyleReset.size());
     return line;
 }
 
-// The banner that starts at lines[i], if one does.
-Banner bannerAt(const QByteArrayList &lines, qsizetype i)
+// The banner that starts the held lines, if one does. Undecided while more
+// lines to come could still make one.
+Banner bannerAt(const std::deque<QByteArray> &lines, bool more, bool *undecided)
 {
-    if (i + 2 >= lines.size() || withoutCr(lines.at(i)) != OpeningRule)
+    *undecided = false;
+    if (lines.empty() || withoutCr(lines.front()) != OpeningRule)
         return {};
-    const QByteArray issue = withoutCr(lines.at(i + 1));
+    if (lines.size() < 3) {
+        *undecided = more;
+        return {};
+    }
+    const QByteArray issue = withoutCr(lines.at(1));
     if (!issue.startsWith(IssuePrefix))
         return {};
     Banner banner;
     banner.issue = QString::fromUtf8(issue.mid(IssuePrefix.size()));
-    const QByteArray next = withoutCr(lines.at(i + 2));
+    const QByteArray next = withoutCr(lines.at(2));
     if (next == ClosingRule) {
         banner.lines = 3;
         return banner;
     }
-    if (!next.startsWith("# | [") || !next.endsWith(']') || i + 3 >= lines.size() ||
-        withoutCr(lines.at(i + 3)) != ClosingRule)
+    if (!next.startsWith("# | [") || !next.endsWith(']'))
         return {};
     banner.status = QString::fromUtf8(next.mid(5, next.size() - 6));
-    banner.lines = 4;
+    // The folder line, when the banner names the step's folder.
+    qsizetype closing = 3;
+    if (lines.size() <= size_t(closing)) {
+        *undecided = more;
+        return {};
+    }
+    const QByteArray folder = withoutCr(lines.at(closing));
+    if (folder.startsWith(FolderPrefix)) {
+        banner.folder = QString::fromUtf8(folder.mid(FolderPrefix.size()));
+        ++closing;
+        if (lines.size() <= size_t(closing)) {
+            *undecided = more;
+            return {};
+        }
+    }
+    if (withoutCr(lines.at(closing)) != ClosingRule)
+        return {};
+    banner.lines = closing + 1;
     return banner;
 }
 
@@ -54,7 +87,7 @@ Banner bannerAt(const QByteArrayList &lines, qsizetype i)
 bool statusLine(const QByteArray &line, ChildOutcome *outcome)
 {
     static const QRegularExpression pattern(QStringLiteral(
-        R"(^# (?:exit code (?<code>-?\d+)|ended by signal (?<signal>\d+) \(.*\)|output ended) after (?<seconds>\d+(?:\.\d+)?) s(?:, but process (?<pid>\d+) is still running)?$)"));
+        R"(^# (?:exit code (?<code>-?\d+)|ended by signal (?<signal>\d+) \(.*\)|output ended) after (?<seconds>\d+(?:\.\d+)?) s(?:; output ended (?<late>\d+(?:\.\d+)?) s after the start)?(?:, but process (?<pid>\d+) is still running)?$)"));
     const QRegularExpressionMatch m = pattern.match(QString::fromUtf8(withoutCr(line)));
     if (!m.hasMatch())
         return false;
@@ -69,10 +102,14 @@ bool statusLine(const QByteArray &line, ChildOutcome *outcome)
         outcome->pid = m.capturedView(u"pid").toLongLong();
     }
     outcome->durationMs = qint64(m.capturedView(u"seconds").toDouble() * 1000.0 + 0.5);
+    if (m.hasCaptured(u"late"))
+        outcome->outputEndMs = qint64(m.capturedView(u"late").toDouble() * 1000.0 + 0.5);
     return true;
 }
 
-class Walk
+} // namespace
+
+class LogReader::Walk
 {
 public:
     Walk(const QString &directory, RunRecorder &recorder)
@@ -82,6 +119,17 @@ public:
 
     void banner(const Banner &b)
     {
+        // A banner that names its folder says where the step ran.
+        if (!b.folder.isEmpty()) {
+            m_recorder.echoed(b.issue, b.status, QDir::cleanPath(b.folder));
+            m_inStep = b.status == QLatin1String("success") && !RunRecorder::isRunBanner(b.issue);
+            const RunRecorder::Step *step =
+                m_recorder.steps().isEmpty() ? nullptr : &m_recorder.steps().last();
+            if (step && step->directoryChange)
+                m_inStep = false;
+            m_directory = QDir::cleanPath(b.folder);
+            return;
+        }
         m_recorder.echoed(b.issue, b.status, m_directory);
         m_inStep = b.status == QLatin1String("success") && !RunRecorder::isRunBanner(b.issue);
         const RunRecorder::Step *step =
@@ -95,7 +143,7 @@ public:
 
     void line(const QByteArray &bytes, bool last)
     {
-        if (!m_inStep && bytes.startsWith("# run ended after ")) {
+        if (!m_inStep && withoutCr(bytes).startsWith("# run ended after ")) {
             m_recorder.summarized(QString::fromUtf8(withoutCr(bytes)));
             return;
         }
@@ -114,31 +162,80 @@ private:
     bool m_inStep = false;
 };
 
-} // namespace
-
-namespace LogReader {
-
-void read(const QByteArray &log, const QString &directory, RunRecorder &recorder)
+LogReader::LogReader(const QString &directory, RunRecorder &recorder)
+    : m_recorder(recorder)
+    , m_walk(std::make_unique<Walk>(directory, recorder))
 {
-    QByteArrayList lines = log.split('\n');
-    // A final line end leaves an empty piece that is no line.
-    const bool endsWithNewline = log.endsWith('\n');
-    if (endsWithNewline)
-        lines.removeLast();
-    Walk walk(directory, recorder);
     // Output before the first banner is a build's plain output.
     recorder.beginUnframed(QDir::cleanPath(directory));
-    for (qsizetype i = 0; i < lines.size();) {
-        const Banner banner = bannerAt(lines, i);
-        if (banner.lines > 0) {
-            walk.banner(banner);
-            i += banner.lines;
-            continue;
-        }
-        walk.line(lines.at(i), i + 1 == lines.size() && !endsWithNewline);
-        ++i;
-    }
-    recorder.finish();
 }
 
-} // namespace LogReader
+LogReader::~LogReader() = default;
+
+void LogReader::feed(QByteArrayView bytes)
+{
+    while (!bytes.isEmpty()) {
+        const qsizetype newline = bytes.indexOf('\n');
+        const QByteArrayView piece = newline < 0 ? bytes : bytes.first(newline);
+        if (m_passing) {
+            // The rest of a line too long to be a banner's goes straight on.
+            m_recorder.output(piece);
+        } else {
+            m_partial.append(piece);
+            if (m_partial.size() > MaxHeldLine) {
+                walkHeld(false);
+                m_recorder.output(std::exchange(m_partial, {}));
+                m_passing = true;
+            }
+        }
+        if (newline < 0)
+            return;
+        bytes = bytes.sliced(newline + 1);
+        if (m_passing) {
+            m_recorder.output("\n");
+            m_passing = false;
+            continue;
+        }
+        m_held.push_back(std::exchange(m_partial, {}));
+        walkHeld(true);
+    }
+}
+
+void LogReader::finish()
+{
+    // A last line without its line end is a line all the same.
+    const bool unterminated = !m_partial.isEmpty();
+    if (unterminated)
+        m_held.push_back(std::exchange(m_partial, {}));
+    walkHeld(false, unterminated);
+    m_passing = false;
+    m_recorder.finish();
+}
+
+// Reads the held lines that can be told now: a banner once its lines are
+// all there, any other line at once. unterminated: the last held line had
+// no line end.
+void LogReader::walkHeld(bool more, bool unterminated)
+{
+    while (!m_held.empty()) {
+        bool undecided = false;
+        const Banner banner = bannerAt(m_held, more, &undecided);
+        if (undecided)
+            return;
+        if (banner.lines > 0) {
+            m_walk->banner(banner);
+            m_held.erase(m_held.begin(), m_held.begin() + banner.lines);
+            continue;
+        }
+        const QByteArray line = std::move(m_held.front());
+        m_held.pop_front();
+        m_walk->line(line, unterminated && m_held.empty());
+    }
+}
+
+void LogReader::read(const QByteArray &log, const QString &directory, RunRecorder &recorder)
+{
+    LogReader reader(directory, recorder);
+    reader.feed(log);
+    reader.finish();
+}

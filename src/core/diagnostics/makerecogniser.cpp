@@ -89,7 +89,11 @@ bool MakeRecogniser::recognise(const QString &line, ScanState &state)
             d.path = own.path;
             d.fileState = own.state;
         }
-        state.report(std::move(d));
+        // A failed target follows the messages of the command that failed.
+        if (rule == &m_targetFailed)
+            state.reportConsequence(std::move(d));
+        else
+            state.report(std::move(d));
         return true;
     }
     if (const QRegularExpressionMatch m = m_makefileError.expression.match(line); m.hasMatch()) {

@@ -10,9 +10,9 @@ constexpr int NinjaLevel = -1;
 
 NinjaRecogniser::NinjaRecogniser()
     : m_directory(R"(^ninja: Entering directory [`'‘](?<dir>.*)['’]$)", Kind::Report)
+    , m_failed(R"(^(?<msg>FAILED: .*?)\s*$)", Kind::Report)
 {
     m_rules = {
-        {R"(^(?<msg>FAILED: .*?)\s*$)", Kind::Report},
         {R"(^ninja: (?<sev>error|fatal|warning): (?<msg>.*)$)", Kind::Report},
     };
 }
@@ -26,6 +26,11 @@ bool NinjaRecogniser::recognise(const QString &line, ScanState &state)
 {
     if (const QRegularExpressionMatch m = m_directory.expression.match(line); m.hasMatch()) {
         state.directories().enter(NinjaLevel, m.captured(u"dir"));
+        return true;
+    }
+    // The command's own messages follow and tell the mistake.
+    if (const QRegularExpressionMatch m = m_failed.expression.match(line); m.hasMatch()) {
+        state.reportContext(PatternRules::diagnosticOf(m_failed, m, state));
         return true;
     }
     return PatternRules::apply(m_rules, line, state);

@@ -3,8 +3,8 @@
 #include "core/diagnostics/patternrule.h"
 #include "core/diagnostics/toolrecogniser.h"
 
-// ninja: "FAILED: target" (an error of the edge; the compiler's own messages
-// follow it), "ninja: error: text", "ninja: build stopped: text", and
+// ninja: "FAILED: target" (a note of the step: the compiler's own messages
+// follow it and tell the mistake), "ninja: error: text", "ninja: build stopped: text", and
 // "ninja: Entering directory `dir'" (ninja -C), which relative names of the
 // rest of the step resolve against.
 class NinjaRecogniser : public ToolRecogniser
@@ -17,5 +17,6 @@ public:
 
 private:
     PatternRule m_directory;
+    PatternRule m_failed;
     RuleTable m_rules;
 };

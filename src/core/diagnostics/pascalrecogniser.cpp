@@ -1,5 +1,7 @@
 #include "core/diagnostics/pascalrecogniser.h"
 
+#include "core/diagnostics/scanstate.h"
+
 namespace {
 using Kind = PatternRule::Kind;
 } // namespace
@@ -11,6 +13,17 @@ PascalRecogniser::PascalRecogniser()
          Kind::Report},
         {R"(^(?<sev>Fatal|Error): (?<msg>.*)$)", Kind::Report},
     };
+}
+
+bool PascalRecogniser::recognise(const QString &line, ScanState &state)
+{
+    if (!line.contains(QLatin1String("errors compiling module")))
+        return TableRecogniser::recognise(line, state);
+    const QRegularExpressionMatch m = m_rules.front().expression.match(line);
+    if (!m.hasMatch())
+        return TableRecogniser::recognise(line, state);
+    state.reportConsequence(PatternRules::diagnosticOf(m_rules.front(), m, state));
+    return true;
 }
 
 bool PascalRecogniser::mayMatch(QByteArrayView line) const

@@ -11,4 +11,7 @@ public:
     PascalRecogniser();
     const char *family() const override { return "fpc"; }
     bool mayMatch(QByteArrayView line) const override;
+    // "There were N errors compiling module" sums up the errors before it:
+    // a consequence of them, not an error more.
+    bool recognise(const QString &line, ScanState &state) override;
 };

@@ -3,11 +3,13 @@
 #include "core/diagnostics/localisedseverities.h"
 #include "core/diagnostics/scanstate.h"
 
+#include <QHash>
+#include <QMutex>
+
 namespace {
 
-int groupIndex(const QRegularExpression &expression, QStringView name)
+int groupIndex(const QStringList &names, QStringView name)
 {
-    const QStringList names = expression.namedCaptureGroups();
     const qsizetype index = names.indexOf(name);
     return index > 0 ? int(index) : -1;
 }
@@ -17,24 +19,43 @@ int numberOf(const QRegularExpressionMatch &match, int group)
     return group > 0 ? match.capturedView(group).toInt() : 0;
 }
 
+// The expression of pattern, compiled once for the whole program: the
+// window makes a scanner for every run, and compiling the forty-odd rows
+// each time would cost more than reading most builds' output. A copy shares
+// the compiled pattern, which matching only reads.
+QRegularExpression compiledOnce(const char *pattern)
+{
+    static QMutex mutex;
+    static QHash<QByteArray, QRegularExpression> compiled;
+    const QMutexLocker lock(&mutex);
+    const QByteArray key(pattern);
+    auto it = compiled.constFind(key);
+    if (it == compiled.constEnd()) {
+        QRegularExpression expression(QString::fromUtf8(pattern));
+        Q_ASSERT_X(expression.isValid(), pattern, qPrintable(expression.errorString()));
+        expression.optimize();
+        it = compiled.insert(key, expression);
+    }
+    return *it;
+}
+
 } // namespace
 
 PatternRule::PatternRule(const char *pattern, Kind kind, Diagnostic::Severity severity,
                          const char *message, const char *needleList)
-    : expression(QString::fromUtf8(pattern))
+    : expression(compiledOnce(pattern))
     , kind(kind)
     , severity(severity)
     , message(QString::fromUtf8(message))
 {
     if (*needleList)
         needles = QByteArray(needleList).split('|');
-    Q_ASSERT_X(expression.isValid(), pattern, qPrintable(expression.errorString()));
-    expression.optimize();
-    fileGroup = groupIndex(expression, u"file");
-    lineGroup = groupIndex(expression, u"line");
-    columnGroup = groupIndex(expression, u"col");
-    severityGroup = groupIndex(expression, u"sev");
-    messageGroup = groupIndex(expression, u"msg");
+    const QStringList names = expression.namedCaptureGroups();
+    fileGroup = groupIndex(names, u"file");
+    lineGroup = groupIndex(names, u"line");
+    columnGroup = groupIndex(names, u"col");
+    severityGroup = groupIndex(names, u"sev");
+    messageGroup = groupIndex(names, u"msg");
 }
 
 bool PatternRule::mayMatch(QByteArrayView line) const

@@ -29,7 +29,7 @@ void RunRecorder::echoed(const QString &Issue, const QString &Success, const QSt
     step.directory = directory;
     step.directoryChange = Issue == QLatin1String("cd") || Issue.startsWith(QLatin1String("cd "));
     m_steps.append(step);
-    m_scanner.beginStep(int(m_steps.size()) - 1, directory);
+    m_scanner.beginStep(int(m_steps.size()) - 1, directory, Issue);
     m_scanner.skip(banner);
     // Only a started program has output and an end still to come.
     m_stepOpen = step.started() && !step.directoryChange;

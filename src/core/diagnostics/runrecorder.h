@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // Keeps what a run did, step by step, for the reports after it: each step's
 // command line, how it ended, the tail of its output and its diagnostics.
 // A front end passes on the run's banners, output and step ends as it shows
@@ -38,6 +40,14 @@ public:
     // Off: the output is only counted and kept, no diagnostics are looked for
     // (the figure the recognition's cost is measured against).
     void setRecognition(bool on) { m_recognition = on; }
+    // DiagnosticScanner::setUserPatterns.
+    void setUserPatterns(const UserPatterns &patterns) { m_scanner.setUserPatterns(patterns); }
+    // Hands each diagnostic to sink once it is complete instead of keeping
+    // it (a reader of a long log); diagnostics() then stays empty.
+    void setSink(std::function<void(const Diagnostic &)> sink)
+    {
+        m_scanner.setSink(std::move(sink));
+    }
 
     // A banner. Steps are the banners of the entries; the banners that end a
     // run ("Run stopped", ...) are shown but are no step. directory is the

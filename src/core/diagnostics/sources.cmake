@@ -8,6 +8,8 @@ target_sources(kestrune_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/bashrecogniser.h
     ${CMAKE_CURRENT_LIST_DIR}/catch2recogniser.cpp
     ${CMAKE_CURRENT_LIST_DIR}/catch2recogniser.h
+    ${CMAKE_CURRENT_LIST_DIR}/cmakeinvocation.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cmakeinvocation.h
     ${CMAKE_CURRENT_LIST_DIR}/cmakerecogniser.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cmakerecogniser.h
     ${CMAKE_CURRENT_LIST_DIR}/diagnostic.cpp
@@ -85,5 +87,11 @@ target_sources(kestrune_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/typescriptrecogniser.h
     ${CMAKE_CURRENT_LIST_DIR}/uicrecogniser.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uicrecogniser.h
+    ${CMAKE_CURRENT_LIST_DIR}/userpattern.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/userpattern.h
+    ${CMAKE_CURRENT_LIST_DIR}/userpatternrecogniser.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/userpatternrecogniser.h
+    ${CMAKE_CURRENT_LIST_DIR}/userpatternstore.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/userpatternstore.h
     ${CMAKE_CURRENT_LIST_DIR}/valgrindrecogniser.cpp
     ${CMAKE_CURRENT_LIST_DIR}/valgrindrecogniser.h)

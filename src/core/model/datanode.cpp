@@ -32,7 +32,10 @@ void DataNode::SetDataNodeType(int type)
 
 void DataNode::SetActive(bool active)
 {
-    m_active = active;
+    if (m_active != active) {
+        m_active = active;
+        tellChanged();
+    }
     if (!active || !m_parent)
         return;
     if (m_type != dntParameterValue && m_type != dntVariableValue)
@@ -43,10 +46,30 @@ void DataNode::SetActive(bool active)
     }
 }
 
+void DataNode::SetValue(const QString &value)
+{
+    if (m_value == value)
+        return;
+    m_value = value;
+    tellChanged();
+}
+
+void DataNode::tellChanged()
+{
+    // A node not yet numbered (inside Add, or being read) is in no view.
+    if (m_parent && m_index >= 1)
+        m_parent->tellChanged(*this);
+}
+
 void DataNode::Delete()
 {
     // The collection drops its reference below; stay alive until done.
     const DataNodePtr self = shared_from_this();
+    // Observers hear of the node leaving with its subtree as one removal.
+    DataNodes *collection = m_index >= 1 ? m_parent : nullptr;
+    const int index = m_index;
+    if (collection)
+        collection->tellAboutToRemove(index, index);
     if (m_childs) {
         m_childs->Dispose();
         m_childs.reset();
@@ -56,6 +79,8 @@ void DataNode::Delete()
     m_index = 0;
     m_value.clear();
     m_parent = nullptr;
+    if (collection)
+        collection->tellRemoved(index, index);
 }
 
 QString DataNode::Key() const

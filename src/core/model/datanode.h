@@ -46,7 +46,8 @@ public:
     // Value, or 64 blanks when Value is empty.
     QString Text() const;
     const QString &Value() const { return m_value; }
-    void SetValue(const QString &value) { m_value = value; }
+    // Watchers of the tree hear of a change (see DataNodesObserver).
+    void SetValue(const QString &value);
 
 private:
     friend class DataNodes;
@@ -57,6 +58,7 @@ private:
     void SetParent(DataNodes *parent) { m_parent = parent; }
     // Stores the flag without the sibling rule (the file reader's way).
     void StoreActive(bool active) { m_active = active; }
+    void tellChanged();
 
     void pobjChilds_Add(DataNode *DN);
     void pobjChilds_Move(DataNode *DN);

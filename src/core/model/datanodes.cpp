@@ -1,5 +1,6 @@
 #include "core/model/datanodes.h"
 
+#include "core/model/datanodesobserver.h"
 #include "core/model/messagesink.h"
 #include "core/model/titles.h"
 
@@ -7,6 +8,11 @@ DataNodes::DataNodes() = default;
 
 DataNodes::~DataNodes()
 {
+    if (m_watch) {
+        const QList<DataNodesObserver *> observers = m_watch->observers;
+        for (DataNodesObserver *observer : observers)
+            observer->rootDestroyed(*this);
+    }
     // Destruction raises no events; detach what is left so that nodes a
     // caller still holds reach nothing of this collection.
     for (const DataNodePtr &node : m_items)
@@ -20,8 +26,10 @@ DataNode *DataNodes::Add(const QString &Value)
     raw->SetParent(this);
     raw->SetDataNodeType(m_type);
     raw->SetValue(Value);
+    tellAboutToInsert(Count() + 1, Count() + 1);
     m_items.append(std::move(node));
     Renumber(Count());
+    tellInserted(Count(), Count());
     raw->SetActive(true);
     RaiseAdd(raw);
     return raw;
@@ -29,10 +37,16 @@ DataNode *DataNodes::Add(const QString &Value)
 
 void DataNodes::Clear()
 {
+    // Observers hear of one removal of all items, not of one per node.
+    const int n = Count();
+    if (n > 0)
+        tellAboutToRemove(1, n);
     for (int k = Count(); k >= 1; --k) {
         if (k <= Count())
             m_items.at(k - 1)->Delete();
     }
+    if (n > 0)
+        tellRemoved(1, n);
 }
 
 DataNode *DataNodes::Item(int Index) const
@@ -67,6 +81,72 @@ void DataNodes::Unsubscribe(int id)
     m_subscribers.removeIf([id](const Subscriber &s) { return s.id == id; });
 }
 
+void DataNodes::AddObserver(DataNodesObserver *observer)
+{
+    if (!observer)
+        return;
+    if (!m_watch)
+        m_watch = std::make_unique<Watch>();
+    if (!m_watch->observers.contains(observer))
+        m_watch->observers.append(observer);
+}
+
+void DataNodes::RemoveObserver(DataNodesObserver *observer)
+{
+    if (m_watch)
+        m_watch->observers.removeAll(observer);
+}
+
+DataNodes *DataNodes::Root()
+{
+    DataNodes *root = this;
+    while (root->m_parent && root->m_parent->Parent())
+        root = root->m_parent->Parent();
+    return root;
+}
+
+template<typename Tell> void DataNodes::tellObservers(Tell tell)
+{
+    DataNodes *root = Root();
+    if (!root->m_watch || root->m_watch->quiet > 0)
+        return;
+    // A copy: an observer may stop watching while it is told.
+    const QList<DataNodesObserver *> observers = root->m_watch->observers;
+    for (DataNodesObserver *observer : observers)
+        tell(*observer);
+}
+
+void DataNodes::tellAboutToInsert(int first, int last)
+{
+    tellObservers([&](DataNodesObserver &o) { o.nodesAboutToBeInserted(*this, first, last); });
+}
+
+void DataNodes::tellInserted(int first, int last)
+{
+    tellObservers([&](DataNodesObserver &o) { o.nodesInserted(*this, first, last); });
+}
+
+void DataNodes::tellAboutToRemove(int first, int last)
+{
+    tellObservers([&](DataNodesObserver &o) { o.nodesAboutToBeRemoved(*this, first, last); });
+    // What the removal takes along (descendants, a cleared child
+    // collection) goes with it untold.
+    if (DataNodes *root = Root(); root->m_watch)
+        ++root->m_watch->quiet;
+}
+
+void DataNodes::tellRemoved(int first, int last)
+{
+    if (DataNodes *root = Root(); root->m_watch && root->m_watch->quiet > 0)
+        --root->m_watch->quiet;
+    tellObservers([&](DataNodesObserver &o) { o.nodesRemoved(*this, first, last); });
+}
+
+void DataNodes::tellChanged(DataNode &node)
+{
+    tellObservers([&](DataNodesObserver &o) { o.nodeChanged(node); });
+}
+
 void DataNodes::Dispose()
 {
     Clear();
@@ -87,9 +167,16 @@ void DataNodes::MoveItem(DataNode *DN, int DestinationIndex)
     if (!DN || DN->Parent() != this || DN->Index() < 1 || DN->Index() > n)
         return;
     const int from = DN->Index();
+    const bool moves = from != DestinationIndex;
+    if (moves) {
+        tellObservers(
+            [&](DataNodesObserver &o) { o.nodeAboutToBeMoved(*this, from, DestinationIndex); });
+    }
     DataNodePtr node = m_items.takeAt(from - 1);
     m_items.insert(DestinationIndex - 1, std::move(node));
     Renumber(qMin(from, DestinationIndex));
+    if (moves)
+        tellObservers([&](DataNodesObserver &o) { o.nodeMoved(*this, from, DestinationIndex); });
     RaiseMove(DN);
 }
 
@@ -97,9 +184,13 @@ void DataNodes::RemoveItem(int Index)
 {
     if (Index < 1 || Index > Count())
         return;
+    // Delete has told the observers already; this tells them only when
+    // called on its own.
+    tellAboutToRemove(Index, Index);
     RaiseRemove(m_items.at(Index - 1).get());
     m_items.removeAt(Index - 1);
     Renumber(Index);
+    tellRemoved(Index, Index);
 }
 
 template<typename Pick> void DataNodes::deliver(DataNode *DN, Pick pick)
@@ -147,10 +238,15 @@ bool DataNodes::TakeItems(DataNodes &source)
     if (&source == this || source.m_type != m_type)
         return false;
     Clear();
+    const int n = int(source.m_items.size());
+    if (n > 0)
+        tellAboutToInsert(1, n);
     m_items = std::move(source.m_items);
     source.m_items.clear();
     for (const DataNodePtr &node : m_items)
         node->SetParent(this);
     Renumber();
+    if (n > 0)
+        tellInserted(1, n);
     return true;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 enum DataNodesTypes {
     dnsCompilers = 0,
@@ -16,6 +17,8 @@ enum DataNodesTypes {
 };
 
 // Handlers of a collection's events. Each receives the node that changed.
+class DataNodesObserver;
+
 struct DataNodesEvents
 {
     std::function<void(DataNode *DN)> Add;
@@ -56,6 +59,13 @@ public:
     int Subscribe(DataNodesEvents events);
     void Unsubscribe(int id);
 
+    // Watching a root: the observer is told before and after every
+    // insertion, removal and move anywhere below it, and after every change
+    // of a node's Value or Active (see DataNodesObserver). Changes made
+    // while the observer is being told are not told again.
+    void AddObserver(DataNodesObserver *observer);
+    void RemoveObserver(DataNodesObserver *observer);
+
     // Friend operations (used by the program's own classes).
     void SetDataNodesType(int type) { m_type = type; }
     void SetParent(DataNode *parent) { m_parent = parent; }
@@ -93,6 +103,24 @@ private:
     // keys of a version-1 file, whose file bag is the collection).
     bool ReadFromBag(const PropertyBag &bag, QString *error, const QList<QByteArray> &otherKeys);
 
+    // The collection at the top of this one's tree (this one for a root).
+    DataNodes *Root();
+    // Observers of the root hear of the changes; inside a change that has
+    // been told (a subtree leaving, a clear) nothing more is told.
+    template<typename Tell> void tellObservers(Tell tell);
+    void tellAboutToInsert(int first, int last);
+    void tellInserted(int first, int last);
+    void tellAboutToRemove(int first, int last);
+    void tellRemoved(int first, int last);
+    void tellChanged(DataNode &node);
+
+    // Only roots that are watched carry this.
+    struct Watch
+    {
+        QList<DataNodesObserver *> observers;
+        int quiet = 0; // > 0 inside a change that has been told
+    };
+
     struct Subscriber
     {
         int id;
@@ -102,6 +130,7 @@ private:
 
     Store m_items;
     QList<Subscriber> m_subscribers;
+    std::unique_ptr<Watch> m_watch;
     DataNode *m_parent = nullptr;
     int m_type = 0;
     int m_nextSubscriberId = 1;

@@ -3,6 +3,7 @@ target_sources(kestrune_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/datanode.h
     ${CMAKE_CURRENT_LIST_DIR}/datanodes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/datanodes.h
+    ${CMAKE_CURRENT_LIST_DIR}/datanodesobserver.h
     ${CMAKE_CURRENT_LIST_DIR}/messagesink.cpp
     ${CMAKE_CURRENT_LIST_DIR}/messagesink.h
     ${CMAKE_CURRENT_LIST_DIR}/nodekey.cpp

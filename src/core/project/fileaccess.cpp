@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -120,7 +121,122 @@ bool FileAccess::readOpened(int fd, QByteArray *bytes, QString *error)
 
 bool FileAccess::writeAll(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile file(path);
+    // A link is followed: the file it names gets the new content and the
+    // link stays.
+    const QFileInfo info(path);
+    const QString target = info.isSymLink() ? info.canonicalFilePath() : info.absoluteFilePath();
+    struct stat old;
+    const bool exists = ::stat(QFile::encodeName(target).constData(), &old) == 0;
+    const Kept kept = exists ? Kept{true, old.st_mode & 07777, old.st_uid, old.st_gid} : Kept{};
+    bool tried = false;
+    const bool ok = writeUnnamed(target, bytes, kept, &tried, error);
+    if (tried)
+        return ok;
+    return writeThroughTemporaryFile(target, bytes, kept, error);
+}
+
+// An unnamed file (O_TMPFILE) leaves nothing behind when the program dies
+// while writing it: it gets a name only once its bytes are on disk.
+bool FileAccess::writeUnnamed(const QString &target, const QByteArray &bytes, const Kept &kept,
+                              bool *tried, QString *error)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
+    const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        // A file system or kernel without unnamed files: the usual way.
+        *tried = !(errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL);
+        if (*tried)
+            setError(error, qt_error_string(errno));
+        return false;
+    }
+    *tried = true;
+    const bool ok = writeOpened(fd, bytes, kept, error) && linkInto(fd, target, kept, error);
+    ::close(fd);
+    if (ok)
+        syncFolderOf(target);
+    return ok;
+}
+
+bool FileAccess::writeOpened(int fd, const QByteArray &bytes, const Kept &kept, QString *error)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            setError(error, qt_error_string(errno));
+            return false;
+        }
+        done += n;
+    }
+    keepOwnerAndMode(fd, kept);
+    // A full disk can show only here.
+    if (::fsync(fd) != 0) {
+        setError(error, qt_error_string(errno));
+        return false;
+    }
+    return true;
+}
+
+// As editors do: the replaced file keeps its mode, and, where this program
+// may give it (root saving another user's file), its owner and group.
+void FileAccess::keepOwnerAndMode(int fd, const Kept &kept)
+{
+    if (!kept.exists)
+        return;
+    if (::geteuid() == 0 || kept.uid == ::geteuid())
+        (void)::fchown(fd, kept.uid, kept.gid);
+    (void)::fchmod(fd, kept.mode);
+}
+
+// Gives the written file its name: at once when the name is free, else
+// through a temporary name renamed over the old file (the only moment
+// something could be left behind).
+bool FileAccess::linkInto(int fd, const QString &target, const Kept &kept, QString *error)
+{
+    const QByteArray name = QFile::encodeName(target);
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    const auto linkAs = [&](const QByteArray &as) {
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, as.constData(), AT_SYMLINK_FOLLOW) == 0)
+            return 0;
+        if (errno != ENOENT) // without /proc: needs the privilege to link by descriptor
+            return errno;
+        return ::linkat(fd, "", AT_FDCWD, as.constData(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+    };
+    if (!kept.exists) {
+        const int failed = linkAs(name);
+        if (failed == 0)
+            return true;
+        if (failed != EEXIST) {
+            setError(error, qt_error_string(failed));
+            return false;
+        }
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray temporary =
+            name + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        const int failed = linkAs(temporary);
+        if (failed == EEXIST)
+            continue;
+        if (failed != 0) {
+            setError(error, qt_error_string(failed));
+            return false;
+        }
+        if (::rename(temporary.constData(), name.constData()) == 0)
+            return true;
+        setError(error, qt_error_string(errno));
+        ::unlink(temporary.constData());
+        return false;
+    }
+    setError(error, qt_error_string(EEXIST));
+    return false;
+}
+
+bool FileAccess::writeThroughTemporaryFile(const QString &target, const QByteArray &bytes,
+                                           const Kept &kept, QString *error)
+{
+    QSaveFile file(target);
     // Never fall back to writing the target in place: a failure half-way
     // would destroy the old content.
     file.setDirectWriteFallback(false);
@@ -135,6 +251,7 @@ bool FileAccess::writeAll(const QString &path, const QByteArray &bytes, QString 
         file.cancelWriting();
         return false;
     }
+    keepOwnerAndMode(file.handle(), kept);
     // QSaveFile ignores a failing sync; a full disk can show only here.
     if (::fsync(file.handle()) != 0) {
         setError(error, qt_error_string(errno));
@@ -146,7 +263,7 @@ bool FileAccess::writeAll(const QString &path, const QByteArray &bytes, QString 
         setError(error, reasonOf(file, errno));
         return false;
     }
-    syncFolderOf(path);
+    syncFolderOf(target);
     return true;
 }
 

@@ -22,13 +22,31 @@ public:
     // nothing is read then and *bytes is empty.
     static bool readAll(const QString &path, QByteArray *bytes, QString *error);
     // Makes bytes the whole content of the file without ever leaving a
-    // partly written file: the bytes go to a temporary file in the same
-    // folder, which is synced and then renamed over the target; the folder is
-    // synced afterwards (best effort). On failure the old file, if any, is
-    // left exactly as it was and no temporary file remains.
+    // partly written file: the bytes go to an unnamed file in the same folder
+    // (O_TMPFILE; where the file system has none, a named temporary file),
+    // which is synced and then linked in place of the target; the folder is
+    // synced afterwards (best effort). A replaced file keeps its mode and,
+    // when root saves it, its owner and group. Every file the program
+    // writes goes through here. On failure the old file, if any, is left
+    // exactly as it was and no temporary file remains; a program killed
+    // while writing leaves no temporary file either (on the unnamed way).
     static bool writeAll(const QString &path, const QByteArray &bytes, QString *error);
 
 private:
+    struct Kept
+    {
+        bool exists = false;
+        mode_t mode = 0;
+        uid_t uid = 0;
+        gid_t gid = 0;
+    };
+    static bool writeUnnamed(const QString &target, const QByteArray &bytes, const Kept &kept,
+                             bool *tried, QString *error);
+    static bool writeOpened(int fd, const QByteArray &bytes, const Kept &kept, QString *error);
+    static bool linkInto(int fd, const QString &target, const Kept &kept, QString *error);
+    static bool writeThroughTemporaryFile(const QString &target, const QByteArray &bytes,
+                                          const Kept &kept, QString *error);
+    static void keepOwnerAndMode(int fd, const Kept &kept);
     static bool readOpened(int fd, QByteArray *bytes, QString *error);
     static QString notAFileReason(mode_t mode);
     static void syncFolderOf(const QString &path);

@@ -26,7 +26,10 @@ QString signalName(int signalNumber)
 
 QString outcomeText(const ChildOutcome &outcome)
 {
-    const QString after = QStringLiteral(" after ") + seconds(outcome.durationMs);
+    QString after = QStringLiteral(" after ") + seconds(outcome.durationMs);
+    if (outcome.outputEndMs >= 0)
+        after += QStringLiteral("; output ended ") + seconds(outcome.outputEndMs) +
+                 QStringLiteral(" after the start");
     switch (outcome.end) {
     case ChildOutcome::End::Exited:
         return QStringLiteral("# exit code ") + QString::number(outcome.exitCode) + after;
@@ -42,7 +45,13 @@ QString outcomeText(const ChildOutcome &outcome)
 
 } // namespace
 
-QString echoText(bool currentTextEmpty, const QString &Issue, const QString &Success)
+QString folderPrefix()
+{
+    return QStringLiteral("# | in ");
+}
+
+QString echoText(bool currentTextEmpty, const QString &Issue, const QString &Success,
+                 const QString &Folder)
 {
     QString text;
     if (!currentTextEmpty)
@@ -53,6 +62,8 @@ QString echoText(bool currentTextEmpty, const QString &Issue, const QString &Suc
     text += QStringLiteral("# | ") + ControlText::oneLine(Issue) + u'\n';
     if (!Success.isEmpty())
         text += QStringLiteral("# | [") + ControlText::oneLine(Success) + QStringLiteral("]\n");
+    if (!Folder.isEmpty())
+        text += folderPrefix() + ControlText::oneLine(Folder) + u'\n';
     text += rule(QLatin1Char('\\'));
     return text;
 }
@@ -64,7 +75,13 @@ QString startSucceeded()
 
 QString startFailed(int errorCode)
 {
-    return QStringLiteral("error: CreateProcess failed (") + QString::number(errorCode) + u')';
+    // The number alone tells a user nothing: the system's reason follows it.
+    QString text =
+        QStringLiteral("error: CreateProcess failed (") + QString::number(errorCode) + u')';
+    const char *reason = errorCode != 0 ? std::strerror(errorCode) : nullptr;
+    if (reason && *reason)
+        text += QStringLiteral(": ") + QString::fromLocal8Bit(reason);
+    return text;
 }
 
 QString pipeFailed(int errorCode)

@@ -14,8 +14,12 @@ struct ChildOutcome
     End end = End::Exited;
     int exitCode = 0;
     int signalNumber = 0;
-    // From the start until the step ended, in milliseconds.
+    // The time of the child's own process, in milliseconds: from the start
+    // until it exited (until its output ended when it goes on running).
     qint64 durationMs = 0;
+    // When a process it started kept its output open well after it exited:
+    // from the start until the output ended; -1 otherwise.
+    qint64 outputEndMs = -1;
     // The process id (also its process group id).
     qint64 pid = 0;
     // True when stop() was asked for during the step.

@@ -70,10 +70,7 @@ ChildProcess::StartResult ChildProcess::makePipesAndSpawn(const QStringList &arg
         return {Failure::Pipe, errno};
     UniqueFd inputRead(input[0]);
     UniqueFd inputWrite(input[1]);
-    // A roomier pipe than the 64 KiB default: a flood of output then comes
-    // in fewer, larger reads, with fewer wake-ups of both sides. A system
-    // that refuses (its limit for pipes is reached) keeps the default.
-    ::fcntl(outputRead.get(), F_SETPIPE_SZ, PipeBytes);
+    m_pipeGrown = false;
     const int flags = ::fcntl(outputRead.get(), F_GETFL);
     if (flags < 0 || ::fcntl(outputRead.get(), F_SETFL, flags | O_NONBLOCK) != 0)
         return {Failure::Pipe, errno};
@@ -152,24 +149,51 @@ ChildProcess::ReadResult ChildProcess::readBlocks(int maxBlocks)
 {
     const QPointer<ChildProcess> alive(this);
     const quint64 generation = m_generation;
+    // A terminal hands its output over a few kilobytes a read: the reads are
+    // gathered into blocks, so that receivers get the pipe's large pieces.
+    qsizetype filled = 0;
+    const auto deliver = [&] {
+        if (filled > 0) {
+            Q_EMIT outputReady(QByteArray(m_buffer.constData(), filled));
+            filled = 0;
+        }
+        return alive && m_generation == generation && m_state == State::Reading;
+    };
     for (int block = 0; block < maxBlocks;) {
-        const ssize_t n = ::read(m_output.get(), m_buffer.data(), m_buffer.size());
+        const ssize_t n =
+            ::read(m_output.get(), m_buffer.data() + filled, size_t(m_buffer.size() - filled));
         if (n > 0) {
-            ++block;
-            Q_EMIT outputReady(QByteArray(m_buffer.constData(), n));
-            if (!alive || m_generation != generation || m_state != State::Reading)
-                return ReadResult::Interrupted;
+            growPipeOnceFull(n);
+            filled += n;
+            if (filled == m_buffer.size()) {
+                ++block;
+                if (!deliver())
+                    return ReadResult::Interrupted;
+            }
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            return ReadResult::Drained;
+            return deliver() ? ReadResult::Drained : ReadResult::Interrupted;
         } else {
             // 0: every writer has closed the pipe; EIO: every holder of the
             // terminal's step end has closed it.
-            return ReadResult::Ended;
+            return deliver() ? ReadResult::Ended : ReadResult::Interrupted;
         }
     }
     return ReadResult::Drained;
+}
+
+// A roomier pipe than the 64 KiB default once the output fills it: a flood
+// of output then comes in fewer, larger reads, with fewer wake-ups of both
+// sides. Most steps print little and never need it, and a pipe made larger
+// for each of them costs every step. A system that refuses (its limit for
+// pipes is reached) keeps the default.
+void ChildProcess::growPipeOnceFull(ssize_t bytesRead)
+{
+    if (m_pipeGrown || bytesRead < DefaultPipeBytes)
+        return;
+    m_pipeGrown = true;
+    ::fcntl(m_output.get(), F_SETPIPE_SZ, PipeBytes);
 }
 
 // The exit is watched from the start: a child usually exits as its output
@@ -213,6 +237,12 @@ void ChildProcess::onExited(int waitStatus)
     m_watcher = nullptr;
     m_exited = true;
     m_exitStatus = waitStatus;
+    m_exitMs = m_clock.elapsed();
+    const QPointer<ChildProcess> alive(this);
+    const quint64 generation = m_generation;
+    Q_EMIT exited(ChildOutcome::fromWaitStatus(waitStatus));
+    if (!alive || generation != m_generation)
+        return;
     // While the output goes on (a process it started holds it) the step
     // goes on too.
     if (m_state == State::AwaitingExit) {
@@ -261,7 +291,12 @@ void ChildProcess::onStopGraceEnded(quint64 generation)
 
 void ChildProcess::finish(ChildOutcome outcome)
 {
-    outcome.durationMs = m_clock.elapsed();
+    // The step's time is its own process's, not that of whatever kept the
+    // output open after it.
+    const qint64 outputEnd = m_clock.elapsed();
+    outcome.durationMs = m_exited ? m_exitMs : outputEnd;
+    if (m_exited && outputEnd - m_exitMs >= LateOutputMs)
+        outcome.outputEndMs = outputEnd;
     outcome.pid = m_pid;
     outcome.stopped = m_stopped;
     m_state = State::Idle;

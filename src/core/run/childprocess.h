@@ -48,9 +48,13 @@ public:
 
     static constexpr int ReadBlockSize = 256 * 1024;
     static constexpr int PipeBytes = 1024 * 1024;
+    static constexpr int DefaultPipeBytes = 64 * 1024;
     // How long after the end of the output the exit is waited for before the
     // step is reported as still running.
     static constexpr int ExitGraceMs = 200;
+    // Output that ends this long after the child's exit went on without it
+    // (a background process held it); the outcome then tells both times.
+    static constexpr int LateOutputMs = 1000;
 
     explicit ChildProcess(QObject *parent = nullptr);
     ~ChildProcess() override;
@@ -98,6 +102,9 @@ public:
 Q_SIGNALS:
     // Bytes as the child wrote them; decoding is the receiver's job.
     void outputReady(const QByteArray &bytes);
+    // The child itself has ended (it is reaped); its step may go on while a
+    // process it started holds the output. Comes before finished().
+    void exited(const ChildOutcome &outcome);
     // The step has ended; isRunning() is already false.
     void finished(const ChildOutcome &outcome);
     // The process group that stop() ended has gone (the group id is the
@@ -113,6 +120,7 @@ private:
     void watchOutput(int fd);
     void onReadable();
     ReadResult readBlocks(int maxBlocks);
+    void growPipeOnceFull(ssize_t bytesRead);
     void watchExit();
     void endOfOutput();
     void onExited(int waitStatus);
@@ -128,7 +136,9 @@ private:
     // The child has exited (and is reaped), with this wait status.
     bool m_exited = false;
     int m_exitStatus = 0;
+    qint64 m_exitMs = 0; // when the exit was seen
     UniqueFd m_output;
+    bool m_pipeGrown = false;
     std::unique_ptr<PseudoTerminal> m_terminal;
     bool m_onTerminal = false;
     bool m_terminalInputEnded = false;

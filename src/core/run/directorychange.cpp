@@ -13,8 +13,8 @@ QString status(int errorNumber, const QString &description)
     if (errorNumber == 0)
         return QStringLiteral("success");
     if (description.isEmpty())
-        return QStringLiteral("error ") + QString::number(errorNumber);
-    return QStringLiteral("error ") + description;
+        return QStringLiteral("error: ") + QString::number(errorNumber);
+    return QStringLiteral("error: ") + description;
 }
 
 QString change(const QString &folder)

@@ -3,6 +3,7 @@
 #include "core/model/datanodes.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace ReferenceReport {
 
@@ -38,6 +39,7 @@ public:
         if (variables) {
             for (const DataNodePtr &variable : *variables) {
                 const QString name = variable->Value().toCaseFolded();
+                m_named.insert(name);
                 if (variable->Active() && !m_byName.contains(name))
                     m_byName.insert(name, variable.get());
             }
@@ -82,9 +84,11 @@ private:
     // Looks at one reference; pushes its variable when the walk must enter it.
     void visit(QStringView name)
     {
-        const DataNode *variable = m_byName.value(name.toString().toCaseFolded());
+        const QString folded = name.toString().toCaseFolded();
+        const DataNode *variable = m_byName.value(folded);
         if (!variable) {
-            if (!(m_known && m_known(name)))
+            // A built-in is reached only where no variable has the name.
+            if (m_named.contains(folded) || !(m_known && m_known(name)))
                 addOnce(report.unresolved, referenceText(name));
             return;
         }
@@ -128,6 +132,8 @@ private:
 
     const KnownName &m_known;
     QHash<QString, const DataNode *> m_byName;
+    // Every variable's name, ticked or not.
+    QSet<QString> m_named;
     QHash<const DataNode *, State> m_state;
     // QList of frames: a frame's value moves with it, and the views into
     // it stay valid because a QString's data does not move when the
@@ -141,12 +147,19 @@ QList<QStringView> referencesIn(QStringView text)
 {
     QList<QStringView> names;
     qsizetype p = text.indexOf(u"${");
+    qsizetype consumed = 0;
     while (p >= 0) {
+        if (p > consumed && text.at(p - 1) == u'$') { // "$${": a literal "${"
+            consumed = p + 2;
+            p = text.indexOf(u"${", consumed);
+            continue;
+        }
         const qsizetype e = text.indexOf(u'}', p + 2);
         if (e < 0)
             break;
         names.append(text.mid(p + 2, e - p - 2));
-        p = text.indexOf(u"${", e + 1);
+        consumed = e + 1;
+        p = text.indexOf(u"${", consumed);
     }
     return names;
 }

@@ -34,7 +34,8 @@ using KnownName = std::function<bool(QStringView)>;
 Report of(const QStringList &texts, const DataNodes *variables, const KnownName &known = {});
 
 // The names referred to in a text, in order: the text between "${" and the
-// next "}". An unterminated "${" refers to nothing, as in the substitution.
+// next "}". An unterminated "${" and an escaped "$${" refer to nothing, as in
+// the substitution.
 QList<QStringView> referencesIn(QStringView text);
 
 } // namespace ReferenceReport

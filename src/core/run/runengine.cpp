@@ -5,6 +5,8 @@
 #include "core/run/directorychange.h"
 #include "core/run/runstep.h"
 
+#include <QDir>
+
 namespace {
 
 QString counted(int count, const char *one, const char *many)
@@ -19,6 +21,7 @@ RunEngine::RunEngine(QObject *parent)
     , m_child(new ChildProcess(this))
 {
     connect(m_child, &ChildProcess::outputReady, this, &RunEngine::outputReady);
+    connect(m_child, &ChildProcess::exited, this, &RunEngine::processExited);
     connect(m_child, &ChildProcess::finished, this, &RunEngine::onStepFinished);
     connect(m_child, &ChildProcess::stoppedGroupGone, this, &RunEngine::onStoppedGroupGone);
 }
@@ -173,7 +176,7 @@ void RunEngine::changeDirectory(const ArgumentList &entry)
     const QString status = DirectoryChange::change(RunStep::directoryOf(entry));
     if (status != DirectoryChange::status(0, QString()))
         ++m_summary.failedSteps;
-    Q_EMIT echoed(RunStep::directoryIssue(entry), status);
+    Q_EMIT echoed(RunStep::directoryIssue(entry), status, QDir::currentPath());
 }
 
 bool RunEngine::startProcess(const ArgumentList &entry)
@@ -182,7 +185,7 @@ bool RunEngine::startProcess(const ArgumentList &entry)
     const QString issue = m_mode == Mode::Step ? m_stepIssue : entry.JoinedText();
     if (started.started()) {
         Q_EMIT processStarted(m_child->processId());
-        Q_EMIT echoed(issue, Banner::startSucceeded());
+        Q_EMIT echoed(issue, Banner::startSucceeded(), QDir::currentPath());
         return true;
     }
     ++m_summary.failedSteps;
@@ -190,7 +193,7 @@ bool RunEngine::startProcess(const ArgumentList &entry)
     Q_EMIT processNotStarted(started.error, pipes);
     if (pipes)
         Q_EMIT problem(Banner::pipeFailed(started.error));
-    Q_EMIT echoed(issue, Banner::startFailed(started.error));
+    Q_EMIT echoed(issue, Banner::startFailed(started.error), QDir::currentPath());
     return false;
 }
 
@@ -221,10 +224,10 @@ void RunEngine::end()
     m_summary.durationMs = m_clock.elapsed();
     if (m_mode == Mode::Run) {
         if (m_summary.stopped) {
-            Q_EMIT echoed(stoppedIssue(), m_stopReason);
+            Q_EMIT echoed(stoppedIssue(), m_stopReason, QString());
         } else if (m_next < m_entries.size()) {
             m_summary.endedAtFailure = true;
-            Q_EMIT echoed(endedAtFailureIssue(), QString());
+            Q_EMIT echoed(endedAtFailureIssue(), QString(), QString());
         }
         Q_EMIT summarized(summaryLine(m_summary));
     }

@@ -119,13 +119,18 @@ Q_SIGNALS:
     // A run has begun; isRunning() is already true.
     void started();
     // A banner: the issue line and, when Success is not empty, the status.
-    void echoed(const QString &Issue, const QString &Success);
+    // Folder is the folder a step runs in (for a "cd", the one it leaves the
+    // run in); empty for the banners of the run itself.
+    void echoed(const QString &Issue, const QString &Success, const QString &Folder);
     // A child was started (before the banner of its step).
     void processStarted(qint64 pid);
     // A child could not be started; `pipes` when its pipes could not be made.
     void processNotStarted(int error, bool pipes);
     // Bytes of the running child's joined output, as it wrote them.
     void outputReady(const QByteArray &bytes);
+    // The process of the running step has ended; its step goes on while
+    // something it started holds the output.
+    void processExited(const ChildOutcome &outcome);
     // The step of a started child has ended.
     void stepEnded(const ChildOutcome &outcome);
     // A failure to show apart from the banners ("CreatePipe failed. ...").

@@ -1,7 +1,10 @@
 #include "core/run/runlist.h"
 
 #include "core/model/datanodes.h"
+#include "core/run/runstep.h"
 #include "core/run/substitution.h"
+
+#include <QDir>
 
 namespace RunList {
 
@@ -85,16 +88,50 @@ Built substituted(const DataNodes *compilers, const DataNodes *variables,
 
 namespace RunList {
 
+// A chosen compiler runs in the folder that a full run would give it: the
+// active "cd" entries before it are carried out first (they are the chosen
+// steps' folder, not steps the user chose). Those after the last chosen one
+// change nothing that runs, and are left out.
+QString folderOf(const DataNodes *compilers, int position, const Substitute &substitute,
+                 const QString &start)
+{
+    QString folder = start;
+    if (!compilers)
+        return folder;
+    for (int k = 1; k < position && k <= compilers->Count(); ++k) {
+        const DataNode &compiler = *compilers->Item(k);
+        if (!compiler.Active())
+            continue;
+        ArgumentList program = newCommandLine();
+        program.AddItem(substitute(compiler.Value()), -1);
+        if (!RunStep::isDirectoryChange(program))
+            continue;
+        const QString to = RunStep::directoryOf(commandLineOf(compiler, substitute));
+        if (!to.isEmpty())
+            folder = QDir::cleanPath(QDir(folder).absoluteFilePath(to));
+    }
+    return folder;
+}
+
 QList<ArgumentList> buildOnly(const DataNodes *compilers, const QList<int> &positions,
                               const Substitute &substitute)
 {
     QList<ArgumentList> runList;
     if (!compilers)
         return runList;
+    QList<ArgumentList> folders; // the "cd" entries since the last chosen one
     int position = 0;
     for (const DataNodePtr &compiler : *compilers) {
-        if (positions.contains(++position))
+        if (positions.contains(++position)) {
+            runList.append(folders);
+            folders.clear();
             runList.append(commandLineOf(*compiler, substitute));
+        } else if (compiler->Active()) {
+            ArgumentList program = newCommandLine();
+            program.AddItem(substitute(compiler->Value()), -1);
+            if (RunStep::isDirectoryChange(program))
+                folders.append(commandLineOf(*compiler, substitute));
+        }
     }
     return runList;
 }

@@ -41,10 +41,19 @@ ArgumentList commandLine(const DataNode &compiler, const Substitute &substitute)
 
 // The command lines of only the compilers at `positions` (1-based among all
 // compilers), in the project's order, each once, built as build() builds
-// them; a named compiler runs even when it is not active. Positions outside
-// the list are left out.
+// them; a named compiler runs even when it is not active. Before each, the
+// active "cd" entries that come before it in the project (and after the
+// previous named one), so that it runs in the folder a full run gives it.
+// Positions outside the list are left out.
 QList<ArgumentList> buildOnly(const DataNodes *compilers, const QList<int> &positions,
                               const Substitute &substitute);
+
+// The folder the compiler at `position` (1-based) runs in when a run starts
+// in `start`: `start` after the active "cd" entries before it, each taken
+// relative to the one before, as written (whether the folders exist is for
+// the run to find out). What Run selected and --only give it, too.
+QString folderOf(const DataNodes *compilers, int position, const Substitute &substitute,
+                 const QString &start);
 
 // A new list with the separator " " and both quote settings `"`.
 ArgumentList newCommandLine();

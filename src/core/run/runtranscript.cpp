@@ -2,9 +2,10 @@
 
 #include "core/run/banner.h"
 
-QByteArray RunTranscript::banner(const QString &Issue, const QString &Success)
+QByteArray RunTranscript::banner(const QString &Issue, const QString &Success,
+                                 const QString &Folder)
 {
-    return note(Banner::echoText(m_empty, Issue, Success).toUtf8());
+    return own(Banner::echoText(m_empty, Issue, Success, Folder).toUtf8());
 }
 
 void RunTranscript::noteOutput(QByteArrayView bytes)
@@ -13,16 +14,17 @@ void RunTranscript::noteOutput(QByteArrayView bytes)
         return;
     m_empty = false;
     m_atLineStart = bytes.back() == '\n';
+    m_styled = m_styled || mayStyle(bytes);
 }
 
 QByteArray RunTranscript::stepEnded(const ChildOutcome &outcome)
 {
-    return note(Banner::stepEnded(outcome, m_atLineStart).toUtf8());
+    return own(Banner::stepEnded(outcome, m_atLineStart).toUtf8());
 }
 
 QByteArray RunTranscript::summary(const QString &line)
 {
-    return note(ownLine(line, m_atLineStart).toUtf8());
+    return own(ownLine(line, m_atLineStart).toUtf8());
 }
 
 QString RunTranscript::ownLine(const QString &line, bool atLineStart)
@@ -30,8 +32,19 @@ QString RunTranscript::ownLine(const QString &line, bool atLineStart)
     return (atLineStart ? QString() : QStringLiteral("\n")) + line + u'\n';
 }
 
-QByteArray RunTranscript::note(QByteArray bytes)
+QByteArray RunTranscript::withStyleReset(QByteArray own)
 {
-    noteOutput(bytes);
+    own.insert(own.startsWith('\n') ? 1 : 0, "\x1b[0m");
+    return own;
+}
+
+QByteArray RunTranscript::own(QByteArray bytes)
+{
+    if (m_resetStyle && m_styled)
+        bytes = withStyleReset(std::move(bytes));
+    m_styled = false;
+    m_empty = m_empty && bytes.isEmpty();
+    if (!bytes.isEmpty())
+        m_atLineStart = bytes.back() == '\n';
     return bytes;
 }

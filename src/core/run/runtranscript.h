@@ -15,7 +15,8 @@ class RunTranscript
 {
 public:
     // The bytes of a banner (Banner::echoText) for what was shown so far.
-    QByteArray banner(const QString &Issue, const QString &Success = QString());
+    QByteArray banner(const QString &Issue, const QString &Success = QString(),
+                      const QString &Folder = QString());
     // Notes bytes of a child's output that were shown as they are.
     void noteOutput(QByteArrayView bytes);
     // The bytes of the status line after a step (Banner::stepEnded).
@@ -27,12 +28,27 @@ public:
     // with one.
     static QString ownLine(const QString &line, bool atLineStart);
 
+    // When on, a banner, status line or summary that follows output holding
+    // escape sequences starts with a style reset (withStyleReset), so that a
+    // step that left colours or concealed text on cannot restyle them. For a
+    // reader that gets the escapes as they are (a terminal).
+    void setResetStyle(bool on) { m_resetStyle = on; }
+    // `own` (Kestrune's own text) with "ESC [ 0 m" after its leading line
+    // break, or at its start when it has none: the line break still ends the
+    // step's last line, and the own text starts in the reader's own style.
+    static QByteArray withStyleReset(QByteArray own);
+    // True for output bytes that may change the style of what follows.
+    static bool mayStyle(QByteArrayView bytes) { return bytes.contains('\x1b'); }
+
     bool isEmpty() const { return m_empty; }
     bool atLineStart() const { return m_atLineStart; }
 
 private:
-    QByteArray note(QByteArray bytes);
+    QByteArray own(QByteArray bytes);
 
     bool m_empty = true;
     bool m_atLineStart = true;
+    bool m_resetStyle = false;
+    // Output since the last own text held an escape.
+    bool m_styled = false;
 };

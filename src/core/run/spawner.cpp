@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <memory>
 #include <spawn.h>
 #include <unistd.h>
 #include <vector>
@@ -29,6 +30,58 @@ struct FileActions
     FileActions(const FileActions &) = delete;
     FileActions &operator=(const FileActions &) = delete;
 };
+
+int addDescriptors(posix_spawn_file_actions_t &actions, int inputFd, int outputFd, int terminalFd);
+
+// The file actions of the last few spawns, kept for the next: each action
+// added costs the C library a getrlimit() call, and the steps of a run take
+// turns among a few descriptor numbers. Spawns happen on one thread.
+class ReusedFileActions
+{
+public:
+    // The actions for these descriptors; null with *error set when they
+    // cannot be made.
+    const posix_spawn_file_actions_t *forDescriptors(int inputFd, int outputFd, int terminalFd,
+                                                     int *error)
+    {
+        const Key key{inputFd, outputFd, terminalFd};
+        for (Entry &entry : m_entries) {
+            if (entry.actions && entry.key == key)
+                return &entry.actions->value;
+        }
+        Entry &entry = m_entries[m_next];
+        m_next = (m_next + 1) % Kept;
+        entry.actions = std::make_unique<FileActions>();
+        *error = entry.actions->error;
+        if (*error == 0)
+            *error = addDescriptors(entry.actions->value, inputFd, outputFd, terminalFd);
+        if (*error != 0) {
+            entry.actions.reset();
+            return nullptr;
+        }
+        entry.key = key;
+        return &entry.actions->value;
+    }
+
+private:
+    struct Key
+    {
+        int input = -1;
+        int output = -1;
+        int terminal = -1;
+        bool operator==(const Key &) const = default;
+    };
+    struct Entry
+    {
+        Key key;
+        std::unique_ptr<FileActions> actions;
+    };
+    static constexpr int Kept = 8;
+    Entry m_entries[Kept];
+    int m_next = 0;
+};
+
+ReusedFileActions s_fileActions;
 
 // The attributes of one spawn, destroyed on every path.
 struct Attributes
@@ -192,17 +245,17 @@ Result start(const QStringList &arguments, int inputFd, int outputFd)
             inputFd = terminal->stepInputFd();
     }
 
-    FileActions actions;
     Attributes attributes;
-    int rc = actions.error ? actions.error : attributes.error;
+    int rc = attributes.error;
+    const posix_spawn_file_actions_t *actions = nullptr;
     if (rc == 0)
-        rc = addDescriptors(actions.value, inputFd, outputFd, lend ? terminal->terminalFd() : -1);
+        actions = s_fileActions.forDescriptors(inputFd, outputFd,
+                                               lend ? terminal->terminalFd() : -1, &rc);
     if (rc == 0)
         rc = setAttributes(attributes.value, lend);
     pid_t pid = 0;
     if (rc == 0)
-        rc = posix_spawnp(&pid, argv.front(), &actions.value, &attributes.value, argv.data(),
-                          environ);
+        rc = posix_spawnp(&pid, argv.front(), actions, &attributes.value, argv.data(), environ);
     if (lend && rc == 0)
         terminal->lentTo(pid);
     else if (lend)

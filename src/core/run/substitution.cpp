@@ -74,6 +74,13 @@ private:
     QHash<QStringView, QString> m_byName;
 };
 
+// The "${" at `p` is written "$${" (its "$" not consumed by what came
+// before): a literal "${", no reference.
+bool isEscaped(QStringView Text, qsizetype p, qsizetype consumedUpTo)
+{
+    return p > consumedUpTo && Text.at(p - 1) == u'$';
+}
+
 QString reference(QStringView name)
 {
     return QStringLiteral("${") + name + u'}';
@@ -116,6 +123,13 @@ QString Substitution::substituteReferences(const QString &Text, int depth)
     qsizetype last = 0; // the first character after the last "}" consumed
     qsizetype p = Text.indexOf(open);
     while (p >= 0 && m_error.isEmpty()) {
+        if (isEscaped(Text, p, last)) {
+            // "$${" stands for a literal "${" (a shell's own "${#p}").
+            result += QStringView(Text).mid(last, p - 1 - last) + open;
+            last = p + 2;
+            p = Text.indexOf(open, last);
+            continue;
+        }
         result += QStringView(Text).mid(last, p - last);
         const qsizetype e = Text.indexOf(u'}', p + 2);
         if (e < 0)
@@ -135,8 +149,13 @@ QString Substitution::substituteReferences(const QString &Text, int depth)
 QString Substitution::replacementFor(QStringView name, int depth)
 {
     const DataNode *match = activeVariableNamed(name);
-    if (!match)
+    if (!match) {
+        // A project that names the variable keeps it, unticked too: an
+        // unticked variable is invisible, not replaced by the built-in.
+        if (hasVariableNamed(name))
+            return {};
         return m_context.valueOf(name).value_or(QString());
+    }
     const qsizetype flag = match->Index() - 1;
     Q_ASSERT(flag >= 0 && flag < pblnExpanding.size());
     if (flag < 0 || flag >= pblnExpanding.size() || pblnExpanding.at(flag)) {
@@ -170,22 +189,35 @@ QString Substitution::replacementFor(QStringView name, int depth)
     return replacement;
 }
 
+void Substitution::buildIndex()
+{
+    if (m_indexed || !m_variables)
+        return;
+    for (const DataNodePtr &variable : *m_variables) {
+        m_index[bucketKey(variable->Value())].append(variable.get());
+    }
+    m_indexed = true;
+}
+
 const DataNode *Substitution::activeVariableNamed(QStringView name)
 {
-    if (!m_variables)
-        return nullptr;
-    if (!m_indexed) {
-        for (const DataNodePtr &variable : *m_variables) {
-            if (variable->Active())
-                m_index[bucketKey(variable->Value())].append(variable.get());
-        }
-        m_indexed = true;
-    }
+    return variableNamed(name, true);
+}
+
+bool Substitution::hasVariableNamed(QStringView name)
+{
+    return variableNamed(name, false) != nullptr;
+}
+
+const DataNode *Substitution::variableNamed(QStringView name, bool activeOnly)
+{
+    buildIndex();
     const auto bucket = m_index.constFind(bucketKey(name));
     if (bucket == m_index.cend())
         return nullptr;
     for (const DataNode *variable : *bucket) {
-        if (variable->Value().compare(name, Qt::CaseInsensitive) == 0)
+        if ((!activeOnly || variable->Active()) &&
+            variable->Value().compare(name, Qt::CaseInsensitive) == 0)
             return variable;
     }
     return nullptr;

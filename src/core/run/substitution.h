@@ -14,11 +14,12 @@ class DataNodes;
 //
 // Each "${NAME}" is replaced by the first active value of the first active
 // variable named NAME (compared without regard to case), itself substituted
-// first; where no active variable has the name, by the built-in variable of
-// that name (ProjectContext), inserted as it is. Unknown names, variables
-// without an active value and references that would close a cycle become the
-// empty text; an unterminated "${" and the rest after it are copied
-// unchanged. The inserted text is never scanned again.
+// first; where no variable at all (ticked or not) has the name, by the
+// built-in variable of that name (ProjectContext), inserted as it is.
+// Unknown names, variables without an active value and references that would
+// close a cycle become the empty text; an unterminated "${" and the rest
+// after it are copied unchanged. "$${" is a literal "${" (so that a shell
+// snippet can hold "${#p}"). The inserted text is never scanned again.
 //
 // Hostile projects are refused rather than carried out (the caller shows the
 // error, which names the variable): see the limits below.
@@ -68,13 +69,17 @@ private:
     QString expandValue(const DataNode &variable, const QString &value, int depth);
     // The first active variable named `name`, found through m_index.
     const DataNode *activeVariableNamed(QStringView name);
+    // Whether any variable, ticked or not, is named `name`.
+    bool hasVariableNamed(QStringView name);
+    const DataNode *variableNamed(QStringView name, bool activeOnly);
+    void buildIndex();
     bool append(QString &result, QStringView text, QStringView name, int depth);
     void refuse(const QString &error);
 
     const DataNodes *m_variables;
     ProjectContext m_context;
-    // The active variables in list order, by a key that names equal without
-    // regard to case share; built at the first reference.
+    // The variables in list order, by a key that names equal without regard
+    // to case share; built at the first reference.
     QHash<QString, QList<const DataNode *>> m_index;
     bool m_indexed = false;
     // Values whose expansion met no busy variable: they are the same

@@ -14,14 +14,14 @@
 
 namespace {
 
-constexpr uint32_t Events = IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM |
-                            IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF | IN_ONLYDIR;
+constexpr uint32_t Events = IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+                            IN_ATTRIB | IN_DELETE_SELF | IN_ONLYDIR;
 
 QString watchLimit()
 {
     QFile limit(QStringLiteral("/proc/sys/fs/inotify/max_user_watches"));
-    const QByteArray value = limit.open(QIODevice::ReadOnly) ? limit.readAll().trimmed()
-                                                             : QByteArray("?");
+    const QByteArray value =
+        limit.open(QIODevice::ReadOnly) ? limit.readAll().trimmed() : QByteArray("?");
     return QStringLiteral("the system's limit of watched folders is reached "
                           "(fs.inotify.max_user_watches = ") +
            QString::fromLatin1(value) + u')';
@@ -86,7 +86,8 @@ bool TreeWatcher::addTree(const QString &folder, Started &started)
             started.error = watchLimit();
             return false;
         }
-        started.error = folder + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+        started.error =
+            folder + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
         return errno == ENOENT || errno == EACCES; // a folder gone or closed: go on
     }
     m_folders.insert(wd, folder);
@@ -118,8 +119,7 @@ bool TreeWatcher::ignored(const QString &path, const QString &name) const
         if (pattern.match(name).hasMatch())
             return true;
         for (const QString &root : m_roots) {
-            if (path.startsWith(root + u'/') &&
-                pattern.match(path.mid(root.size() + 1)).hasMatch())
+            if (path.startsWith(root + u'/') && pattern.match(path.mid(root.size() + 1)).hasMatch())
                 return true;
         }
     }

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class OutputView;
+class QTimer;
+class RunEngine;
+class TerminalInputLine;
+
+// Links the terminal of a step that runs on one to the output window: the
+// terminal takes the size of the output view's visible text (and follows it
+// when the view is resized), and the input line is shown while such a step
+// runs, sending what the user types to that step only. While the step has
+// switched the terminal's echo off, the input line masks what is typed.
+class StepTerminalLink : public QObject
+{
+    Q_OBJECT
+
+public:
+    StepTerminalLink(RunEngine &engine, OutputView *view, TerminalInputLine *input,
+                     QObject *parent = nullptr);
+
+    // The columns and rows of text the view shows at once.
+    static QSize visibleCharacters(const OutputView *view);
+
+Q_SIGNALS:
+    // The input line was shown or hidden: its window lays itself out anew.
+    void inputShownChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void onProcessStarted();
+    void onStepOver();
+    void followViewSize();
+    void followEcho();
+
+    RunEngine &m_engine;
+    QPointer<OutputView> m_view;
+    QPointer<TerminalInputLine> m_input;
+    // Reads the echo flag while a step on a terminal runs, and only then.
+    QTimer *m_echoPoll;
+};
