@@ -72,6 +72,24 @@ void writeLines(const RunRecorder &recorder, OutputStream &stream,
     stream.write(QByteArrayView(text));
 }
 
+bool writeSavedProblems(const RunnerOptions &options, const QList<JunitReport::Suite> &runs,
+                        OutputStream &errors)
+{
+    if (options.saveProblemsPath.isEmpty())
+        return true;
+    QByteArray lines;
+    for (const JunitReport::Suite &run : runs) {
+        for (const Diagnostic &d : run.recorder->diagnostics())
+            lines += DiagnosticJson::line(d);
+    }
+    QString error;
+    if (FileAccess::writeAll(options.saveProblemsPath, lines, &error))
+        return true;
+    errors.write(RunnerOptions::programName() + QStringLiteral(": cannot write ") +
+                 options.saveProblemsPath + QStringLiteral(": ") + error + u'\n');
+    return false;
+}
+
 QByteArray problemLine(const Diagnostic &d)
 {
     return ProblemReport::line(d).toUtf8();
@@ -139,11 +157,12 @@ bool wanted(const RunnerOptions &options)
 }
 
 int compareWithBaseline(const RunnerOptions &options, const RunRecorder &recorder,
-                        OutputStream &errors)
+                        OutputStream &errors, const QString &passName)
 {
     if (options.baselinePath.isEmpty())
         return 0;
-    const QString prefix = RunnerOptions::programName() + QStringLiteral(": ");
+    const QString prefix = RunnerOptions::programName() + QStringLiteral(": ") +
+                           (passName.isEmpty() ? QString() : passName + QStringLiteral(": "));
     QByteArray text;
     QString error;
     std::vector<ProblemComparison::Identity> before;
@@ -174,23 +193,37 @@ bool write(const RunnerOptions &options, const RunRecorder &recorder, const QStr
         writeLines(recorder, errors, &problemLine);
     if (options.annotations)
         writeLines(recorder, output, &annotationLine);
-    bool written = true;
-    if (!options.saveProblemsPath.isEmpty()) {
-        QByteArray lines;
+    return writeFiles(options, {{&recorder, suiteName}}, errors);
+}
+
+void writePass(const RunnerOptions &options, const RunRecorder &recorder, const QString &passName,
+               OutputStream &output, OutputStream &errors)
+{
+    if (options.problems && !recorder.diagnostics().empty()) {
+        // The lines keep the form editors read; the heading before them
+        // names their pass.
+        QByteArray text = (QStringLiteral("# == ") + passName + QStringLiteral(" ==\n")).toUtf8();
         for (const Diagnostic &d : recorder.diagnostics())
-            lines += DiagnosticJson::line(d);
-        QString error;
-        if (!FileAccess::writeAll(options.saveProblemsPath, lines, &error)) {
-            errors.write(RunnerOptions::programName() + QStringLiteral(": cannot write ") +
-                         options.saveProblemsPath + QStringLiteral(": ") + error + u'\n');
-            written = false;
-        }
+            text += problemLine(d);
+        errors.write(QByteArrayView(text));
     }
+    if (options.annotations) {
+        QByteArray text;
+        for (const Diagnostic &d : recorder.diagnostics())
+            text += GithubAnnotations::command(d, passName).toUtf8();
+        output.write(QByteArrayView(text));
+    }
+}
+
+bool writeFiles(const RunnerOptions &options, const QList<JunitReport::Suite> &passes,
+                OutputStream &errors)
+{
+    const bool saved = writeSavedProblems(options, passes, errors);
     if (options.junitPath.isEmpty())
-        return written;
+        return saved;
     QString error;
-    if (JunitReport::write(options.junitPath, recorder, suiteName, &error))
-        return written;
+    if (JunitReport::write(options.junitPath, passes, &error))
+        return saved;
     errors.write(RunnerOptions::programName() + QStringLiteral(": ") + error + u'\n');
     return false;
 }

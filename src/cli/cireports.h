@@ -1,7 +1,9 @@
 #pragma once
 
+#include "cli/junitreport.h"
 #include "core/diagnostics/userpattern.h"
 
+#include <QList>
 #include <QString>
 
 class OutputStream;
@@ -33,8 +35,20 @@ bool write(const RunnerOptions &options, const RunRecorder &recorder, const QStr
 // With --baseline: compares the recorded diagnostics with the baseline file
 // and tells the outcome on errors. Returns 0 when no error or warning is
 // new, 1 when one is, 2 when the baseline cannot be read. 0 without it.
+// passName, when not empty, names the pass of a matrix in the line.
 int compareWithBaseline(const RunnerOptions &options, const RunRecorder &recorder,
-                        OutputStream &errors);
+                        OutputStream &errors, const QString &passName = QString());
+
+// The reports of one pass of a matrix that are given as the pass ends:
+// --problems after the pass's heading on standard error, --annotations with
+// the pass as their title.
+void writePass(const RunnerOptions &options, const RunRecorder &recorder, const QString &passName,
+               OutputStream &output, OutputStream &errors);
+// The report files of a matrix after its last pass: --junit with one
+// testsuite per pass, --save-problems with the problems of every pass.
+// False when one could not be written (the reason is on errors).
+bool writeFiles(const RunnerOptions &options, const QList<JunitReport::Suite> &passes,
+                OutputStream &errors);
 
 // Reads the log options.diagnoseLog ("-": standard input) and prints its
 // diagnostics; returns the exit status (2 when the log cannot be read).

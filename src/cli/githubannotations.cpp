@@ -21,7 +21,7 @@ QString escapeProperty(const QString &text)
     return out;
 }
 
-QString command(const Diagnostic &diagnostic)
+QString command(const Diagnostic &diagnostic, const QString &title)
 {
     QString name;
     switch (diagnostic.severity) {
@@ -43,6 +43,8 @@ QString command(const Diagnostic &diagnostic)
         if (diagnostic.column > 0)
             properties.append(QStringLiteral("col=") + QString::number(diagnostic.column));
     }
+    if (!title.isEmpty())
+        properties.append(QStringLiteral("title=") + escapeProperty(title));
     QString text = QStringLiteral("::") + name;
     if (!properties.isEmpty())
         text += u' ' + properties.join(u',');

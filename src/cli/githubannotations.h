@@ -13,7 +13,8 @@ QString escapeData(const QString &text);
 // A property value (file=...): as data, and also : as %3A and , as %2C.
 QString escapeProperty(const QString &text);
 
-// The command line for a diagnostic, with its line break.
-QString command(const Diagnostic &diagnostic);
+// The command line for a diagnostic, with its line break; a title (the
+// pass of a matrix that found it) is added when not empty.
+QString command(const Diagnostic &diagnostic, const QString &title = QString());
 
 } // namespace GithubAnnotations

@@ -117,32 +117,52 @@ void writeCase(QXmlStreamWriter &xml, const RunRecorder &recorder, int index,
 
 QByteArray xml(const RunRecorder &recorder, const QString &suiteName)
 {
-    int failures = 0;
-    double total = 0;
-    for (const RunRecorder::Step &step : recorder.steps()) {
-        failures += step.failed() ? 1 : 0;
-        total += step.seconds();
+    return xml(QList<Suite>{{&recorder, suiteName}});
+}
+
+QByteArray xml(const QList<Suite> &suites)
+{
+    int allFailures = 0;
+    qsizetype allTests = 0;
+    double allTime = 0;
+    QList<int> failures;
+    QList<double> times;
+    for (const Suite &suite : suites) {
+        int failed = 0;
+        double total = 0;
+        for (const RunRecorder::Step &step : suite.recorder->steps()) {
+            failed += step.failed() ? 1 : 0;
+            total += step.seconds();
+        }
+        failures.append(failed);
+        times.append(total);
+        allFailures += failed;
+        allTests += suite.recorder->steps().size();
+        allTime += total;
     }
-    const QString tests = QString::number(recorder.steps().size());
     QByteArray out;
     QXmlStreamWriter xml(&out);
     xml.setAutoFormatting(true);
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("testsuites"));
-    xml.writeAttribute(QStringLiteral("tests"), tests);
-    xml.writeAttribute(QStringLiteral("failures"), QString::number(failures));
+    xml.writeAttribute(QStringLiteral("tests"), QString::number(allTests));
+    xml.writeAttribute(QStringLiteral("failures"), QString::number(allFailures));
     xml.writeAttribute(QStringLiteral("errors"), QStringLiteral("0"));
-    xml.writeAttribute(QStringLiteral("time"), seconds(total));
-    xml.writeStartElement(QStringLiteral("testsuite"));
-    xml.writeAttribute(QStringLiteral("name"), xmlSafe(suiteName));
-    xml.writeAttribute(QStringLiteral("tests"), tests);
-    xml.writeAttribute(QStringLiteral("failures"), QString::number(failures));
-    xml.writeAttribute(QStringLiteral("errors"), QStringLiteral("0"));
-    xml.writeAttribute(QStringLiteral("skipped"), QStringLiteral("0"));
-    xml.writeAttribute(QStringLiteral("time"), seconds(total));
-    for (int i = 0; i < recorder.steps().size(); ++i)
-        writeCase(xml, recorder, i, suiteName);
-    xml.writeEndElement();
+    xml.writeAttribute(QStringLiteral("time"), seconds(allTime));
+    for (qsizetype s = 0; s < suites.size(); ++s) {
+        const RunRecorder &recorder = *suites[s].recorder;
+        const QString &suiteName = suites[s].name;
+        xml.writeStartElement(QStringLiteral("testsuite"));
+        xml.writeAttribute(QStringLiteral("name"), xmlSafe(suiteName));
+        xml.writeAttribute(QStringLiteral("tests"), QString::number(recorder.steps().size()));
+        xml.writeAttribute(QStringLiteral("failures"), QString::number(failures[s]));
+        xml.writeAttribute(QStringLiteral("errors"), QStringLiteral("0"));
+        xml.writeAttribute(QStringLiteral("skipped"), QStringLiteral("0"));
+        xml.writeAttribute(QStringLiteral("time"), seconds(times[s]));
+        for (int i = 0; i < recorder.steps().size(); ++i)
+            writeCase(xml, recorder, i, suiteName);
+        xml.writeEndElement();
+    }
     xml.writeEndElement();
     xml.writeEndDocument();
     return out;
@@ -151,8 +171,13 @@ QByteArray xml(const RunRecorder &recorder, const QString &suiteName)
 bool write(const QString &path, const RunRecorder &recorder, const QString &suiteName,
            QString *error)
 {
+    return write(path, QList<Suite>{{&recorder, suiteName}}, error);
+}
+
+bool write(const QString &path, const QList<Suite> &suites, QString *error)
+{
     QString reason;
-    if (!FileAccess::writeAll(path, xml(recorder, suiteName), &reason)) {
+    if (!FileAccess::writeAll(path, xml(suites), &reason)) {
         *error =
             QStringLiteral("cannot write the JUnit report ") + path + QStringLiteral(": ") + reason;
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 class RunRecorder;
@@ -17,10 +18,21 @@ constexpr int TailLines = 40;
 
 QByteArray xml(const RunRecorder &recorder, const QString &suiteName);
 
+// One testsuite of a report of several runs (the passes of a matrix).
+struct Suite
+{
+    const RunRecorder *recorder = nullptr;
+    QString name;
+};
+
+// A report with one testsuite per run, in the order given.
+QByteArray xml(const QList<Suite> &suites);
+
 // Writes xml() to path through FileAccess::writeAll (synced, then renamed
 // into place, so a failed write, a full disk too, leaves an existing report
 // whole). False with the reason in error on failure.
 bool write(const QString &path, const RunRecorder &recorder, const QString &suiteName,
            QString *error);
+bool write(const QString &path, const QList<Suite> &suites, QString *error);
 
 } // namespace JunitReport

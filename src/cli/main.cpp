@@ -2,6 +2,7 @@
 // window, for terminals and CI.
 #include "cli/cireports.h"
 #include "cli/headlessrun.h"
+#include "cli/matrixrun.h"
 #include "cli/outputstream.h"
 #include "cli/projectlisting.h"
 #include "cli/runneroptions.h"
@@ -15,10 +16,13 @@
 #include "core/run/runlist.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <csignal>
+#include <memory>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -50,10 +54,14 @@ int positionBeyond(const RunnerOptions &options, const ProjectRoots &project)
     return 0;
 }
 
+// Carries out the project with --set applied and then `pass` (a matrix's
+// values). With passRecorder the run is recorded into it and the reports
+// are left to the caller.
 int carryOut(const RunnerOptions &options, ProjectRoots &project, OutputStream &output,
-             OutputStream &errors)
+             OutputStream &errors, const QList<RunnerOptions::Assignment> &pass = {},
+             RunRecorder *passRecorder = nullptr)
 {
-    for (const RunnerOptions::Assignment &assignment : options.assignments)
+    for (const RunnerOptions::Assignment &assignment : options.assignments + pass)
         VariableOverride::apply(project.variables, assignment.name, assignment.value);
     if (const int beyond = positionBeyond(options, project)) {
         errors.write(RunnerOptions::programName() + QStringLiteral(": --only ") +
@@ -86,6 +94,10 @@ int carryOut(const RunnerOptions &options, ProjectRoots &project, OutputStream &
                         (options.color == RunnerOptions::Color::Auto && !::isatty(STDOUT_FILENO)));
     run.setStepsOnTerminal(options.terminal, sizeFromEnvironment("COLUMNS", 80),
                            sizeFromEnvironment("LINES", 24));
+    if (passRecorder) {
+        run.setRecorder(passRecorder);
+        return run.exec(built.entries, options.failFast);
+    }
     if (!CiReports::wanted(options))
         return run.exec(built.entries, options.failFast);
     RunRecorder recorder;
@@ -96,6 +108,64 @@ int carryOut(const RunnerOptions &options, ProjectRoots &project, OutputStream &
         options, recorder, QFileInfo(options.projectPath).completeBaseName(), output, errors);
     const int compared = CiReports::compareWithBaseline(options, recorder, errors);
     return qMax(qMax(status, compared), written ? 0 : 1);
+}
+
+bool load(const RunnerOptions &options, ProjectRoots &project, OutputStream &errors)
+{
+    const ProjectFile::ReadResult read =
+        ProjectFile::load(options.projectPath, project.compilers, project.variables);
+    if (!read.ok)
+        errors.write(RunnerOptions::programName() + QStringLiteral(": ") + read.error + u'\n');
+    return read.ok;
+}
+
+// --matrix: one pass per combination of values, each on a copy of the
+// project read anew, so that nothing of a pass reaches the next one or the
+// file; then the table and the report files of all passes.
+int carryOutMatrix(const RunnerOptions &options, OutputStream &output, OutputStream &errors)
+{
+    ProjectRoots first;
+    if (!load(options, first, errors))
+        return 2;
+    // --set comes first, so that a variable it adds can be a dimension too.
+    for (const RunnerOptions::Assignment &assignment : options.assignments)
+        VariableOverride::apply(first.variables, assignment.name, assignment.value);
+    QList<MatrixRun::Pass> passes;
+    QString error;
+    if (!MatrixRun::passes(options.matrix, first.variables, &passes, &error)) {
+        errors.write(RunnerOptions::programName() + QStringLiteral(": ") + error + u'\n');
+        return 2;
+    }
+    std::vector<std::unique_ptr<RunRecorder>> recorders;
+    QList<JunitReport::Suite> suites;
+    QList<MatrixRun::Row> rows;
+    int status = 0;
+    for (const MatrixRun::Pass &pass : std::as_const(passes)) {
+        output.write(MatrixRun::heading(pass));
+        QElapsedTimer timer;
+        timer.start();
+        auto recorder = std::make_unique<RunRecorder>();
+        recorder->setUserPatterns(CiReports::userPatterns(options));
+        ProjectRoots project;
+        const int passStatus =
+            load(options, project, errors)
+                ? carryOut(options, project, output, errors, pass.values, recorder.get())
+                : 2;
+        rows.append(MatrixRun::Row::of(pass.name(), *recorder, timer.elapsed()));
+        CiReports::writePass(options, *recorder, pass.name(), output, errors);
+        const int compared =
+            CiReports::compareWithBaseline(options, *recorder, errors, pass.name());
+        status = qMax(status, qMax(passStatus, compared));
+        suites.append({recorder.get(), pass.name()});
+        recorders.push_back(std::move(recorder));
+        // A signal stops everything; with --fail-fast so does a failing pass.
+        if (passStatus >= 128 || (options.failFast && passStatus != 0))
+            break;
+    }
+    output.write(MatrixRun::table(rows));
+    if (!CiReports::writeFiles(options, suites, errors))
+        status = qMax(status, 1);
+    return status;
 }
 
 } // namespace
@@ -127,13 +197,11 @@ int main(int argc, char **argv)
         return CiReports::diagnose(options, output, errors);
 
     const auto runOnce = [&] {
+        if (!options.matrix.isEmpty())
+            return carryOutMatrix(options, output, errors);
         ProjectRoots project;
-        const ProjectFile::ReadResult read =
-            ProjectFile::load(options.projectPath, project.compilers, project.variables);
-        if (!read.ok) {
-            errors.write(RunnerOptions::programName() + QStringLiteral(": ") + read.error + u'\n');
+        if (!load(options, project, errors))
             return 2;
-        }
         return carryOut(options, project, output, errors);
     };
     if (options.watch && options.action == RunnerOptions::Action::Run)

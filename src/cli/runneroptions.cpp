@@ -131,6 +131,21 @@ run's own products. The project file is read anew for each run. Ctrl+C ends
 the watching with status 130. A tree past the system's limit of watched
 folders is watched in part, with a message naming the limit.
 
+--matrix NAME (repeatable) runs the project once for every value of the
+variable NAME (each of its values, checked or not), and with several names
+once for every combination, the first name's values changing slowest. Each
+pass reads the project anew, applies --set, then sets its values as --set
+does, for that pass only: the project file is not changed. A pass begins
+with a line naming its values:
+  # == OPT=-O2, CC=clang ==
+and after the last pass a table tells for each pass its steps, failed
+steps, errors, warnings and time. A failing pass does not stop the others;
+with --fail-fast a failing step ends its pass and the matrix. --junit
+writes one testsuite per pass, named by its values; --problems prints each
+pass's diagnostics after its own "# == ... ==" line; --annotations=github
+gives each annotation its pass as title; --baseline compares each pass.
+The exit status is the highest of the passes'.
+
 --save-problems FILE writes the diagnostics to FILE, one JSON object a line
 as --diagnose prints them. --baseline FILE compares the diagnostics with
 such a file: errors and warnings match by file, severity and message (the
@@ -214,6 +229,10 @@ struct Parser
     QCommandLineOption junit{QStringLiteral("junit"),
                              QStringLiteral("Write a JUnit XML report of the steps to FILE."),
                              QStringLiteral("FILE")};
+    QCommandLineOption matrix{QStringLiteral("matrix"),
+                              QStringLiteral("Run once for every value of variable NAME "
+                                             "(repeatable: every combination)."),
+                              QStringLiteral("NAME")};
     QCommandLineOption watch{
         QStringLiteral("watch"),
         QStringLiteral("Run again whenever a file below the project's folder (or the PATHs "
@@ -261,7 +280,7 @@ struct Parser
         parser.addOptions({help, version, dryRun, list, set, failFast, only, color, terminal});
         parser.addOptions(
             {problems, annotations, junit, saveProblems, baseline, diagnose, directory, pattern});
-        parser.addOptions({watch, watchIgnore});
+        parser.addOptions({watch, watchIgnore, matrix});
         parser.addPositionalArgument(QStringLiteral("PROJECT.kst"),
                                      QStringLiteral("The project file to run."));
     }
@@ -404,6 +423,13 @@ RunnerOptions RunnerOptions::parse(const QStringList &arguments)
     // after a "cd" entry has moved the current one.
     options.projectPath = absolutePath(positional.constFirst());
     options.failFast = p.parser.isSet(p.failFast);
+    options.matrix = p.parser.values(p.matrix);
+    if (!options.matrix.isEmpty() && (p.parser.isSet(p.dryRun) || p.parser.isSet(p.list)))
+        return usageError(QStringLiteral("--matrix goes with a run only, not --list or --dry-run"));
+    for (const QString &name : std::as_const(options.matrix)) {
+        if (name.isEmpty())
+            return usageError(QStringLiteral("--matrix needs a variable's name"));
+    }
     if (!readPositions(p.parser.values(p.only), options, &error))
         return usageError(error);
     const QString color = p.parser.value(p.color);

@@ -32,6 +32,9 @@ struct RunnerOptions
     QString projectPath;
     QList<Assignment> assignments; // in the order given
     bool failFast = false;
+    // --matrix NAME (repeatable): one pass per combination of the named
+    // variables' values; with failFast the first failing pass ends them.
+    QStringList matrix;
     // --watch [PATH]...: run again whenever a file below the paths changes
     // (the project's folder when none is given); --watch-ignore GLOB.
     bool watch = false;

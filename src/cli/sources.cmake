@@ -15,6 +15,8 @@ target_sources(kestrune_cli PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/problemreport.h
     ${CMAKE_CURRENT_LIST_DIR}/headlessrun.cpp
     ${CMAKE_CURRENT_LIST_DIR}/headlessrun.h
+    ${CMAKE_CURRENT_LIST_DIR}/matrixrun.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/matrixrun.h
     ${CMAKE_CURRENT_LIST_DIR}/outputstream.cpp
     ${CMAKE_CURRENT_LIST_DIR}/outputstream.h
     ${CMAKE_CURRENT_LIST_DIR}/projectlisting.cpp

@@ -307,8 +307,22 @@ void TestAccessibleNames::tabReachesTheOutputWindow()
     QVERIFY(QTest::qWaitForWindowActive(&window));
     window.txtOutput->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), window.txtOutput);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(window.lstProblems->table()));
+    // From the output through the list's filter line and its toggles to the
+    // list itself, every stop named.
+    QWidget *table = window.lstProblems->table();
+    QStringList unnamed;
+    int presses = 0;
+    while (QApplication::focusWidget() != table && presses < 10) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ++presses;
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(focus);
+        if (!face || face->text(QAccessible::Name).isEmpty())
+            unnamed.append(focus->objectName());
+    }
+    QCOMPARE(QApplication::focusWidget(), table);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u' ')));
 }
 
 QTEST_MAIN(TestAccessibleNames)

@@ -144,6 +144,9 @@ void nameOutputWindow(QWidget *window)
     apply(window, {
                       {"txtOutput", "Output"},
                       {"lstProblems", "Problems"},
+                      {"txtProblemsFilter", "Filter problems"},
+                      {"lblNewProblems", "New and gone problems"},
+                      {"chkOnlyNewProblems", "Only new problems"},
                   });
 }
 
@@ -165,6 +168,9 @@ void namePreferences(QWidget *dialog)
 {
     apply(dialog, {
                       {"txtEditorCommand", "Editor command"},
+                      {"cboOutputFont", "Output font"},
+                      {"spnOutputFontSize", "Output font size"},
+                      {"chkStepsOnTerminal", "Run steps on a terminal"},
                       {"cmdDefault", "Default editor command"},
                       {"cmdOK", "Ok"},
                       {"cmdCancel", "Cancel"},

@@ -39,6 +39,8 @@ target_sources(kestrune_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/problemorder.h
     ${CMAKE_CURRENT_LIST_DIR}/problemsmodel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/problemsmodel.h
+    ${CMAKE_CURRENT_LIST_DIR}/newproblemsfilter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/newproblemsfilter.h
     ${CMAKE_CURRENT_LIST_DIR}/problemsfilter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/problemsfilter.h
     ${CMAKE_CURRENT_LIST_DIR}/problemsfilterbar.cpp

@@ -6,6 +6,7 @@
 
 #include "app/common/filedialog.h"
 #include "app/output/frmexec.h"
+#include "app/output/newproblemsfilter.h"
 #include "app/output/outputproblems.h"
 #include "app/output/outputview.h"
 #include "app/output/problemsview.h"
@@ -18,6 +19,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QEventLoop>
 #include <QMenu>
 #include <QSplitter>
 #include <QTimer>
@@ -60,6 +62,7 @@ Execution::Execution(TitleSource documentTitle)
     m_terminalLink = new StepTerminalLink(m_engine, pobjFormTxtOutput, pobjForm->txtInput, this);
     connect(m_terminalLink, &StepTerminalLink::inputShownChanged, this,
             &Execution::pobjForm_Resize);
+    m_newProblems = new NewProblemsFilter(pobjForm->lstProblems);
 }
 
 Execution::~Execution()
@@ -95,8 +98,23 @@ void Execution::connectEngine()
             [](const QString &message) { Messages::show(message, MsgButtons::Ok, MsgIcon::None); });
     connect(&m_engine, &RunEngine::outputReady, this, &Execution::onOutput);
     connect(&m_engine, &RunEngine::stepEnded, this, &Execution::onStepEnded);
-    connect(&m_engine, &RunEngine::summarized, this,
-            [this](const QString &line) { appendToView(m_transcript.summary(line)); });
+    connect(&m_engine, &RunEngine::summarized, this, [this](const QString &line) {
+        // The last step has ended; its problems are read on a thread of
+        // their own, and the comparison waits until they are all in.
+        QString shown = line;
+        if (!m_comparisonKey.isEmpty() && m_diagnostics.isWorking()) {
+            QEventLoop caughtUp;
+            connect(&m_diagnostics, &OutputDiagnostics::caughtUp, &caughtUp, &QEventLoop::quit);
+            if (m_diagnostics.isWorking())
+                caughtUp.exec();
+        }
+        if (const auto compared =
+                m_comparison.compareAndKeep(m_comparisonKey, m_diagnostics.diagnostics())) {
+            shown += QStringLiteral("; against the last run: ") + compared->summary();
+            m_newProblems->setComparison(*compared);
+        }
+        appendToView(m_transcript.summary(shown));
+    });
     connect(&m_engine, &RunEngine::finished, this, &Execution::onFinished);
 }
 

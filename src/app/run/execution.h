@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/output/outputdiagnostics.h"
+#include "app/run/runcomparison.h"
 #include "core/run/argumentlist.h"
 #include "core/run/childoutputranges.h"
 #include "core/run/runengine.h"
@@ -16,6 +17,7 @@
 #include <functional>
 
 class frmExec;
+class NewProblemsFilter;
 class OutputProblems;
 class OutputView;
 class QAction;
@@ -78,6 +80,11 @@ public:
     bool IsStopping() const { return m_engine.isStopping(); }
     RunEngine &engine() { return m_engine; }
 
+    // The project file of the runs that follow: their problems are compared
+    // with those of its last run (empty: an unsaved project, not compared).
+    void setComparisonKey(const QString &projectFile) { m_comparisonKey = projectFile; }
+    NewProblemsFilter *newProblems() const { return m_newProblems; }
+
     // An action that the output view's context menu offers besides its own.
     void setStopAction(QAction *action);
     // Makes the keys of the output's problems (F8, Shift+F8) work in window
@@ -139,6 +146,10 @@ private:
     // The diagnostics of the shown text, and the problems list that shows them.
     OutputDiagnostics m_diagnostics;
     OutputProblems *m_problems = nullptr;
+    // The problems against the last run of the same project.
+    RunComparison m_comparison;
+    QString m_comparisonKey;
+    NewProblemsFilter *m_newProblems = nullptr;
     // The terminal of a step that runs on one, and the input line for it.
     StepTerminalLink *m_terminalLink = nullptr;
 };

@@ -105,6 +105,7 @@ void RunController::runEntries(const std::function<RunList::Built()> &build)
     } else {
         runner->Clear();
         const bool stopAtFailure = m_actions.stopAtFailure && m_actions.stopAtFailure->isChecked();
+        runner->setComparisonKey(m_sources.projectFile ? m_sources.projectFile() : QString());
         if (runner->CarryOut(entries, stopAtFailure))
             waitForRunEnd();
     }

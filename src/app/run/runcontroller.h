@@ -30,6 +30,8 @@ public:
         std::function<RunList::Built(const QList<int> *positions)> runList;
         std::function<QList<int>()> selectedCompilers;
         std::function<QString()> documentTitle;
+        // The project file; runs of the same one are compared.
+        std::function<QString()> projectFile;
     };
     // The menu items the run enables and reads; the window owns them.
     struct Actions

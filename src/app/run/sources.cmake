@@ -6,6 +6,10 @@ target_sources(kestrune_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/execution.h
     ${CMAKE_CURRENT_LIST_DIR}/runannouncement.cpp
     ${CMAKE_CURRENT_LIST_DIR}/runannouncement.h
+    ${CMAKE_CURRENT_LIST_DIR}/runcomparison.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/runonchange.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/runonchange.h
+    ${CMAKE_CURRENT_LIST_DIR}/runcomparison.h
     ${CMAKE_CURRENT_LIST_DIR}/runsettings.cpp
     ${CMAKE_CURRENT_LIST_DIR}/runsettings.h
     ${CMAKE_CURRENT_LIST_DIR}/stepterminallink.cpp

@@ -9,6 +9,7 @@
 #include "app/document/documentcontroller.h"
 #include "app/run/execution.h"
 #include "app/run/runcontroller.h"
+#include "app/run/runonchange.h"
 #include "app/shell/frmpreferences.h"
 #include "app/shell/modmain.h"
 #include "core/model/datanodes.h"
@@ -77,6 +78,7 @@ void Application::createRun()
     };
     sources.selectedCompilers = [content] { return content->selectedCompilerPositions(); };
     sources.documentTitle = [document] { return document->FileTitle(); };
+    sources.projectFile = [document] { return document->fileName(); };
     RunController::Actions actions;
     actions.run = pobjForm->mnuFileRun;
     actions.runSelected = pobjForm->mnuFileRunSelected;
@@ -85,6 +87,10 @@ void Application::createRun()
     m_run = std::make_unique<RunController>(std::move(sources), actions);
     // The problem keys work in the main window too.
     m_run->execution()->shareProblemKeys(pobjForm);
+    RunController *run = m_run.get();
+    new RunOnChange(
+        pobjForm->mnuFile, pobjForm->mnuFileStopAtFailure, pobjForm, run->execution(),
+        [document] { return document->fileName(); }, [run] { run->Run(); }, this);
     // The caption names a document only once there is one.
     connect(m_run.get(), &RunController::busyChanged, this, [this] {
         if (m_document->hasProject())
