@@ -24,7 +24,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>

@@ -115,8 +115,8 @@ void frmMain::layOutControls(QWidget *client)
     page->addWidget(picContent);
     frame->addLayout(page, 0, 0);
 
-    // The tree, with the up-down control as tall as the tree at its right; under them the editor row, where the value
-    // box takes the width the buttons leave.
+    // The tree, with the up-down control as tall as the tree at its right; under them the editor
+    // row, where the value box takes the width the buttons leave.
     auto *trees = new QGridLayout;
     trees->setContentsMargins(0, 0, 0, 0);
     trees->addWidget(tvwContent, 0, 0);
