@@ -1,14 +1,13 @@
 #include "core/diagnostics/diagnosticscanner.h"
 
 #include "core/diagnostics/assemblerrecogniser.h"
+#include "core/diagnostics/assertionrecogniser.h"
 #include "core/diagnostics/bashrecogniser.h"
-#include "core/diagnostics/catch2recogniser.h"
 #include "core/diagnostics/cmakerecogniser.h"
 #include "core/diagnostics/eslintrecogniser.h"
 #include "core/diagnostics/flake8recogniser.h"
 #include "core/diagnostics/fortranrecogniser.h"
 #include "core/diagnostics/gccrecogniser.h"
-#include "core/diagnostics/googletestrecogniser.h"
 #include "core/diagnostics/gorecogniser.h"
 #include "core/diagnostics/javarecogniser.h"
 #include "core/diagnostics/latexrecogniser.h"
@@ -123,8 +122,8 @@ DiagnosticScanner::DiagnosticScanner()
     // the code, and pytest's frame lines, which the Python warning row leaves.
     m_recognisers.push_back(std::make_unique<SanitizerRecogniser>());
     m_recognisers.push_back(std::make_unique<ValgrindRecogniser>());
-    m_recognisers.push_back(std::make_unique<GoogleTestRecogniser>());
-    m_recognisers.push_back(std::make_unique<Catch2Recogniser>());
+    m_recognisers.push_back(std::make_unique<AssertionRecogniser>(AssertionRecogniser::GoogleTest));
+    m_recognisers.push_back(std::make_unique<AssertionRecogniser>(AssertionRecogniser::Catch2));
     m_recognisers.push_back(std::make_unique<QtTestRecogniser>());
     m_recognisers.push_back(std::make_unique<PytestRecogniser>());
     m_recognisers.push_back(std::make_unique<PylintRecogniser>());

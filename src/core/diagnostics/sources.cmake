@@ -2,12 +2,12 @@
 target_sources(kestrune_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/assemblerrecogniser.cpp
     ${CMAKE_CURRENT_LIST_DIR}/assemblerrecogniser.h
+    ${CMAKE_CURRENT_LIST_DIR}/assertionrecogniser.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/assertionrecogniser.h
     ${CMAKE_CURRENT_LIST_DIR}/backgroundscanner.cpp
     ${CMAKE_CURRENT_LIST_DIR}/backgroundscanner.h
     ${CMAKE_CURRENT_LIST_DIR}/bashrecogniser.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bashrecogniser.h
-    ${CMAKE_CURRENT_LIST_DIR}/catch2recogniser.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/catch2recogniser.h
     ${CMAKE_CURRENT_LIST_DIR}/cmakeinvocation.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cmakeinvocation.h
     ${CMAKE_CURRENT_LIST_DIR}/cmakerecogniser.cpp
@@ -28,8 +28,6 @@ target_sources(kestrune_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/gccrecogniser.h
     ${CMAKE_CURRENT_LIST_DIR}/gccreportline.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gccreportline.h
-    ${CMAKE_CURRENT_LIST_DIR}/googletestrecogniser.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/googletestrecogniser.h
     ${CMAKE_CURRENT_LIST_DIR}/gorecogniser.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gorecogniser.h
     ${CMAKE_CURRENT_LIST_DIR}/javarecogniser.cpp
