@@ -12,6 +12,7 @@
 #include "app/shell/modmain.h"
 #include "core/run/argumentlist.h"
 #include "scriptedtoolkit.h"
+#include "shellline.h"
 
 #include <QApplication>
 #include <QFile>
@@ -24,16 +25,6 @@
 namespace {
 
 const int StepTimeoutMs = 30000;
-
-QString shellLine(const QString &script)
-{
-    ArgumentList line;
-    line.AddItem(QStringLiteral("/bin/sh"));
-    line.AddItem(QStringLiteral("-c"));
-    line.AddItem(script);
-    return line.JoinedText();
-}
-
 } // namespace
 
 class TestWindowStepTerminal : public QObject

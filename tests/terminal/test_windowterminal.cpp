@@ -10,6 +10,7 @@
 #include "processprobe.h"
 #include "ptysession.h"
 #include "scriptedtoolkit.h"
+#include "shellline.h"
 
 #include <QApplication>
 #include <QFile>
@@ -23,15 +24,6 @@
 namespace {
 
 const char *const OnTerminal = "KESTRUNE_TEST_ON_TERMINAL";
-
-QString shellLine(const QString &script)
-{
-    ArgumentList line;
-    line.AddItem(QStringLiteral("/bin/sh"));
-    line.AddItem(QStringLiteral("-c"));
-    line.AddItem(script);
-    return line.JoinedText();
-}
 
 } // namespace
 
