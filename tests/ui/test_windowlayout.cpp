@@ -430,7 +430,8 @@ void TestWindowLayout::previewKeepsNotesInSight()
     const QString shown = preview->shownText();
     QVERIFY2(shown.startsWith(notes + PreviewLine::Separator + QStringLiteral("/opt/")),
              qPrintable(shown));
-    QVERIFY2(shown.endsWith(QStringLiteral("   in ") + QDir::currentPath()), qPrintable(shown));
+    // Shortened in the middle: the end of the line (where its folder is) stays.
+    QVERIFY2(shown.endsWith(line.right(12)), qPrintable(shown));
     QVERIFY(shown.contains(QChar(0x2026)));
     QVERIFY(preview->fontMetrics().horizontalAdvance(shown) <= preview->contentsRect().width());
     // Wide enough, the whole text shows.
