@@ -30,8 +30,10 @@ StepTerminalLink::StepTerminalLink(RunEngine &engine, OutputView *view, Terminal
     connect(&m_engine, &RunEngine::stepEnded, this, &StepTerminalLink::onStepOver);
     connect(&m_engine, &RunEngine::finished, this, &StepTerminalLink::onStepOver);
     connect(&m_engine, &RunEngine::started, this, &StepTerminalLink::followViewSize);
-    if (m_view)
-        m_view->viewport()->installEventFilter(this);
+    if (m_view) {
+        m_viewport = m_view->viewport();
+        m_viewport->installEventFilter(this);
+    }
     if (m_input) {
         m_input->hide();
         connect(m_input, &TerminalInputLine::lineEntered, this, [this](const QByteArray &keys) {
@@ -61,7 +63,7 @@ QSize StepTerminalLink::visibleCharacters(const OutputView *view)
 
 bool StepTerminalLink::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_view && watched == m_view->viewport() && event->type() == QEvent::Resize)
+    if (event->type() == QEvent::Resize && watched == m_viewport.data())
         followViewSize();
     return QObject::eventFilter(watched, event);
 }

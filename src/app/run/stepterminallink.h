@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 
 class OutputView;
 class QTimer;
@@ -39,6 +40,9 @@ private:
 
     RunEngine &m_engine;
     QPointer<OutputView> m_view;
+    // Watched for resizes; compared as a plain widget, since it is still
+    // told of events while the view around it is being destroyed.
+    QPointer<QWidget> m_viewport;
     QPointer<TerminalInputLine> m_input;
     // Reads the echo flag while a step on a terminal runs, and only then.
     QTimer *m_echoPoll;
