@@ -11,7 +11,7 @@ namespace {
 // Writes down what a watcher of a root is told, with the key of the
 // collection's owner ("root" for the root itself) and the model's Remove
 // events of the root in between, so that the order of both can be seen.
-class Recorder : public DataNodesObserver
+class Recorder final : public DataNodesObserver
 {
 public:
     explicit Recorder(DataNodes &root)
