@@ -17,6 +17,7 @@
 #include "app/run/execution.h"
 #include "benchsupport.h"
 #include "benchwindow.h"
+#include "outputbench.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -78,32 +79,6 @@ bool writeDiagnostics(const QString &path)
     return file.write(text) == text.size();
 }
 
-// Runs `cat path` to its end, until the view has painted its last line and
-// the problems list holds every diagnostic. Milliseconds, or -1.
-double catRun(Execution &runner, const QString &path, const std::function<void()> &tick = {})
-{
-    runner.Clear();
-    QElapsedTimer clock;
-    clock.start();
-    if (!runner.Execute(QStringLiteral("cat ") + path))
-        return -1;
-    QEventLoop loop;
-    QObject::connect(&runner, &Execution::runningChanged, &loop, [&loop](bool running) {
-        if (!running)
-            loop.quit();
-    });
-    if (runner.Running())
-        loop.exec();
-    frmExec *window = runner.form();
-    while (window->txtOutput->hasPendingUpdate() || runner.diagnostics().isWorking() ||
-           window->lstProblems->isCatchingUp())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    window->txtOutput->viewport()->repaint();
-    if (tick)
-        tick();
-    return BenchSupport::millisecondsSince(clock);
-}
-
 int fail(const char *what)
 {
     return BenchSupport::fail("bench_diagnostics", what);
@@ -136,12 +111,12 @@ int main(int argc, char **argv)
         Runs,
         [&] {
             runner.diagnostics().setRecognition(false);
-            const double ms = catRun(runner, log);
+            const double ms = OutputBench::catRunMs(runner, log);
             return model->rowCount() == 0 ? ms : -1;
         },
         [&] {
             runner.diagnostics().setRecognition(true);
-            const double ms = catRun(runner, log);
+            const double ms = OutputBench::catRunMs(runner, log);
             const int found = model->count(Diagnostic::Severity::Error) +
                               model->count(Diagnostic::Severity::Warning);
             return found == logDiagnostics ? ms : -1;
@@ -165,7 +140,7 @@ int main(int argc, char **argv)
         });
         sinceTick.start();
         timer.start();
-        const double ms = catRun(runner, flood, [&] {
+        const double ms = OutputBench::catRunMs(runner, flood, [&] {
             longest = qMax(longest, BenchSupport::millisecondsSince(sinceTick));
         });
         timer.stop();

@@ -16,6 +16,7 @@
 #include "app/run/execution.h"
 #include "benchsupport.h"
 #include "benchwindow.h"
+#include "outputbench.h"
 
 #include <QApplication>
 #include <QDir>
@@ -113,32 +114,6 @@ bool writeMillion(const QString &path)
     return file.write(text) == text.size();
 }
 
-// Runs `cat path` to its end, until the view has painted its last line and
-// the problems list holds every diagnostic. Milliseconds, or -1.
-double catRun(Execution &runner, const QString &path, const std::function<void()> &tick = {})
-{
-    QElapsedTimer clock;
-    clock.start();
-    runner.Clear();
-    if (!runner.Execute(QStringLiteral("cat ") + path))
-        return -1;
-    QEventLoop loop;
-    QObject::connect(&runner, &Execution::runningChanged, &loop, [&loop](bool running) {
-        if (!running)
-            loop.quit();
-    });
-    if (runner.Running())
-        loop.exec();
-    frmExec *window = runner.form();
-    while (window->txtOutput->hasPendingUpdate() || runner.diagnostics().isWorking() ||
-           window->lstProblems->isCatchingUp())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    window->txtOutput->viewport()->repaint();
-    if (tick)
-        tick();
-    return BenchSupport::millisecondsSince(clock);
-}
-
 int fail(const char *what)
 {
     return BenchSupport::fail("bench_diagnostics_scale", what);
@@ -155,12 +130,12 @@ bool compare(Execution &runner, const QString &path, const std::function<bool()>
         Runs,
         [&] {
             runner.diagnostics().setRecognition(false);
-            const double ms = catRun(runner, path);
+            const double ms = OutputBench::catRunMs(runner, path);
             return model->rowCount() == 0 ? ms : -1;
         },
         [&] {
             runner.diagnostics().setRecognition(true);
-            const double ms = catRun(runner, path);
+            const double ms = OutputBench::catRunMs(runner, path);
             return listed() ? ms : -1;
         },
         &times);
@@ -213,7 +188,7 @@ int main(int argc, char **argv)
     runner.diagnostics().setRecognition(true);
     std::vector<double> stalls;
     for (int run = 0; run < Runs; ++run) {
-        if (catRun(runner, million) < 0 || model->rowCount() != Million)
+        if (OutputBench::catRunMs(runner, million) < 0 || model->rowCount() != Million)
             return fail("the first run of a million did not list them all");
         QElapsedTimer sinceTick;
         double longest = 0;
@@ -225,7 +200,7 @@ int main(int argc, char **argv)
         });
         sinceTick.start();
         timer.start();
-        const double ms = catRun(runner, million, [&] {
+        const double ms = OutputBench::catRunMs(runner, million, [&] {
             longest = qMax(longest, BenchSupport::millisecondsSince(sinceTick));
         });
         timer.stop();

@@ -1,8 +1,11 @@
 #include "outputbench.h"
 
+#include "benchsupport.h"
+
 #include "app/content/frmmain.h"
 #include "app/output/frmexec.h"
 #include "app/output/outputview.h"
+#include "app/output/problemsview.h"
 #include "app/run/execution.h"
 #include "app/shell/application.h"
 #include "app/shell/modmain.h"
@@ -10,6 +13,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFile>
 
 namespace OutputBench {
@@ -77,6 +81,30 @@ double runUntilPaintedMs(Application &app)
     app.Run();
     waitUntilPainted(outputView(app));
     return double(clock.nsecsElapsed()) / 1e6;
+}
+
+double catRunMs(Execution &runner, const QString &path, const std::function<void()> &tick)
+{
+    QElapsedTimer clock;
+    clock.start();
+    runner.Clear();
+    if (!runner.Execute(QStringLiteral("cat ") + path))
+        return -1;
+    QEventLoop loop;
+    QObject::connect(&runner, &Execution::runningChanged, &loop, [&loop](bool running) {
+        if (!running)
+            loop.quit();
+    });
+    if (runner.Running())
+        loop.exec();
+    frmExec *window = runner.form();
+    while (window->txtOutput->hasPendingUpdate() || runner.diagnostics().isWorking() ||
+           window->lstProblems->isCatchingUp())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    window->txtOutput->viewport()->repaint();
+    if (tick)
+        tick();
+    return BenchSupport::millisecondsSince(clock);
 }
 
 StallMeter::StallMeter()

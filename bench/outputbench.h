@@ -11,7 +11,10 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
+
 class Application;
+class Execution;
 class OutputView;
 
 namespace OutputBench {
@@ -27,6 +30,12 @@ void setCommand(Application &app, const QStringList &items);
 // Carries the project out through Application::Run and waits until the
 // view's last coalesced update has been painted; milliseconds.
 double runUntilPaintedMs(Application &app);
+
+// Runs `cat path` through runner to its end, until the view has painted its
+// last line and the problems list holds every diagnostic; tick (if any) is
+// called then, before the clock stops. Milliseconds from before the output
+// is cleared, or -1 when cat could not be started.
+double catRunMs(Execution &runner, const QString &path, const std::function<void()> &tick = {});
 
 // Processes events until the view has painted everything appended so far.
 void waitUntilPainted(OutputView &view);
