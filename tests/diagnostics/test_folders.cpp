@@ -25,7 +25,7 @@ std::vector<Diagnostic> scan(const QByteArray &output, const QString &directory,
 const Diagnostic *find(const std::vector<Diagnostic> &found, const QString &text)
 {
     for (const Diagnostic &d : found) {
-        if (d.message.startsWith(text))
+        if (d.message.contains(text))
             return &d;
     }
     return nullptr;
@@ -114,7 +114,8 @@ void TestFolders::cmakeBuildResolvesInTheBuildFolder()
     const ToolRun::Output output = ToolRun::run(elsewhere.path(), command.split(u' '));
     QVERIFY(output.ran);
     const auto found = scan(output.bytes, elsewhere.path(), command);
-    const Diagnostic *error = find(found, QStringLiteral("'y' undeclared"));
+    // cmake picks the compiler CC names, so either compiler's wording.
+    const Diagnostic *error = find(found, QStringLiteral("undeclared"));
     QVERIFY2(error, output.bytes.constData());
     QCOMPARE(error->path, root.path() + QStringLiteral("/src/x.c"));
     // Every make line names a Makefile of the build folder, the top make's
@@ -159,7 +160,7 @@ void TestFolders::bareBaseNamesAreFoundBelowTheStepsFolder_data()
     QTest::addColumn<QString>("tool");
     QTest::addColumn<QString>("command");
     QTest::addColumn<QStringList>("files");
-    QTest::addColumn<QString>("message");  // the start of the diagnostic's
+    QTest::addColumn<QString>("message");  // part of the diagnostic's
     QTest::addColumn<QString>("expected"); // below the folder
     QTest::newRow("fpc unit in a folder of its own")
         << "fpc"
