@@ -211,16 +211,23 @@ void TreeWatcher::noteChange(const QString &path, quint32 mask)
 bool TreeWatcher::noteRunChange(const QString &path, quint32 mask)
 {
     const bool existed = m_existing.contains(path);
-    if (mask & (IN_DELETE | IN_MOVED_FROM))
+    const bool own = !existed || m_products.contains(path);
+    // A file that is gone needs no place among the products: made again,
+    // it did not exist when its run started. So both sets keep no more
+    // than the files that are there.
+    const bool gone = mask & (IN_DELETE | IN_MOVED_FROM);
+    if (gone) {
         m_existing.remove(path);
-    else
+        m_products.remove(path);
+    } else {
         m_existing.insert(path);
+    }
     if (!m_paused) {
         m_products.remove(path); // changed by someone else: a source
         return false;
     }
-    const bool own = !existed || m_products.contains(path);
-    m_products.insert(path);
+    if (!gone)
+        m_products.insert(path);
     if (own)
         return true;
     m_lastRunChange.start();
