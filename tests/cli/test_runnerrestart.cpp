@@ -154,16 +154,21 @@ void TestRunnerRestart::changeDuringALongStep()
 
 void TestRunnerRestart::stepWritingIntoTheFolderRestartsAtMostOnce_data()
 {
+    QTest::addColumn<QString>("writing");
     QTest::addColumn<bool>("productBefore");
     QTest::addColumn<int>("runsAtFirst");
     // A product the run makes anew is its own from the start; one left from
     // before is taken for a source once, and is a product from then on.
-    QTest::newRow("made by the run") << false << 1;
-    QTest::newRow("left from before") << true << 2;
+    const QString overwrite = QStringLiteral("date +%N > build/product.o");
+    const QString remake = QStringLiteral("rm -f build/product.o; date +%N > build/product.o");
+    QTest::newRow("made by the run") << overwrite << false << 1;
+    QTest::newRow("left from before") << overwrite << true << 2;
+    QTest::newRow("removed and made again") << remake << true << 2;
 }
 
 void TestRunnerRestart::stepWritingIntoTheFolderRestartsAtMostOnce()
 {
+    QFETCH(QString, writing);
     QFETCH(bool, productBefore);
     QFETCH(int, runsAtFirst);
     if (productBefore)
@@ -171,8 +176,7 @@ void TestRunnerRestart::stepWritingIntoTheFolderRestartsAtMostOnce()
     TestProject project;
     // The step goes on after writing, so that a restart stops it midway.
     project.compiler(QStringLiteral("sh"),
-                     {QStringLiteral("-c"),
-                      QStringLiteral("date +%N > build/product.o; sleep 0.4; echo built")});
+                     {QStringLiteral("-c"), writing + QStringLiteral("; sleep 0.4; echo built")});
     QVERIFY(startWatching(project));
     QVERIFY2(QTest::qWaitFor([&] { return runs() >= runsAtFirst; }, 20000), m_output.constData());
     QTest::qWait(1500);
