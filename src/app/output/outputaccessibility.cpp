@@ -39,7 +39,7 @@ void OutputAccessibility::reset()
 
 bool OutputAccessibility::isWatched() const
 {
-    return m_interfaceMade || QAccessible::isActive();
+    return m_textRead || QAccessible::isActive();
 }
 
 void OutputAccessibility::noteCaretMoved()
