@@ -46,6 +46,9 @@ public:
 
 private:
     void announce();
+    // The place, not before first, from which the last AnnouncedChars
+    // before end lie.
+    OutputPosition toldFrom(OutputPosition first, OutputPosition end) const;
     void reset();
 
     OutputView *m_view;
@@ -53,5 +56,5 @@ private:
     QTimer m_announceTimer;
     OutputPosition m_announced; // the end of the text at the last announcement
     bool m_hadSelection = false;
-    bool m_interfaceMade = false;
+    bool m_textRead = false;
 };
