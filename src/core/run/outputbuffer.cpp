@@ -379,6 +379,12 @@ qsizetype OutputBuffer::lineLength(qsizetype line) const
 {
     if (m_shown.line != line && isLongAsciiLine(line))
         return qsizetype(contentEnd(line) - lineStart(line));
+    if (m_shown.line != line && !hasPlainText(line)) {
+        // Counting the characters of a line with escapes costs less than
+        // showing it: a reader measures every line of a coloured build.
+        QByteArray scratch;
+        return TerminalLine::shownLength(lineBytes(line, scratch));
+    }
     return shownLine(line).text.size();
 }
 
