@@ -71,24 +71,32 @@ void DataNodes::Remove(int Index)
 
 int DataNodes::Subscribe(DataNodesEvents events)
 {
-    const int id = m_nextSubscriberId++;
-    m_subscribers.append({id, std::move(events)});
+    Watch &w = watch();
+    const int id = w.nextSubscriberId++;
+    w.subscribers.append({id, std::move(events)});
     return id;
 }
 
 void DataNodes::Unsubscribe(int id)
 {
-    m_subscribers.removeIf([id](const Subscriber &s) { return s.id == id; });
+    if (m_watch)
+        m_watch->subscribers.removeIf([id](const Subscriber &s) { return s.id == id; });
 }
 
 void DataNodes::AddObserver(DataNodesObserver *observer)
 {
     if (!observer)
         return;
+    Watch &w = watch();
+    if (!w.observers.contains(observer))
+        w.observers.append(observer);
+}
+
+DataNodes::Watch &DataNodes::watch()
+{
     if (!m_watch)
         m_watch = std::make_unique<Watch>();
-    if (!m_watch->observers.contains(observer))
-        m_watch->observers.append(observer);
+    return *m_watch;
 }
 
 void DataNodes::RemoveObserver(DataNodesObserver *observer)
@@ -196,8 +204,8 @@ void DataNodes::RemoveItem(int Index)
 template<typename Pick> void DataNodes::deliver(DataNode *DN, Pick pick)
 {
     // Index-based: a subscriber may unsubscribe while being called.
-    for (qsizetype s = 0; s < m_subscribers.size(); ++s) {
-        const auto &handler = pick(m_subscribers.at(s).events);
+    for (qsizetype s = 0; m_watch && s < m_watch->subscribers.size(); ++s) {
+        const auto &handler = pick(m_watch->subscribers.at(s).events);
         if (handler)
             handler(DN);
     }

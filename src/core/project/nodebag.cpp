@@ -5,6 +5,7 @@
 #include "core/model/datanode.h"
 #include "core/model/datanodes.h"
 #include "core/project/propertybag.h"
+#include "core/project/textpool.h"
 
 #include <charconv>
 
@@ -65,6 +66,13 @@ bool DataNodes::ReadFromBag(const PropertyBag &bag, QString *error)
 bool DataNodes::ReadFromBag(const PropertyBag &bag, QString *error,
                             const QList<QByteArray> &otherKeys)
 {
+    TextPool pool;
+    return ReadFromBag(bag, error, otherKeys, pool);
+}
+
+bool DataNodes::ReadFromBag(const PropertyBag &bag, QString *error,
+                            const QList<QByteArray> &otherKeys, TextPool &pool)
+{
     Clear();
     const PropertyValue count = bag.ReadProperty("Count");
     if (count.type() != PropertyValue::Type::Int) {
@@ -99,7 +107,7 @@ bool DataNodes::ReadFromBag(const PropertyBag &bag, QString *error,
         auto node = std::make_shared<DataNode>();
         node->SetParent(this);
         node->SetDataNodeType(m_type);
-        if (!node->ReadFromBag(itemBag, &reason)) {
+        if (!node->ReadFromBag(itemBag, &reason, pool)) {
             node->SetParent(nullptr);
             setError(error, QStringLiteral("Item%1: %2").arg(k).arg(reason));
             return false;
@@ -126,14 +134,13 @@ PropertyBag DataNode::WriteToBag() const
     return bag;
 }
 
-bool DataNode::ReadFromBag(const PropertyBag &bag, QString *error)
+bool DataNode::ReadFromBag(const PropertyBag &bag, QString *error, TextPool &pool)
 {
-    PropertyValue value = bag.ReadProperty("Value");
-    if (value.type() != PropertyValue::Type::String) {
-        setError(error, describeMissing("Value", value.type(), PropertyValue::Type::String));
+    const PropertyValue::Type valueType = bag.ReadText("Value", &m_value, pool);
+    if (valueType != PropertyValue::Type::String) {
+        setError(error, describeMissing("Value", valueType, PropertyValue::Type::String));
         return false;
     }
-    m_value = value.toString();
     int keysRead = 1;
     // Read without a default so that a stored flag counts as a key read.
     const PropertyValue active = bag.ReadProperty("Active");
@@ -153,7 +160,7 @@ bool DataNode::ReadFromBag(const PropertyBag &bag, QString *error)
             setError(error, reason);
             return false;
         }
-        if (!m_childs->ReadFromBag(childBag, &reason)) {
+        if (!m_childs->ReadFromBag(childBag, &reason, {}, pool)) {
             setError(error, QStringLiteral("Childs: ") + reason);
             return false;
         }

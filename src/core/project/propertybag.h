@@ -10,6 +10,8 @@
 
 #include <vector>
 
+class TextPool;
+
 // A keyed store of typed values that turns its whole content into bytes and is
 // filled again from such bytes (BagCodec holds the encoding). Keys keep the
 // order in which they were first written, so the same writes always give the
@@ -50,6 +52,10 @@ public:
     // defaultValue when there is none.
     PropertyValue ReadProperty(QAnyStringView name,
                                const PropertyValue &defaultValue = PropertyValue()) const;
+    // The type stored under name (None when missing); when it is a string,
+    // text is set to it, decoded through pool, which must not outlive this
+    // bag's buffer.
+    PropertyValue::Type ReadText(QAnyStringView name, QString *text, TextPool &pool) const;
 
     // The serialized bytes of everything stored.
     QByteArray Contents() const;
