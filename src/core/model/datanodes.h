@@ -107,6 +107,12 @@ private:
     bool ReadFromBag(const PropertyBag &bag, QString *error, const QList<QByteArray> &otherKeys,
                      TextPool &pool);
 
+    // Whether a subscriber of this collection or of one above it hears of
+    // removals here.
+    bool isHeardAbove() const;
+    // Deletes the items as Clear does, for a collection whose removals
+    // nobody above hears.
+    void dropItems();
     // The collection at the top of this one's tree (this one for a root).
     DataNodes *Root();
     // Observers of the root hear of the changes; inside a change that has
