@@ -104,8 +104,10 @@ private:
     // keys of a version-1 file, whose file bag is the collection).
     bool ReadFromBag(const PropertyBag &bag, QString *error, const QList<QByteArray> &otherKeys);
     // The step of a read under way: texts equal to one read before share it.
+    // With releaseRead the memory of each item's bytes is given back once the
+    // item has been read; for a buffer that nothing else uses afterwards.
     bool ReadFromBag(const PropertyBag &bag, QString *error, const QList<QByteArray> &otherKeys,
-                     TextPool &pool);
+                     TextPool &pool, bool releaseRead = false);
 
     // Whether a subscriber of this collection or of one above it hears of
     // removals here.

@@ -4,6 +4,7 @@
 
 #include "core/model/datanode.h"
 #include "core/model/datanodes.h"
+#include "core/project/fileaccess.h"
 #include "core/project/propertybag.h"
 #include "core/project/textpool.h"
 
@@ -21,11 +22,31 @@ public:
         m_size = qsizetype(result.ptr - m_text);
     }
     QAnyStringView view() const { return QAnyStringView(m_text, m_size); }
+    QByteArrayView bytes() const { return QByteArrayView(m_text, m_size); }
 
 private:
     char m_text[16] = {'I', 't', 'e', 'm'};
     qsizetype m_size = 4;
 };
+
+constexpr qsizetype ReleaseBatch = 1 << 20;
+
+// Whether the items of bag are stored in the order in which they are read
+// (Item1, Item2, ...; other keys may lie between): then the bytes before an
+// item's end hold no item still to be read.
+bool itemsInReadingOrder(const PropertyBag &bag)
+{
+    int next = 1;
+    for (int i = 0; i < bag.count(); ++i) {
+        const QByteArrayView key = bag.keyBytesAt(i);
+        if (!key.startsWith("Item"))
+            continue;
+        if (key != ItemKey(next).bytes())
+            return false;
+        ++next;
+    }
+    return true;
+}
 
 bool hasChilds(int type)
 {
@@ -71,7 +92,7 @@ bool DataNodes::ReadFromBag(const PropertyBag &bag, QString *error,
 }
 
 bool DataNodes::ReadFromBag(const PropertyBag &bag, QString *error,
-                            const QList<QByteArray> &otherKeys, TextPool &pool)
+                            const QList<QByteArray> &otherKeys, TextPool &pool, bool releaseRead)
 {
     Clear();
     const PropertyValue count = bag.ReadProperty("Count");
@@ -96,6 +117,8 @@ bool DataNodes::ReadFromBag(const PropertyBag &bag, QString *error,
         return false;
     }
     m_items.reserve(n);
+    releaseRead = releaseRead && itemsInReadingOrder(bag);
+    const char *releaseFrom = nullptr;
     for (int k = 1; k <= n; ++k) {
         const ItemKey key(k);
         PropertyBag itemBag;
@@ -113,6 +136,15 @@ bool DataNodes::ReadFromBag(const PropertyBag &bag, QString *error,
             return false;
         }
         AppendLoaded(std::move(node));
+        // Nothing reads an item's bytes again, nor the keys before it: the
+        // lookups to come are of later items. Given back a batch at a time.
+        if (releaseRead) {
+            const QByteArrayView done = itemBag.bytes();
+            if (!releaseFrom)
+                releaseFrom = done.data();
+            if (done.data() + done.size() - releaseFrom >= ReleaseBatch)
+                releaseFrom = FileAccess::releasePages(releaseFrom, done.data() + done.size());
+        }
     }
     Renumber();
     return true;

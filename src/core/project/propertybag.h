@@ -75,6 +75,16 @@ public:
     int count() const { return int(m_entries.size()); }
     // The key at position i (0-based, in stored order).
     QString keyAt(int i) const;
+    // The same as UTF-8 bytes, without a copy; empty when out of range.
+    QByteArrayView keyBytesAt(int i) const
+    {
+        return i >= 0 && i < count() ? keyOf(m_entries[size_t(i)]) : QByteArrayView();
+    }
+    // Where this bag's encoded bytes lie (in a buffer it may share).
+    QByteArrayView bytes() const
+    {
+        return QByteArrayView(m_buffer).sliced(m_begin, m_end - m_begin);
+    }
     // 1 for a bag of its own, one more for each ReadBag() step.
     int depth() const { return m_depth; }
 
