@@ -2,18 +2,18 @@
 // window, for terminals and CI.
 #include "cli/cireports.h"
 #include "cli/headlessrun.h"
-#include "cli/matrixrun.h"
 #include "cli/outputstream.h"
 #include "cli/projectlisting.h"
 #include "cli/runneroptions.h"
 #include "cli/shellscript.h"
-#include "cli/variableoverride.h"
 #include "cli/watchloop.h"
 #include "core/diagnostics/runrecorder.h"
 #include "core/project/projectfile.h"
 #include "core/project/projectroots.h"
+#include "core/run/matrixrun.h"
 #include "core/run/projectcontext.h"
 #include "core/run/runlist.h"
+#include "core/run/variableoverride.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -58,11 +58,12 @@ int positionBeyond(const RunnerOptions &options, const ProjectRoots &project)
 // values). With passRecorder the run is recorded into it and the reports
 // are left to the caller.
 int carryOut(const RunnerOptions &options, ProjectRoots &project, OutputStream &output,
-             OutputStream &errors, const QList<RunnerOptions::Assignment> &pass = {},
+             OutputStream &errors, const MatrixRun::Pass &pass = {},
              RunRecorder *passRecorder = nullptr)
 {
-    for (const RunnerOptions::Assignment &assignment : options.assignments + pass)
+    for (const RunnerOptions::Assignment &assignment : options.assignments)
         VariableOverride::apply(project.variables, assignment.name, assignment.value);
+    MatrixRun::apply(pass, project.variables);
     if (const int beyond = positionBeyond(options, project)) {
         errors.write(RunnerOptions::programName() + QStringLiteral(": --only ") +
                      QString::number(beyond) + QStringLiteral(": the project has ") +
@@ -133,7 +134,7 @@ int carryOutMatrix(const RunnerOptions &options, OutputStream &output, OutputStr
     QList<MatrixRun::Pass> passes;
     QString error;
     if (!MatrixRun::passes(options.matrix, first.variables, &passes, &error)) {
-        errors.write(RunnerOptions::programName() + QStringLiteral(": ") + error + u'\n');
+        errors.write(RunnerOptions::programName() + QStringLiteral(": --matrix ") + error + u'\n');
         return 2;
     }
     std::vector<std::unique_ptr<RunRecorder>> recorders;
@@ -149,7 +150,7 @@ int carryOutMatrix(const RunnerOptions &options, OutputStream &output, OutputStr
         ProjectRoots project;
         const int passStatus =
             load(options, project, errors)
-                ? carryOut(options, project, output, errors, pass.values, recorder.get())
+                ? carryOut(options, project, output, errors, pass, recorder.get())
                 : 2;
         rows.append(MatrixRun::Row::of(pass.name(), *recorder, timer.elapsed()));
         CiReports::writePass(options, *recorder, pass.name(), output, errors);
