@@ -2,19 +2,19 @@
 // window, for terminals and CI.
 #include "cli/cireports.h"
 #include "cli/headlessrun.h"
-#include "cli/matrixrun.h"
 #include "cli/outputstream.h"
 #include "cli/projectlisting.h"
 #include "cli/runinterruption.h"
 #include "cli/runneroptions.h"
 #include "cli/shellscript.h"
-#include "cli/variableoverride.h"
 #include "cli/watchloop.h"
 #include "core/diagnostics/runrecorder.h"
 #include "core/project/projectfile.h"
 #include "core/project/projectroots.h"
+#include "core/run/matrixrun.h"
 #include "core/run/projectcontext.h"
 #include "core/run/runlist.h"
+#include "core/run/variableoverride.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -60,10 +60,11 @@ int positionBeyond(const RunnerOptions &options, const ProjectRoots &project)
 // are left to the caller.
 int carryOut(const RunnerOptions &options, ProjectRoots &project, OutputStream &output,
              OutputStream &errors, RunInterruption *interruption,
-             const QList<RunnerOptions::Assignment> &pass = {}, RunRecorder *passRecorder = nullptr)
+             const MatrixRun::Pass &pass = {}, RunRecorder *passRecorder = nullptr)
 {
-    for (const RunnerOptions::Assignment &assignment : options.assignments + pass)
+    for (const RunnerOptions::Assignment &assignment : options.assignments)
         VariableOverride::apply(project.variables, assignment.name, assignment.value);
+    MatrixRun::apply(pass, project.variables);
     if (const int beyond = positionBeyond(options, project)) {
         errors.write(RunnerOptions::programName() + QStringLiteral(": --only ") +
                      QString::number(beyond) + QStringLiteral(": the project has ") +
@@ -136,7 +137,7 @@ int carryOutMatrix(const RunnerOptions &options, OutputStream &output, OutputStr
     QList<MatrixRun::Pass> passes;
     QString error;
     if (!MatrixRun::passes(options.matrix, first.variables, &passes, &error)) {
-        errors.write(RunnerOptions::programName() + QStringLiteral(": ") + error + u'\n');
+        errors.write(RunnerOptions::programName() + QStringLiteral(": --matrix ") + error + u'\n');
         return 2;
     }
     std::vector<std::unique_ptr<RunRecorder>> recorders;
@@ -152,7 +153,7 @@ int carryOutMatrix(const RunnerOptions &options, OutputStream &output, OutputStr
         ProjectRoots project;
         const int passStatus = load(options, project, errors)
                                    ? carryOut(options, project, output, errors, interruption,
-                                              pass.values, recorder.get())
+                                              pass, recorder.get())
                                    : 2;
         rows.append(MatrixRun::Row::of(pass.name(), *recorder, timer.elapsed()));
         CiReports::writePass(options, *recorder, pass.name(), output, errors);

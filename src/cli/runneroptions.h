@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/run/variableoverride.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -22,11 +24,7 @@ struct RunnerOptions
         Diagnose,   // print the diagnostics of the saved log `diagnoseLog`
     };
 
-    struct Assignment
-    {
-        QString name;
-        QString value;
-    };
+    using Assignment = VariableOverride::Assignment;
 
     Action action = Action::Run;
     QString projectPath;

@@ -15,8 +15,6 @@ target_sources(kestrune_cli PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/problemreport.h
     ${CMAKE_CURRENT_LIST_DIR}/headlessrun.cpp
     ${CMAKE_CURRENT_LIST_DIR}/headlessrun.h
-    ${CMAKE_CURRENT_LIST_DIR}/matrixrun.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/matrixrun.h
     ${CMAKE_CURRENT_LIST_DIR}/outputstream.cpp
     ${CMAKE_CURRENT_LIST_DIR}/outputstream.h
     ${CMAKE_CURRENT_LIST_DIR}/projectlisting.cpp
@@ -31,8 +29,6 @@ target_sources(kestrune_cli PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/stopsignals.h
     ${CMAKE_CURRENT_LIST_DIR}/terminaljobcontrol.cpp
     ${CMAKE_CURRENT_LIST_DIR}/terminaljobcontrol.h
-    ${CMAKE_CURRENT_LIST_DIR}/variableoverride.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/variableoverride.h
     ${CMAKE_CURRENT_LIST_DIR}/watchloop.cpp
     ${CMAKE_CURRENT_LIST_DIR}/watchloop.h)
 add_executable(kestrune-run ${CMAKE_CURRENT_LIST_DIR}/main.cpp)

@@ -73,6 +73,9 @@ public:
     void valueKeyDown(int &KeyCode, int Shift);
     void valueDragDrop(const QMimeData *Data, int &Effect);
     void valueDragOver(const QMimeData *Data, int &Effect, int State);
+    // The context menu of a node: on the Variables tab, a variable's offers
+    // "Run for every value" (only for the variable that its references reach).
+    void nodeMenu(DataNode *Node, const QPoint &GlobalPos);
 
     // Suspends the tree's and the value box's events while code changes
     // them; counted, so that suspensions nest.
@@ -85,6 +88,8 @@ Q_SIGNALS:
     void edited();
     // A rebuild of the tree begins; the caption is set anew with it.
     void refreshing();
+    // The user asked for a run once per value of the variable `name`.
+    void runForEveryValue(const QString &name);
 
 private:
     friend struct ApplicationProbe; // tests read and set the private state

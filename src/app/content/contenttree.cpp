@@ -5,6 +5,7 @@
 #include "core/model/nodekey.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScopeGuard>
@@ -443,4 +444,26 @@ void ContentTree::mouseReleaseEvent(QMouseEvent *event)
     m_selectedAtPress = nullptr;
     m_clickedDuringGesture = false;
     m_tickedDuringGesture = false;
+}
+
+void ContentTree::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The mouse's event comes through the viewport, in its coordinates; the
+    // key's names the entry with the keyboard focus, the selected one.
+    DataNode *node = nullptr;
+    QPoint at;
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        node = nodeAtPoint(event->pos());
+        at = event->globalPos();
+    } else {
+        node = selectedNode();
+        const QRect rect = nodeRect(node);
+        at = viewport()->mapToGlobal(rect.isEmpty() ? QPoint(0, 0) : rect.center());
+    }
+    if (!node) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    Q_EMIT nodeMenu(node, at);
 }

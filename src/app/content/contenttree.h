@@ -84,12 +84,17 @@ public:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 Q_SIGNALS:
     void nodeClick(DataNode *node);
     void nodeCheck(DataNode *node);
     void nodeCollapse(DataNode *node);
     void nodeExpand(DataNode *node);
+    // A context menu is asked for on node (the one under the mouse, or the
+    // selected one for the context-menu key), to open at globalPos. The
+    // selection does not change.
+    void nodeMenu(DataNode *node, const QPoint &globalPos);
 
 private:
     void onCheckRequested(DataNode *node, bool checked);

@@ -3,6 +3,7 @@ target_sources(kestrune_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/contentcontroller.cpp
     ${CMAKE_CURRENT_LIST_DIR}/contentcontroller.h
     ${CMAKE_CURRENT_LIST_DIR}/contentcontroller_editor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/contentcontroller_menu.cpp
     ${CMAKE_CURRENT_LIST_DIR}/contentcontroller_preview.cpp
     ${CMAKE_CURRENT_LIST_DIR}/contentmodel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/contentmodel.h

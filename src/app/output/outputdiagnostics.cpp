@@ -44,6 +44,13 @@ void OutputDiagnostics::banner(const QString &Issue, const QString &Success,
     m_scanner.skip(shown);
 }
 
+void OutputDiagnostics::beginPass(const QString &name)
+{
+    if (m_inStep)
+        stepEnded();
+    m_scanner.beginPass(name);
+}
+
 void OutputDiagnostics::output(const QByteArray &bytes)
 {
     if (m_recognition)

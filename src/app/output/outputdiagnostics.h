@@ -30,6 +30,9 @@ public:
     // program starts a step in the current directory, where a "cd" step
     // already went; other entries count as steps without output.
     void banner(const QString &Issue, const QString &Success, const QByteArray &shown);
+    // A pass of a run for every value starts (before its first banner):
+    // the diagnostics that follow are of that pass.
+    void beginPass(const QString &name);
     // Bytes of the running child's output as it wrote them.
     void output(const QByteArray &bytes);
     // The running child's output has ended.

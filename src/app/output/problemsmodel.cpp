@@ -157,6 +157,11 @@ QString ProblemsModel::countsText() const
            plural(count(Diagnostic::Severity::Warning), "warning", "warnings");
 }
 
+QString ProblemsModel::passNote(const Diagnostic &d)
+{
+    return d.pass.isEmpty() ? QString() : QStringLiteral(" (pass ") + d.pass + u')';
+}
+
 QString ProblemsModel::sentence(const Diagnostic &d)
 {
     QString text = Diagnostic::severityName(d.severity);
@@ -168,7 +173,7 @@ QString ProblemsModel::sentence(const Diagnostic &d)
                 text += QStringLiteral(" column ") + QString::number(d.column);
         }
     }
-    return text + QStringLiteral(": ") + d.summary();
+    return text + QStringLiteral(": ") + d.summary() + passNote(d);
 }
 
 int ProblemsModel::rowCount(const QModelIndex &parent) const
@@ -329,7 +334,7 @@ QVariant ProblemsModel::display(const Diagnostic &d, int column) const
         if (d.repeats > 0)
             text += d.repeats == 1 ? QStringLiteral(" (again in a later step)")
                                    : QStringLiteral(" (again in %1 later steps)").arg(d.repeats);
-        return text;
+        return QString(text + passNote(d));
     }
     case StepColumn:
         return d.step >= 0 ? QVariant(d.step + 1) : QVariant();

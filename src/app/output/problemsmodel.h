@@ -56,7 +56,10 @@ public:
     // A row read out as one sentence: "error, compress.c line 41 column 46:
     // invalid operands ..."; every cell of the row tells it to assistive
     // technology, whichever the reader lands on.
+    // The pass of a run for every value ends both: "... (pass OPT=-O2)".
     static QString sentence(const Diagnostic &d);
+    // " (pass OPT=-O2)", or empty outside such a run.
+    static QString passNote(const Diagnostic &d);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;

@@ -173,6 +173,35 @@ bool Execution::CarryOut(const QList<ArgumentList> &entries, bool stopAtFailure)
     return m_engine.start(entries);
 }
 
+void Execution::BeginPass(const QString &heading, const QString &pass)
+{
+    ShowIfHidden();
+    m_diagnostics.beginPass(pass);
+    appendToView(m_transcript.ownText(heading));
+    // Each pass shows its steps as a run of its own does, as kestrune-run
+    // shows them.
+    resetTranscript();
+    if (pobjFormTxtOutput)
+        pobjFormTxtOutput->moveCaretToEnd();
+}
+
+void Execution::ShowText(const QString &text)
+{
+    appendToView(m_transcript.ownText(text));
+    if (pobjFormTxtOutput)
+        pobjFormTxtOutput->moveCaretToEnd();
+}
+
+void Execution::waitForProblems()
+{
+    if (!m_diagnostics.isWorking())
+        return;
+    QEventLoop caughtUp;
+    connect(&m_diagnostics, &OutputDiagnostics::caughtUp, &caughtUp, &QEventLoop::quit);
+    if (m_diagnostics.isWorking())
+        caughtUp.exec();
+}
+
 QString Execution::Output() const
 {
     Utf8StreamDecoder decoder;
@@ -306,6 +335,7 @@ void Execution::onStarted()
 
 void Execution::onFinished(const RunEngine::Summary &summary)
 {
+    m_lastSummary = summary;
     if (pobjFormTmrTick)
         pobjFormTmrTick->stop();
     if (pobjFormTxtOutput)

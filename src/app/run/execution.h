@@ -74,6 +74,17 @@ public:
     // Carries out a run of the given entries (the output is not cleared);
     // false, and nothing happens, while a run or a child is under way.
     bool CarryOut(const QList<ArgumentList> &entries, bool stopAtFailure);
+    // A pass of a run for every value begins (the output is not cleared):
+    // its heading is shown, the problems found after it are the pass's, and
+    // its first banner starts as on an emptied view.
+    void BeginPass(const QString &heading, const QString &pass);
+    // Appends text of Kestrune's own, such as the table after the passes.
+    void ShowText(const QString &text);
+    // How the last run that ended went.
+    const RunEngine::Summary &lastSummary() const { return m_lastSummary; }
+    // Returns once every problem of the output shown so far has been read
+    // (the events of the window are served meanwhile).
+    void waitForProblems();
     // True from the start of a run (or of Execute's child) until the engine
     // has finished it; a stopped run also waits for its process group.
     bool IsBusy() const { return m_engine.isRunning(); }
@@ -149,6 +160,7 @@ private:
     // The problems against the last run of the same project.
     RunComparison m_comparison;
     QString m_comparisonKey;
+    RunEngine::Summary m_lastSummary;
     NewProblemsFilter *m_newProblems = nullptr;
     // The terminal of a step that runs on one, and the input line for it.
     StepTerminalLink *m_terminalLink = nullptr;

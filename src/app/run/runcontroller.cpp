@@ -93,15 +93,12 @@ void RunController::runEntries(const std::function<RunList::Built()> &build)
         return;
     }
     ++m_runDepth;
+    ++m_runsStarted;
     const QList<ArgumentList> &entries = built.entries;
     class Execution *runner = pobjExecution.get();
     runner->Show();
     if (entries.isEmpty()) {
-        runner->ForgetOutcome();
-        runner->Echo(RunEngine::noCompilersIssue(), RunEngine::noCompilersStatus());
-        Messages::show(RunEngine::noCompilersIssue() + QLatin1Char('\n') +
-                           RunEngine::noCompilersStatus(),
-                       MsgButtons::Ok, MsgIcon::Critical, Titles::ApplicationTitle());
+        showNoCompilers();
     } else {
         runner->Clear();
         const bool stopAtFailure = m_actions.stopAtFailure && m_actions.stopAtFailure->isChecked();
@@ -111,6 +108,82 @@ void RunController::runEntries(const std::function<RunList::Built()> &build)
     }
     if (--m_runDepth == 0 && m_quitAccepted)
         Q_EMIT released();
+}
+
+void RunController::showNoCompilers()
+{
+    pobjExecution->ForgetOutcome();
+    pobjExecution->Echo(RunEngine::noCompilersIssue(), RunEngine::noCompilersStatus());
+    Messages::show(RunEngine::noCompilersIssue() + QLatin1Char('\n') +
+                       RunEngine::noCompilersStatus(),
+                   MsgButtons::Ok, MsgIcon::Critical, Titles::ApplicationTitle());
+}
+
+void RunController::RunForEveryValue(const QString &name)
+{
+    if (m_quitAccepted || !pobjExecution || !m_sources.passRuns || !makeRoomForRun())
+        return;
+    // Every pass's command lines are built before the first one runs, as a
+    // run builds its own.
+    QList<MatrixRun::PassRun> runs;
+    QString error;
+    if (!m_sources.passRuns(name, &runs, &error) || runs.isEmpty()) {
+        Messages::show(QStringLiteral("The run cannot start: ") + error, MsgButtons::Ok,
+                       MsgIcon::Critical, Titles::ApplicationTitle());
+        return;
+    }
+    ++m_runDepth;
+    const int run = ++m_runsStarted;
+    pobjExecution->Show();
+    // The passes differ only in the variable's value: no compilers in one
+    // means none in any.
+    if (runs.first().entries.isEmpty()) {
+        showNoCompilers();
+    } else {
+        pobjExecution->Clear();
+        // The passes are not compared with the project's last run, nor one
+        // with the next: they are meant to differ.
+        pobjExecution->setComparisonKey(QString());
+        QList<RunEngine::Summary> summaries;
+        if (carryOutPasses(runs, run, &summaries)) {
+            pobjExecution->waitForProblems();
+            if (stillShowing(run)) {
+                QList<MatrixRun::Row> rows;
+                for (qsizetype i = 0; i < summaries.size(); ++i) {
+                    rows.append(MatrixRun::Row::of(runs[i].pass.name(), summaries[i],
+                                                   pobjExecution->diagnostics().diagnostics()));
+                }
+                pobjExecution->ShowText(MatrixRun::table(rows));
+            }
+        }
+    }
+    if (--m_runDepth == 0 && m_quitAccepted)
+        Q_EMIT released();
+}
+
+bool RunController::carryOutPasses(const QList<MatrixRun::PassRun> &runs, int run,
+                                   QList<RunEngine::Summary> *summaries)
+{
+    for (const MatrixRun::PassRun &pass : runs) {
+        // Read for each pass: like a run, a pass takes the setting it starts with.
+        const bool stopAtFailure = m_actions.stopAtFailure && m_actions.stopAtFailure->isChecked();
+        pobjExecution->BeginPass(MatrixRun::heading(pass.pass), pass.pass.name());
+        if (!pobjExecution->CarryOut(pass.entries, stopAtFailure))
+            return false;
+        waitForRunEnd();
+        if (!stillShowing(run))
+            return false;
+        summaries->append(pobjExecution->lastSummary());
+        // Stop ends every pass; a failure ends only its own.
+        if (summaries->last().stopped)
+            break;
+    }
+    return true;
+}
+
+bool RunController::stillShowing(int run) const
+{
+    return !m_quitAccepted && pobjExecution && m_runsStarted == run;
 }
 
 // A run in progress and its log stay as they are unless the user asks to

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/run/matrixrun.h"
 #include "core/run/runlist.h"
 
 #include <QList>
@@ -32,6 +33,10 @@ public:
         std::function<QString()> documentTitle;
         // The project file; runs of the same one are compared.
         std::function<QString()> projectFile;
+        // The passes of a run for every value of the variable `name`, with
+        // their command lines (MatrixRun::build over the document).
+        std::function<bool(const QString &name, QList<MatrixRun::PassRun> *runs, QString *error)>
+            passRuns;
     };
     // The menu items the run enables and reads; the window owns them.
     struct Actions
@@ -54,6 +59,11 @@ public:
     // Ends the running step (its whole process group) and the rest of the
     // run; the run echoes that it was stopped.
     void Stop();
+    // Carries the project out once per value of the variable `name`, that
+    // value ticked for the pass only (the project is not touched): each pass
+    // opens with its heading, Stop at first failure ends a pass and not the
+    // next ones, Stop ends them all, and a table compares the passes.
+    void RunForEveryValue(const QString &name);
     void ShowOutput();
     // True while a run is in progress (a stopped one until its process group
     // is gone); the teardown waits for its end.
@@ -81,6 +91,12 @@ private:
     friend struct ApplicationProbe; // tests read and set the private state
 
     void runEntries(const std::function<RunList::Built()> &build);
+    // The passes one after the other; false when another run took the
+    // output window over meanwhile (the table is then left out).
+    bool carryOutPasses(const QList<MatrixRun::PassRun> &runs, int run,
+                        QList<RunEngine::Summary> *summaries);
+    bool stillShowing(int run) const;
+    void showNoCompilers();
     bool makeRoomForRun();
     void waitForRunEnd();
     void onRunBusyChanged(bool busy);
@@ -90,5 +106,8 @@ private:
     std::unique_ptr<class Execution> pobjExecution;
     // Lifetime: a run in progress keeps the program alive after Quit.
     int m_runDepth = 0;
+    // Counts the runs started; a run for every value that sees the count
+    // change knows that a newer run has the output window.
+    int m_runsStarted = 0;
     bool m_quitAccepted = false;
 };

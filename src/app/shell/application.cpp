@@ -79,6 +79,13 @@ void Application::createRun()
     sources.selectedCompilers = [content] { return content->selectedCompilerPositions(); };
     sources.documentTitle = [document] { return document->FileTitle(); };
     sources.projectFile = [document] { return document->fileName(); };
+    sources.passRuns = [document](const QString &name, QList<MatrixRun::PassRun> *runs,
+                                  QString *error) {
+        if (!document->Compilers() || !document->Variables())
+            return false;
+        return MatrixRun::build(*document->Compilers(), *document->Variables(),
+                                document->projectContext(), {name}, runs, error);
+    };
     RunController::Actions actions;
     actions.run = pobjForm->mnuFileRun;
     actions.runSelected = pobjForm->mnuFileRunSelected;
@@ -88,6 +95,7 @@ void Application::createRun()
     // The problem keys work in the main window too.
     m_run->execution()->shareProblemKeys(pobjForm);
     RunController *run = m_run.get();
+    connect(content, &ContentController::runForEveryValue, run, &RunController::RunForEveryValue);
     m_runOnChange = new RunOnChange(
         pobjForm->mnuFile, pobjForm->mnuFileStopAtFailure, pobjForm, run->execution(),
         [document] { return document->fileName(); }, [run] { run->Run(); }, this);
@@ -154,6 +162,8 @@ void Application::takeControlReferences()
             &Application::pobjFormTvwContent_Collapse);
     connect(pobjFormTvwContent, &ContentTree::nodeExpand, this,
             &Application::pobjFormTvwContent_Expand);
+    connect(pobjFormTvwContent, &ContentTree::nodeMenu, this,
+            [this](DataNode *node, const QPoint &at) { m_content->nodeMenu(node, at); });
     connect(pobjFormTvwContent, &ContentTree::nodeCheck, this,
             &Application::pobjFormTvwContent_NodeCheck);
     pobjFormTxtValue = f->txtValue;
@@ -312,6 +322,11 @@ void Application::Run()
 void Application::RunSelected()
 {
     m_run->RunSelected();
+}
+
+void Application::RunForEveryValue(const QString &name)
+{
+    m_run->RunForEveryValue(name);
 }
 
 void Application::Stop()

@@ -60,6 +60,9 @@ public:
     // Runs only the compiler that the tree's selection is in (a parameter or
     // value selects its compiler), with the same banners and rules as Run.
     void RunSelected();
+    // Runs the project once per value of the variable `name` (the one that
+    // a reference ${name} reaches), that value ticked for its pass only.
+    void RunForEveryValue(const QString &name);
     DataNodes *Variables() const;
     // Ends the running step (its whole process group) and the rest of the
     // run; the run echoes that it was stopped.

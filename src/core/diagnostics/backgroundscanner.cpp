@@ -79,6 +79,11 @@ void BackgroundScanner::beginStep(int step, const QString &directory, const QStr
          0, false);
 }
 
+void BackgroundScanner::beginPass(const QString &name)
+{
+    post([name](DiagnosticScanner &scanner) { scanner.beginPass(name); }, 0, false);
+}
+
 void BackgroundScanner::feed(const QByteArray &bytes)
 {
     post([bytes](DiagnosticScanner &scanner) { scanner.feed(bytes); }, bytes.size(), false);

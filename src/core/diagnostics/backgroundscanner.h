@@ -41,6 +41,7 @@ public:
     // DiagnosticScanner::setUserPatterns, for the output that follows.
     void setUserPatterns(const UserPatterns &patterns);
     void beginStep(int step, const QString &directory, const QString &commandLine = QString());
+    void beginPass(const QString &name);
     void feed(const QByteArray &bytes);
     void skip(const QByteArray &bytes);
     void endStep();

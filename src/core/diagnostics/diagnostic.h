@@ -31,6 +31,9 @@ struct Diagnostic
     QString scope;
     // The run step it came from (0-based), or -1.
     int step = -1;
+    // The pass of a run for every value that found it ("OPT=-O2"); empty
+    // outside such a run.
+    QString pass;
     // The line of the output (0-based) on which it was recognised, and the
     // columns of that line (after terminal escapes are removed) that hold its
     // "file:line:col" part; linkLength is 0 when there is none.

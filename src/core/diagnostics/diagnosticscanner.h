@@ -37,6 +37,8 @@ public:
     // in its output resolve against it.
     // commandLine (the banner's) tells the folders of a CMake step.
     void beginStep(int step, const QString &directory, const QString &commandLine = QString());
+    // ScanState::beginPass: the output that follows is of the pass `name`.
+    void beginPass(const QString &name) { m_state.beginPass(name); }
     void feed(QByteArrayView bytes);
     void skip(QByteArrayView bytes);
     // Reads a line left without its line end and closes what is still open.

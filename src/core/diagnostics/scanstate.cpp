@@ -54,6 +54,7 @@ Diagnostic ScanState::located(const QString &file, int line, int column,
 qsizetype ScanState::push(Diagnostic diagnostic)
 {
     const qsizetype index = m_base + qsizetype(m_found.size());
+    diagnostic.pass = m_pass;
     if (m_sink) {
         m_sink(diagnostic);
         ++m_base;
@@ -170,6 +171,13 @@ void ScanState::setScope(const QString &file, const QString &scope)
     m_scope = scope;
 }
 
+void ScanState::beginPass(const QString &name)
+{
+    m_pass = name;
+    m_earlierKeys.clear();
+    m_stepKeys.clear();
+}
+
 void ScanState::finishStep()
 {
     const QList<Diagnostic> chain = std::exchange(m_chain, {});
@@ -209,6 +217,7 @@ void ScanState::clear()
     m_repeated.clear();
     m_dropping = false;
     m_chain.clear();
+    m_pass.clear();
     m_scope.clear();
     m_scopeFile.clear();
     m_lastPrimary = -1;

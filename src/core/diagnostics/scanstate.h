@@ -23,6 +23,10 @@ public:
     // Starts a step; what an earlier step left open is dropped. commandLine
     // (the banner's) tells the folders of a CMake step.
     void beginStep(int step, const QString &directory, const QString &commandLine = QString());
+    // A pass of a run for every value starts: what follows is of that pass
+    // (Diagnostic::pass), and no report of an earlier pass counts as
+    // repeated by it, so that every pass lists its own.
+    void beginPass(const QString &name);
     // The source folder of the step's CMake run (its messages name files of
     // it): the one its command line gives, else the step's folder.
     QString cmakeSourceDirectory() const;
@@ -107,6 +111,7 @@ private:
     bool m_dropping = false; // the last error or warning was a repeat
     Diagnostic::Severity m_lastSeverity = Diagnostic::Severity::Note; // of m_lastPrimary
     QList<Diagnostic> m_chain;
+    QString m_pass;
     QString m_scopeFile;
     QString m_scope;
     qsizetype m_lastPrimary = -1;

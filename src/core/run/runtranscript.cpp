@@ -27,6 +27,11 @@ QByteArray RunTranscript::summary(const QString &line)
     return own(ownLine(line, m_atLineStart).toUtf8());
 }
 
+QByteArray RunTranscript::ownText(const QString &text)
+{
+    return own(((m_atLineStart ? QString() : QStringLiteral("\n")) + text).toUtf8());
+}
+
 QString RunTranscript::ownLine(const QString &line, bool atLineStart)
 {
     return (atLineStart ? QString() : QStringLiteral("\n")) + line + u'\n';

@@ -23,6 +23,10 @@ public:
     QByteArray stepEnded(const ChildOutcome &outcome);
     // The bytes of a run's summary line (RunEngine::summaryLine).
     QByteArray summary(const QString &line);
+    // The bytes of other text of Kestrune's own (a heading, a table), whose
+    // lines end with line breaks: a line break first unless the text so far
+    // ends with one.
+    QByteArray ownText(const QString &text);
 
     // A line of its own: a line break first unless the text so far ends
     // with one.

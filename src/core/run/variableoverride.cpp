@@ -1,4 +1,4 @@
-#include "cli/variableoverride.h"
+#include "core/run/variableoverride.h"
 
 #include "core/model/datanodes.h"
 #include "core/run/substitution.h"
