@@ -1,5 +1,6 @@
 #include "app/content/contenttreeaccessible.h"
 
+#include "app/common/atspicheckablestate.h"
 #include "app/content/contenttree.h"
 #include "app/content/contenttreecellaccessible.h"
 #include "app/content/contenttreeheaderaccessible.h"
@@ -90,6 +91,8 @@ void ContentTreeAccessible::noteCheckChanged(ContentTree *tree, const QModelInde
 
 ContentTreeCellAccessible *ContentTreeAccessible::cellOf(const QModelIndex &index) const
 {
+    // A reader that asks for cells reads their check boxes next.
+    AtSpiCheckableState::installSoon();
     if (!index.isValid() || index.model() != tree()->model())
         return nullptr;
     const std::pair<quintptr, int> key{quintptr(index.internalPointer()), index.column()};
