@@ -98,6 +98,11 @@ def check_mark(name, cell, ticked):
         fail("tree entry %r not read as a check box" % name)
     if states.contains(pyatspi.STATE_CHECKED) != ticked:
         fail("tree entry %r not read as %s" % (name, "ticked" if ticked else "unticked"))
+    # The rest of what an entry is stays told beside the mark.
+    for state in (pyatspi.STATE_ENABLED, pyatspi.STATE_SELECTABLE, pyatspi.STATE_FOCUSABLE,
+                  pyatspi.STATE_SHOWING, pyatspi.STATE_TRANSIENT):
+        if not states.contains(state):
+            fail("tree entry %r lacks %s" % (name, state))
 
 
 def main():
