@@ -75,6 +75,7 @@ private Q_SLOTS:
     void tickIsToldAsStateChange_data();
     void tickIsToldAsStateChange();
     void ownerDecidesTheMark();
+    void marksFromCodeAreToldToCellsMet();
     void cellsLiveWithTheirEntries();
     void selectionAndFocusReachTheCells();
 
@@ -367,6 +368,25 @@ void TestContentTreeAccessible::ownerDecidesTheMark()
     cell->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     QCOMPARE(checks.count(), 1);
     QVERIFY(cell->state().checkable);
+}
+
+void TestContentTreeAccessible::marksFromCodeAreToldToCellsMet()
+{
+    fillSample();
+    // A reader has met the first row only.
+    QAccessibleInterface *gcc = table()->cellAt(0, 0);
+    QVERIFY(gcc);
+    QCOMPARE(gcc->text(QAccessible::Name), QStringLiteral("gcc"));
+    told.clear();
+    // Marks set from code (a project loaded, a refresh) make no cells for
+    // entries nobody asked about; the met one hears of its change.
+    m_tree->setNodeChecked(nodeNamed(QStringLiteral("ld")), true);
+    m_tree->setNodeChecked(nodeNamed(QStringLiteral("cd")), false);
+    m_tree->setNodeChecked(nodeNamed(QStringLiteral("gcc")), false);
+    QCOMPARE(toldMarks(), QStringList{QStringLiteral("gcc unchecked")});
+    // Met later, they tell their marks as they are now.
+    QVERIFY(cellNamed(QStringLiteral("ld"))->state().checked);
+    QVERIFY(!cellNamed(QStringLiteral("cd"))->state().checked);
 }
 
 void TestContentTreeAccessible::cellsLiveWithTheirEntries()

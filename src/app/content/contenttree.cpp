@@ -436,8 +436,10 @@ void ContentTree::dataChanged(const QModelIndex &topLeft, const QModelIndex &bot
                               const QList<int> &roles)
 {
     QTreeView::dataChanged(topLeft, bottomRight, roles);
+    // Cells are made for the user's tick only: a change from code (a whole
+    // project loaded, a refresh) is told to the cells a reader has met.
     if (roles.isEmpty() || roles.contains(Qt::CheckStateRole))
-        ContentTreeAccessible::noteCheckChanged(this, topLeft, bottomRight);
+        ContentTreeAccessible::noteCheckChanged(this, topLeft, bottomRight, m_checking != nullptr);
 }
 
 void ContentTree::onCheckRequested(DataNode *node, bool checked)

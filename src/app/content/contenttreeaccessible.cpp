@@ -62,7 +62,7 @@ ContentTree *ContentTreeAccessible::tree() const
 }
 
 void ContentTreeAccessible::noteCheckChanged(ContentTree *tree, const QModelIndex &topLeft,
-                                             const QModelIndex &bottomRight)
+                                             const QModelIndex &bottomRight, bool makeCells)
 {
     if (!topLeft.isValid() || !bottomRight.isValid() ||
         (!QAccessible::isActive() && !tree->isAccessibleMade()))
@@ -71,7 +71,7 @@ void ContentTreeAccessible::noteCheckChanged(ContentTree *tree, const QModelInde
         dynamic_cast<ContentTreeAccessible *>(QAccessible::queryAccessibleInterface(tree));
     if (!iface)
         return;
-    const bool makeCells = bottomRight.row() - topLeft.row() < MostCellsMadeForAChange;
+    makeCells = makeCells && bottomRight.row() - topLeft.row() < MostCellsMadeForAChange;
     for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
         for (int column = topLeft.column(); column <= bottomRight.column(); ++column) {
             const QModelIndex index = topLeft.siblingAtRow(row).siblingAtColumn(column);

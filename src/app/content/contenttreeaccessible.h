@@ -28,10 +28,11 @@ public:
     static void installFactory();
     // The check marks of the rows from topLeft to bottomRight (one parent)
     // may have changed: tells each changed one as a state change of its
-    // cell. Does nothing while no bridge is active and nothing has asked
-    // for the tree's interface.
+    // cell. Only cells already made are told unless makeCells (a tick by
+    // the user, which a reader follows). Does nothing while no bridge is
+    // active and nothing has asked for the tree's interface.
     static void noteCheckChanged(ContentTree *tree, const QModelIndex &topLeft,
-                                 const QModelIndex &bottomRight);
+                                 const QModelIndex &bottomRight, bool makeCells);
 
     // The cell of an index of the tree's model, made on the first call;
     // null for an invalid index.
