@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Reads the running program from outside through AT-SPI, as a screen reader
 does: opens a project whose run has a compile error, starts the run from the
-menu, and checks what the output, the problems list, the tree and the
-announcement of the run's end say.
+menu, and checks what the output, the problems list, the tree (its check marks,
+one of them unticked through the reader) and the announcement of the
+run's end say.
 
 Run inside tests/accessibility/with-bridge:
     read_with_atspi.py KESTRUNE_BINARY EXAMPLE_FOLDER
@@ -91,6 +92,19 @@ def table_cells(table):
                 yield row, column, cell
 
 
+def check_mark(name, cell, ticked):
+    states = cell.getState()
+    if not states.contains(pyatspi.STATE_CHECKABLE):
+        fail("tree entry %r not read as a check box" % name)
+    if states.contains(pyatspi.STATE_CHECKED) != ticked:
+        fail("tree entry %r not read as %s" % (name, "ticked" if ticked else "unticked"))
+    # The rest of what an entry is stays told beside the mark.
+    for state in (pyatspi.STATE_ENABLED, pyatspi.STATE_SELECTABLE, pyatspi.STATE_FOCUSABLE,
+                  pyatspi.STATE_SHOWING, pyatspi.STATE_TRANSIENT):
+        if not states.contains(state):
+            fail("tree entry %r lacks %s" % (name, state))
+
+
 def main():
     if len(sys.argv) != 3:
         fail("usage: read_with_atspi.py KESTRUNE_BINARY EXAMPLE_FOLDER")
@@ -105,6 +119,13 @@ def main():
 
     pyatspi.Registry.registerEventListener(
         on_description, "object:property-change:accessible-description")
+    mark_changes = []
+
+    def on_checked(event):
+        if event.source is not None:
+            mark_changes.append((event.source.name, event.detail1))
+
+    pyatspi.Registry.registerEventListener(on_checked, "object:state-changed:checked")
     child = None
     try:
         project = os.path.join(work, "project")
@@ -117,18 +138,30 @@ def main():
         main_window = wait_for("main window", lambda: find(
             app, pyatspi.ROLE_FRAME, name_contains="failing.kst"))
 
-        # The tree: its entries and their check marks.
+        # The tree: its entries and their check marks. Every entry is a check
+        # box, ticked or not: a reader tells an unticked one from a plain one.
         tree = wait_for("tree named Project",
                         lambda: find(main_window, pyatspi.ROLE_TREE, name="Project"))
         entries = {}
         for _, _, cell in table_cells(tree):
-            states = cell.getState()
-            entries[cell.name] = states.contains(pyatspi.STATE_CHECKED)
+            entries[cell.name] = cell
         for entry in ("cd", "gcc", "-Wall", "kestrune-missing-tool", "echo"):
             if entry not in entries:
                 fail("tree entry %r not read; read %r" % (entry, sorted(entries)))
-            if not entries[entry]:
-                fail("tree entry %r not read as ticked" % entry)
+            check_mark(entry, entries[entry], True)
+
+        # Unticked by the reader's toggle action, as a click on its box.
+        echo = entries["echo"]
+        action = echo.queryAction()
+        names = [action.getName(i) for i in range(action.nActions)]
+        if "Toggle" not in names:
+            fail("tree entry 'echo' offers no Toggle action: %r" % names)
+        action.doAction(names.index("Toggle"))
+        wait_for("'echo' read as unticked",
+                 lambda: not echo.getState().contains(pyatspi.STATE_CHECKED))
+        check_mark("echo", echo, False)
+        wait_for("state change told for 'echo'", lambda: next(
+            (change for change in mark_changes if change == ("echo", 0)), None))
 
         # The run, started from the menu as a reader's user would.
         run = wait_for("Run menu item", lambda: find(

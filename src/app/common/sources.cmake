@@ -4,6 +4,8 @@ target_sources(kestrune_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/accessiblenames.h
     ${CMAKE_CURRENT_LIST_DIR}/appicon.cpp
     ${CMAKE_CURRENT_LIST_DIR}/appicon.h
+    ${CMAKE_CURRENT_LIST_DIR}/atspicheckablestate.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/atspicheckablestate.h
     ${CMAKE_CURRENT_LIST_DIR}/filedialog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/filedialog.h
     ${CMAKE_CURRENT_LIST_DIR}/focusmark.cpp

@@ -1,6 +1,7 @@
 #include "app/content/contenttree.h"
 
 #include "app/content/contentmodel.h"
+#include "app/content/contenttreeaccessible.h"
 #include "core/model/datanodes.h"
 #include "core/model/nodekey.h"
 
@@ -11,6 +12,7 @@
 #include <QScopeGuard>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -47,6 +49,7 @@ ContentTree::ContentTree(QWidget *parent)
     : QTreeView(parent)
     , m_model(new ContentModel(this))
 {
+    ContentTreeAccessible::installFactory();
     setHeaderHidden(true);
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -391,6 +394,104 @@ DataNode *ContentTree::selectedNode() const
 {
     const QModelIndexList selected = selectionModel()->selectedIndexes();
     return selected.isEmpty() ? nullptr : nodeOfIndex(selected.constFirst());
+}
+
+int ContentTree::uniformRowHeight() const
+{
+    if (!uniformRowHeights() || header()->sectionSize(0) <= 0)
+        return 0;
+    const QModelIndex root = rootIndex();
+    for (int row = 0; row < model()->rowCount(root); ++row) {
+        if (!isRowHidden(row, root))
+            return qMax(0, visualRect(model()->index(row, 0, root)).height());
+    }
+    return 0;
+}
+
+int ContentTree::rowCenterY(int row, int height) const
+{
+    const qint64 y = qint64(row) * height + height / 2 - verticalOffset();
+    return int(qBound(qint64(std::numeric_limits<int>::min()), y,
+                      qint64(std::numeric_limits<int>::max())));
+}
+
+QModelIndex ContentTree::indexAtVisibleRow(int row) const
+{
+    if (row < 0)
+        return {};
+    if (const int height = uniformRowHeight()) {
+        // Rows of one height lie one below the other from the first one's
+        // top, whether scrolled into view or not: no walk through them.
+        const int x = header()->sectionViewportPosition(0) + header()->sectionSize(0) / 2;
+        return indexAt(QPoint(x, rowCenterY(row, height))).siblingAtColumn(0);
+    }
+    QModelIndex index;
+    const QModelIndex root = rootIndex();
+    for (int top = 0; top < model()->rowCount(root) && !index.isValid(); ++top) {
+        if (!isRowHidden(top, root))
+            index = model()->index(top, 0, root);
+    }
+    for (int r = 0; r < row && index.isValid(); ++r)
+        index = indexBelow(index);
+    return index;
+}
+
+int ContentTree::visibleRowOf(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.model() != model())
+        return -1;
+    const QModelIndex first = index.siblingAtColumn(0);
+    if (const int height = uniformRowHeight()) {
+        // Empty for a row inside a collapsed branch.
+        const QRect rect = visualRect(first);
+        if (!rect.isValid())
+            return -1;
+        const int row = int((qint64(rect.top()) + verticalOffset()) / height);
+        if (indexAtVisibleRow(row) == first)
+            return row;
+    }
+    int row = 0;
+    for (QModelIndex at = indexAtVisibleRow(0); at.isValid(); at = indexBelow(at), ++row) {
+        if (at == first)
+            return row;
+    }
+    return -1;
+}
+
+int ContentTree::visibleRowCount() const
+{
+    if (!indexAtVisibleRow(0).isValid())
+        return 0;
+    if (uniformRowHeight()) {
+        // The first row past the end, found by doubling and halving.
+        int inside = 0;
+        int outside = 1;
+        while (indexAtVisibleRow(outside).isValid()) {
+            inside = outside;
+            if (outside > std::numeric_limits<int>::max() / 2)
+                return outside;
+            outside *= 2;
+        }
+        while (outside - inside > 1) {
+            const int middle = inside + (outside - inside) / 2;
+            (indexAtVisibleRow(middle).isValid() ? inside : outside) = middle;
+        }
+        return outside;
+    }
+    int count = 0;
+    for (QModelIndex at = indexAtVisibleRow(0); at.isValid(); at = indexBelow(at))
+        ++count;
+    return count;
+}
+
+void ContentTree::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                              const QList<int> &roles)
+{
+    QTreeView::dataChanged(topLeft, bottomRight, roles);
+    // Cells are made for the user's tick only: a change from code (a whole
+    // project loaded, a refresh) is told to the cells a reader has met.
+    if (roles.isEmpty() || roles.contains(Qt::CheckStateRole))
+        ContentTreeAccessible::noteCheckChanged(this, topLeft, bottomRight, m_checking != nullptr);
 }
 
 void ContentTree::onCheckRequested(DataNode *node, bool checked)

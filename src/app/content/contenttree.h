@@ -81,8 +81,23 @@ public:
     void selectNode(DataNode *node);
     DataNode *selectedNode() const;
 
+    // The rows as the view lays them out from the top, every row of an
+    // expanded branch included, whether scrolled into view or not; what
+    // assistive technology counts rows by.
+    int visibleRowCount() const;
+    // 0-based; -1 for an index inside a collapsed branch or of no row.
+    int visibleRowOf(const QModelIndex &index) const;
+    // Invalid when out of range.
+    QModelIndex indexAtVisibleRow(int row) const;
+    // Set once something has asked for the tree's accessible interface:
+    // from then on its changes are told even while no bridge is active.
+    void noteAccessibleMade() { m_accessibleMade = true; }
+    bool isAccessibleMade() const { return m_accessibleMade; }
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles = QList<int>()) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
@@ -105,6 +120,9 @@ private:
     // of it; false, doing nothing, when it is not.
     bool expandAllAtOnce(const DataNodes &root);
     bool isQuiet() const;
+    // The row height when every row has the same and one is laid out, else 0.
+    int uniformRowHeight() const;
+    int rowCenterY(int row, int height) const;
 
     ContentModel *m_model = nullptr;
     // Changes to more nodes than this are made with the signals blocked.
@@ -122,4 +140,5 @@ private:
     const DataNode *m_selectedAtPress = nullptr;
     bool m_clickedDuringGesture = false;
     bool m_tickedDuringGesture = false;
+    bool m_accessibleMade = false;
 };

@@ -9,6 +9,12 @@ target_sources(kestrune_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/contentmodel.h
     ${CMAKE_CURRENT_LIST_DIR}/contenttree.cpp
     ${CMAKE_CURRENT_LIST_DIR}/contenttree.h
+    ${CMAKE_CURRENT_LIST_DIR}/contenttreeaccessible.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/contenttreeaccessible.h
+    ${CMAKE_CURRENT_LIST_DIR}/contenttreecellaccessible.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/contenttreecellaccessible.h
+    ${CMAKE_CURRENT_LIST_DIR}/contenttreeheaderaccessible.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/contenttreeheaderaccessible.h
     ${CMAKE_CURRENT_LIST_DIR}/dropformats.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dropformats.h
     ${CMAKE_CURRENT_LIST_DIR}/frmmain.cpp
