@@ -91,6 +91,7 @@ private:
     void post(std::function<void(DiagnosticScanner &)> task, qsizetype bytes, bool endsStep);
     void handOver();
     void readCalls();
+    void handBack(std::vector<Answer> &answers, qsizetype read);
     void deliver();
     void waitForRoom(qsizetype bytes);
 
