@@ -2,6 +2,7 @@
 
 #include "core/diagnostics/diagnosticscanner.h"
 
+#include <QElapsedTimer>
 #include <QThreadPool>
 
 #include <memory>
@@ -195,6 +196,8 @@ void BackgroundScanner::handBack(std::vector<Answer> &answers, qsizetype read)
 
 void BackgroundScanner::deliver()
 {
+    QElapsedTimer clock;
+    clock.start();
     std::vector<Answer> answers;
     {
         std::lock_guard lock(m_mutex);
@@ -202,7 +205,9 @@ void BackgroundScanner::deliver()
         m_deliveryScheduled = false;
     }
     bool grown = false;
-    for (Answer &answer : answers) {
+    size_t next = 0;
+    while (next < answers.size()) {
+        Answer &answer = answers[next++];
         m_answered += answer.calls;
         if (answer.generation != m_generation.load(std::memory_order_relaxed))
             continue;
@@ -221,6 +226,21 @@ void BackgroundScanner::deliver()
             if (std::exchange(grown, false))
                 Q_EMIT grew();
             Q_EMIT stepEnded();
+        }
+        // Many answers at once (the window was busy) are taken a part at a
+        // time: the output paints between the parts.
+        if (clock.elapsed() >= DeliverSliceMs)
+            break;
+    }
+    if (next < answers.size()) {
+        std::lock_guard lock(m_mutex);
+        m_answers.insert(m_answers.begin(),
+                         std::make_move_iterator(answers.begin() + qsizetype(next)),
+                         std::make_move_iterator(answers.end()));
+        if (!m_deliveryScheduled) {
+            m_deliveryScheduled = true;
+            QMetaObject::invokeMethod(
+                this, [this] { deliver(); }, Qt::QueuedConnection);
         }
     }
     if (grown)
