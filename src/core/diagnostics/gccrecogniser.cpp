@@ -47,7 +47,9 @@ GccRecogniser::GccRecogniser()
              .arg(LocalisedSeverities::alternatives("gcc"))
              .toUtf8()
              .constData(),
-         Kind::Report, Severity::Error, "", ""},
+         // The driver's name holds one of these: most lines are spared the
+         // expression.
+         Kind::Report, Severity::Error, "", "cc|++|cpp|clang|f951|gfortran"},
     };
 }
 
