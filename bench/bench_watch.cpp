@@ -7,6 +7,8 @@
 // tree of 10,000 folders while nothing changes, as a share of the 5 s.
 // watch-start: how much later the first line comes when kestrune-run first
 // watches those 10,000 folders, against the second it may take.
+// watch-restart-start: the same with --restart, which also takes note of
+// every file there, once the folders hold 3 files each.
 
 #include "benchsupport.h"
 #include "core/project/projectfile.h"
@@ -29,6 +31,7 @@ constexpr int Runs = 9;
 constexpr double QuietMs = 200;
 constexpr int TreeWidth = 100; // 100 folders of 100 folders: 10,100 in all
 constexpr int IdleSeconds = 5;
+constexpr int FilesPerFolder = 3;
 const QByteArray Waiting = "folders for changes";
 
 bool writeProject(const QString &path)
@@ -86,6 +89,20 @@ bool makeTree(const QString &root)
         for (int j = 0; j < TreeWidth; ++j) {
             if (!dir.mkpath(QStringLiteral("%1/d%2/e%3").arg(root).arg(i).arg(j)))
                 return false;
+        }
+    }
+    return true;
+}
+
+bool addFiles(const QString &root)
+{
+    for (int i = 0; i < TreeWidth; ++i) {
+        for (int j = 0; j < TreeWidth; ++j) {
+            for (int k = 0; k < FilesPerFolder; ++k) {
+                QFile file(QStringLiteral("%1/d%2/e%3/f%4.c").arg(root).arg(i).arg(j).arg(k));
+                if (!file.open(QIODevice::WriteOnly))
+                    return false;
+            }
         }
     }
     return true;
@@ -170,6 +187,21 @@ int main(int argc, char **argv)
     const double share = (after - before) / IdleSeconds;
     const double setupMs = qMax(0.0, idleStart - median(starts));
 
+    // --restart on the same folders with files in them.
+    if (!addFiles(tree))
+        return BenchSupport::fail("bench_watch", "cannot write the files of the large tree");
+    std::vector<double> restartStarts;
+    for (int k = 0; k < 3; ++k) {
+        QProcess restarting;
+        const double ms = firstLineMs(
+            {QStringLiteral("--watch"), QStringLiteral("--restart"), project, tree}, restarting);
+        endWatching(restarting);
+        if (ms < 0)
+            return BenchSupport::fail("bench_watch", "watching with --restart did not start");
+        restartStarts.push_back(ms);
+    }
+    const double restartSetupMs = qMax(0.0, median(restartStarts) - median(starts));
+
     std::printf("watch-latency: change to first line %.1f ms, quiet time %.0f ms + start %.1f ms "
                 "(medians of %d)\n",
                 median(latencies), QuietMs, median(starts), Runs);
@@ -183,5 +215,10 @@ int main(int argc, char **argv)
         "watch-start: first line %.1f ms after the start with %d folders, %.1f ms without\n",
         idleStart, TreeWidth * TreeWidth + TreeWidth, median(starts));
     std::printf("BENCH watch-start ratio=%.2f goal=1.0\n", setupMs / 1000.0);
+    std::printf("watch-restart-start: first line %.1f ms after the start with --restart, %d "
+                "folders and %d files (median of 3), %.1f ms without watching\n",
+                median(restartStarts), TreeWidth * TreeWidth + TreeWidth,
+                TreeWidth * TreeWidth * FilesPerFolder, median(starts));
+    std::printf("BENCH watch-restart-start ratio=%.2f goal=1.0\n", restartSetupMs / 1000.0);
     return 0;
 }

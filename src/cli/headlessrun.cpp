@@ -1,6 +1,7 @@
 #include "cli/headlessrun.h"
 
 #include "cli/outputstream.h"
+#include "cli/runinterruption.h"
 #include "cli/runneroptions.h"
 #include "cli/stopsignals.h"
 #include "cli/terminaljobcontrol.h"
@@ -63,8 +64,19 @@ void HeadlessRun::setStepsOnTerminal(bool on, int columns, int rows)
     m_engine.setTerminalSize(columns, rows);
 }
 
+void HeadlessRun::setInterruption(RunInterruption *interruption)
+{
+    if (m_interruption)
+        disconnect(m_interruption, nullptr, this, nullptr);
+    m_interruption = interruption;
+    if (interruption)
+        connect(interruption, &RunInterruption::requested, this, &HeadlessRun::onInterrupted);
+}
+
 int HeadlessRun::exec(const QList<ArgumentList> &entries, bool failFast)
 {
+    if (m_interruption && m_interruption->isRequested())
+        return 1;
     if (entries.isEmpty()) {
         write(m_transcript.banner(RunEngine::noCompilersIssue(), RunEngine::noCompilersStatus()));
         m_errors.write(RunnerOptions::programName() + QStringLiteral(": ") +
@@ -128,6 +140,15 @@ void HeadlessRun::onStopSignal(int signalNumber)
     const char *name = ::strsignal(signalNumber);
     m_engine.stop(QStringLiteral("stopped by signal ") + QString::number(signalNumber) +
                   QStringLiteral(" (") + QString::fromLocal8Bit(name ? name : "?") + u')');
+}
+
+// The same stop as a signal's, but the program goes on: the caller starts
+// the run again.
+void HeadlessRun::onInterrupted(const QString &reason)
+{
+    if (m_stopSignal != 0 || m_done)
+        return;
+    m_engine.stop(reason);
 }
 
 void HeadlessRun::write(const QByteArray &bytes)

@@ -10,6 +10,7 @@
 #include <QObject>
 
 class OutputStream;
+class RunInterruption;
 class RunRecorder;
 class StopSignals;
 class TerminalJobControl;
@@ -51,6 +52,10 @@ public:
     // Passes the banners, output and step ends on to recorder as well (for
     // the reports after the run); nullptr for none. Not owned.
     void setRecorder(RunRecorder *recorder) { m_recorder = recorder; }
+    // A request on `interruption` stops the run as a stop signal does, with
+    // the request's reason as its status; one made before exec() runs
+    // nothing. Not owned; nullptr for none.
+    void setInterruption(RunInterruption *interruption);
 
 private:
     void onEchoed(const QString &Issue, const QString &Success, const QString &Folder);
@@ -58,6 +63,7 @@ private:
     void onStepEnded(const ChildOutcome &outcome);
     void onFinished(const RunEngine::Summary &summary);
     void onStopSignal(int signalNumber);
+    void onInterrupted(const QString &reason);
     void write(const QByteArray &bytes);
 
     OutputStream &m_output;
@@ -67,6 +73,7 @@ private:
     StopSignals *m_signals;
     TerminalJobControl *m_jobControl;
     RunRecorder *m_recorder = nullptr;
+    RunInterruption *m_interruption = nullptr;
     QEventLoop m_loop;
     int m_stopSignal = 0;
     int m_status = 0;

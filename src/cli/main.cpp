@@ -5,6 +5,7 @@
 #include "cli/matrixrun.h"
 #include "cli/outputstream.h"
 #include "cli/projectlisting.h"
+#include "cli/runinterruption.h"
 #include "cli/runneroptions.h"
 #include "cli/shellscript.h"
 #include "cli/variableoverride.h"
@@ -58,8 +59,8 @@ int positionBeyond(const RunnerOptions &options, const ProjectRoots &project)
 // values). With passRecorder the run is recorded into it and the reports
 // are left to the caller.
 int carryOut(const RunnerOptions &options, ProjectRoots &project, OutputStream &output,
-             OutputStream &errors, const QList<RunnerOptions::Assignment> &pass = {},
-             RunRecorder *passRecorder = nullptr)
+             OutputStream &errors, RunInterruption *interruption,
+             const QList<RunnerOptions::Assignment> &pass = {}, RunRecorder *passRecorder = nullptr)
 {
     for (const RunnerOptions::Assignment &assignment : options.assignments + pass)
         VariableOverride::apply(project.variables, assignment.name, assignment.value);
@@ -94,6 +95,7 @@ int carryOut(const RunnerOptions &options, ProjectRoots &project, OutputStream &
                         (options.color == RunnerOptions::Color::Auto && !::isatty(STDOUT_FILENO)));
     run.setStepsOnTerminal(options.terminal, sizeFromEnvironment("COLUMNS", 80),
                            sizeFromEnvironment("LINES", 24));
+    run.setInterruption(interruption);
     if (passRecorder) {
         run.setRecorder(passRecorder);
         return run.exec(built.entries, options.failFast);
@@ -122,7 +124,8 @@ bool load(const RunnerOptions &options, ProjectRoots &project, OutputStream &err
 // --matrix: one pass per combination of values, each on a copy of the
 // project read anew, so that nothing of a pass reaches the next one or the
 // file; then the table and the report files of all passes.
-int carryOutMatrix(const RunnerOptions &options, OutputStream &output, OutputStream &errors)
+int carryOutMatrix(const RunnerOptions &options, OutputStream &output, OutputStream &errors,
+                   RunInterruption *interruption)
 {
     ProjectRoots first;
     if (!load(options, first, errors))
@@ -147,10 +150,10 @@ int carryOutMatrix(const RunnerOptions &options, OutputStream &output, OutputStr
         auto recorder = std::make_unique<RunRecorder>();
         recorder->setUserPatterns(CiReports::userPatterns(options));
         ProjectRoots project;
-        const int passStatus =
-            load(options, project, errors)
-                ? carryOut(options, project, output, errors, pass.values, recorder.get())
-                : 2;
+        const int passStatus = load(options, project, errors)
+                                   ? carryOut(options, project, output, errors, interruption,
+                                              pass.values, recorder.get())
+                                   : 2;
         rows.append(MatrixRun::Row::of(pass.name(), *recorder, timer.elapsed()));
         CiReports::writePass(options, *recorder, pass.name(), output, errors);
         const int compared =
@@ -158,8 +161,10 @@ int carryOutMatrix(const RunnerOptions &options, OutputStream &output, OutputStr
         status = qMax(status, qMax(passStatus, compared));
         suites.append({recorder.get(), pass.name()});
         recorders.push_back(std::move(recorder));
-        // A signal stops everything; with --fail-fast so does a failing pass.
-        if (passStatus >= 128 || (options.failFast && passStatus != 0))
+        // A signal or a restart stops everything; with --fail-fast so does a
+        // failing pass.
+        if (passStatus >= 128 || (options.failFast && passStatus != 0) ||
+            (interruption && interruption->isRequested()))
             break;
     }
     output.write(MatrixRun::table(rows));
@@ -196,15 +201,16 @@ int main(int argc, char **argv)
     if (options.action == RunnerOptions::Action::Diagnose)
         return CiReports::diagnose(options, output, errors);
 
-    const auto runOnce = [&] {
+    const auto runOnce = [&](RunInterruption *interruption) {
         if (!options.matrix.isEmpty())
-            return carryOutMatrix(options, output, errors);
+            return carryOutMatrix(options, output, errors, interruption);
         ProjectRoots project;
         if (!load(options, project, errors))
             return 2;
-        return carryOut(options, project, output, errors);
+        return carryOut(options, project, output, errors, interruption);
     };
     if (options.watch && options.action == RunnerOptions::Action::Run)
-        return WatchLoop(options.watchPaths, options.watchIgnore, errors).exec(runOnce);
-    return runOnce();
+        return WatchLoop(options.watchPaths, options.watchIgnore, options.restart, errors)
+            .exec(runOnce);
+    return runOnce(nullptr);
 }

@@ -130,6 +130,17 @@ while a run is under way do not start another run: they are most often the
 run's own products. The project file is read anew for each run. Ctrl+C ends
 the watching with status 130. A tree past the system's limit of watched
 folders is watched in part, with a message naming the limit.
+--restart (with --watch) stops a run when a file changes during it that the
+run did not write, as Ctrl+C stops a step (its process group ends), and
+starts the run again 200 ms after the last change. Which program wrote a
+file cannot be told, so a change during a run counts as the run's own when
+the file did not exist when the run started (the run created it) or when it
+changed during an earlier run of this kestrune-run (a product the runs
+rewrite); a change made while no run is under way makes the file a source
+again. A run that overwrites products left from before restarts at most
+once for each of them, and a step that writes into the watched folder never
+restarts the run over and over. A file created while a run is under way is
+taken for the run's own, and so starts nothing.
 
 --matrix NAME (repeatable) runs the project once for every value of the
 variable NAME (each of its values, checked or not), and with several names
@@ -241,6 +252,10 @@ struct Parser
                                    QStringLiteral("With --watch, leave out files and folders "
                                                   "matching GLOB (repeatable)."),
                                    QStringLiteral("GLOB")};
+    QCommandLineOption restart{
+        QStringLiteral("restart"),
+        QStringLiteral("With --watch, stop a run when a file it did not write changes, and "
+                       "start it again.")};
     QCommandLineOption saveProblems{
         QStringLiteral("save-problems"),
         QStringLiteral("Write the diagnostics to FILE as JSON lines (as --diagnose prints them)."),
@@ -280,7 +295,7 @@ struct Parser
         parser.addOptions({help, version, dryRun, list, set, failFast, only, color, terminal});
         parser.addOptions(
             {problems, annotations, junit, saveProblems, baseline, diagnose, directory, pattern});
-        parser.addOptions({watch, watchIgnore, matrix});
+        parser.addOptions({watch, watchIgnore, restart, matrix});
         parser.addPositionalArgument(QStringLiteral("PROJECT.kst"),
                                      QStringLiteral("The project file to run."));
     }
@@ -407,6 +422,9 @@ RunnerOptions RunnerOptions::parse(const QStringList &arguments)
         return usageError(QStringLiteral("no project file given"));
     options.watch = p.parser.isSet(p.watch);
     options.watchIgnore = p.parser.values(p.watchIgnore);
+    options.restart = p.parser.isSet(p.restart);
+    if (options.restart && !options.watch)
+        return usageError(QStringLiteral("--restart goes with --watch only"));
     if (options.watch) {
         for (const QString &path : positional.mid(1))
             options.watchPaths.append(absolutePath(path));

@@ -40,6 +40,9 @@ struct RunnerOptions
     bool watch = false;
     QStringList watchPaths;
     QStringList watchIgnore;
+    // --restart (with --watch): a change during a run that the run did not
+    // make stops the run and starts it again.
+    bool restart = false;
     // --only N (repeatable): the 1-based positions of the only compilers to
     // carry out, in the order given; empty: every active compiler.
     QList<int> only;

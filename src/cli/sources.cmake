@@ -21,6 +21,8 @@ target_sources(kestrune_cli PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/outputstream.h
     ${CMAKE_CURRENT_LIST_DIR}/projectlisting.cpp
     ${CMAKE_CURRENT_LIST_DIR}/projectlisting.h
+    ${CMAKE_CURRENT_LIST_DIR}/runinterruption.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/runinterruption.h
     ${CMAKE_CURRENT_LIST_DIR}/runneroptions.cpp
     ${CMAKE_CURRENT_LIST_DIR}/runneroptions.h
     ${CMAKE_CURRENT_LIST_DIR}/shellscript.cpp

@@ -1,6 +1,7 @@
 #include "cli/watchloop.h"
 
 #include "cli/outputstream.h"
+#include "cli/runinterruption.h"
 #include "cli/runneroptions.h"
 #include "cli/stopsignals.h"
 #include "core/run/treewatcher.h"
@@ -8,9 +9,10 @@
 #include <QDir>
 #include <QEventLoop>
 
-WatchLoop::WatchLoop(QStringList paths, QStringList ignore, OutputStream &errors)
+WatchLoop::WatchLoop(QStringList paths, QStringList ignore, bool restart, OutputStream &errors)
     : m_paths(std::move(paths))
     , m_ignore(std::move(ignore))
+    , m_restart(restart)
     , m_errors(errors)
 {}
 
@@ -18,6 +20,7 @@ int WatchLoop::exec(const RunOnce &runOnce)
 {
     const QString prefix = RunnerOptions::programName() + QStringLiteral(": ");
     TreeWatcher watcher;
+    watcher.setRestartRuns(m_restart);
     const TreeWatcher::Started started = watcher.watch(m_paths, m_ignore);
     if (started.folders == 0) {
         m_errors.write(prefix + QStringLiteral("cannot watch ") +
@@ -33,16 +36,28 @@ int WatchLoop::exec(const RunOnce &runOnce)
     // Every run starts where the first did: a "cd" entry of one run must not
     // move the next.
     const QString folder = QDir::currentPath();
+    RunInterruption interruption;
+    QObject::connect(&watcher, &TreeWatcher::restartWanted, &interruption,
+                     [&](const QString &path) {
+                         const QString shown = QDir::toNativeSeparators(path);
+                         m_errors.write(prefix + QStringLiteral("changed during the run: ") +
+                                        shown + QStringLiteral("; restarting\n"));
+                         interruption.request(QStringLiteral("stopped to restart: ") + shown +
+                                              QStringLiteral(" changed"));
+                     });
     int status = 0;
     for (;;) {
         watcher.setPaused(true);
+        interruption.reset();
         QDir::setCurrent(folder);
-        status = runOnce();
+        status = runOnce(&interruption);
         if (status > 128)
             return status; // a stop signal ended the run
         watcher.setPaused(false);
-        m_errors.write(prefix + QStringLiteral("watching ") + QString::number(started.folders) +
-                       QStringLiteral(" folders for changes (Ctrl+C ends)\n"));
+        // A restart follows once the changes have settled.
+        if (!interruption.isRequested())
+            m_errors.write(prefix + QStringLiteral("watching ") + QString::number(started.folders) +
+                           QStringLiteral(" folders for changes (Ctrl+C ends)\n"));
         // Waiting: a stop signal now ends the program as it ends a run.
         StopSignals stopSignals;
         QEventLoop loop;

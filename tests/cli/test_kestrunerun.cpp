@@ -192,6 +192,8 @@ void TestKestruneRun::usageErrors_data()
         << QStringList{"a.kst", "--set"} << "Missing value after '--set'.";
     QTest::newRow("dry-run and list")
         << QStringList{"--dry-run", "--list", "a.kst"} << "--dry-run and --list exclude each other";
+    QTest::newRow("restart without watch")
+        << QStringList{"--restart", "a.kst"} << "--restart goes with --watch only";
     QTest::newRow("only 0") << QStringList{"--only", "0", "a.kst"}
                             << "--only needs a compiler's position (1, 2, ...), not '0'";
     QTest::newRow("only a name") << QStringList{"--only", "gcc", "a.kst"}

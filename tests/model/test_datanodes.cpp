@@ -1,4 +1,5 @@
 #include "core/model/datanodes.h"
+#include "core/model/nodekey.h"
 #include "core/model/titles.h"
 #include "recordingsink.h"
 
@@ -84,6 +85,8 @@ private Q_SLOTS:
     void deleteMiddleRenumbers();
     void removeOrderIsDepthFirstLastFirst();
     void clearRemovesWholeSubtree();
+    void clearTellsWhoeverListens_data();
+    void clearTellsWhoeverListens();
     void disposeDetachesEverything();
     void removeSubscriberReadsOldKey();
     void takeItemsMovesTheSubtreesSilently();
@@ -369,6 +372,61 @@ void TestDataNodes::clearRemovesWholeSubtree()
     for (const DataNodePtr &node : held) {
         QCOMPARE(node->Index(), 0);
         QVERIFY(node->Parent() == nullptr);
+    }
+    root->Dispose();
+}
+
+void TestDataNodes::clearTellsWhoeverListens_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("listener"); // the collection subscribed to, by key
+    QTest::addColumn<QStringList>("heard");
+    QTest::newRow("nobody")         << QString() << QStringList{};
+    QTest::newRow("the root")       << "root"    << QStringList{"z", "y", "q", "b", "x", "p", "a"};
+    QTest::newRow("b's parameters") << "c2p0v0"  << QStringList{"z", "y", "q"};
+    QTest::newRow("q's values")     << "c2p1v0"  << QStringList{"z", "y"};
+    QTest::newRow("a's parameters") << "c1p0v0"  << QStringList{"x", "p"};
+    // clang-format on
+}
+
+void TestDataNodes::clearTellsWhoeverListens()
+{
+    QFETCH(QString, listener);
+    QFETCH(QStringList, heard);
+    auto root = makeCompilers(QStringLiteral("a:p=x|b:q=y,z"));
+    DataNodes *listened = root.get();
+    if (listener.startsWith(u'c')) {
+        const bool parameter = NodeKey::KeyIndexP(listener) > 0;
+        DataNode *owner = root->Item(NodeKey::KeyIndexC(listener));
+        if (parameter)
+            owner = owner->Childs()->Item(NodeKey::KeyIndexP(listener));
+        listened = owner->Childs();
+    }
+    QStringList removed;
+    DataNodesEvents e;
+    e.Remove = [&removed](DataNode *DN) { removed << DN->Value(); };
+    if (!listener.isEmpty())
+        listened->Subscribe(e);
+    // Every node, held past the clear.
+    QList<DataNodePtr> held;
+    for (int c = 1; c <= root->Count(); ++c) {
+        held << root->ItemRef(c);
+        DataNodes *parameters = root->Item(c)->Childs();
+        for (int p = 1; p <= parameters->Count(); ++p) {
+            held << parameters->ItemRef(p);
+            for (int v = 1; v <= parameters->Item(p)->Childs()->Count(); ++v)
+                held << parameters->Item(p)->Childs()->ItemRef(v);
+        }
+    }
+    QCOMPARE(held.size(), 7);
+    root->Clear();
+    QCOMPARE(removed, heard);
+    QCOMPARE(root->Count(), 0);
+    for (const DataNodePtr &node : std::as_const(held)) {
+        QCOMPARE(node->Index(), 0);
+        QVERIFY(node->Parent() == nullptr);
+        QVERIFY(node->Value().isEmpty());
+        QVERIFY(node->Childs() == nullptr);
     }
     root->Dispose();
 }

@@ -149,6 +149,7 @@ private Q_SLOTS:
     void tenthItemIsItem10();
     void flagsAreReadAsStored();
     void readThenWriteGivesTheSameBytes();
+    void equalTextsShareOneString();
     void olderVersionsGetTheDefaultVariables_data();
     void olderVersionsGetTheDefaultVariables();
     void unknownIdentificationIsRefused_data();
@@ -186,6 +187,16 @@ void TestProjectFile::roundTripKeepsEveryNode_data()
     QTest::newRow("12 compilers, 11 values")
         << many.join(QLatin1Char('|')) + QStringLiteral("|x:y=") + values.join(QLatin1Char(','))
         << QStringLiteral("N=") + values.join(QLatin1Char(','));
+    // More distinct texts than the reader keeps to share, and each one
+    // again after thousands of others.
+    QStringList distinct, names;
+    for (int i = 1; i <= 6000; ++i)
+        distinct << QStringLiteral("t%1:t%1=t%2").arg(i).arg(i % 97);
+    for (int i = 1; i <= 50; ++i)
+        names << QStringLiteral("t%1").arg(i);
+    QTest::newRow("6000 compilers, texts repeated far apart")
+        << distinct.join(QLatin1Char('|'))
+        << QStringLiteral("t1=") + names.join(QLatin1Char(','));
     // clang-format on
 }
 
@@ -208,6 +219,34 @@ void TestProjectFile::roundTripKeepsEveryNode()
     QCOMPARE(readVariables, dump(*v));
     QVERIFY(!readCompilers.contains(QLatin1StringView("BROKEN")));
     QVERIFY(!readVariables.contains(QLatin1StringView("BROKEN")));
+}
+
+void TestProjectFile::equalTextsShareOneString()
+{
+    // A project of many compilers with the same parameters holds each of
+    // those texts once, not once per node.
+    QStringList shape;
+    for (int i = 1; i <= 50; ++i)
+        shape << QStringLiteral("gcc %1:-O=2,3;-o=out").arg(i);
+    auto c = make(dnsCompilers, shape.join(QLatin1Char('|')));
+    auto v = make(dnsVariables, QString());
+    auto readC = make(dnsCompilers, QString());
+    auto readV = make(dnsVariables, QString());
+    QVERIFY(ProjectFile::read(ProjectFile::write(*c, *v), *readC, *readV).ok);
+    QCOMPARE(dump(*readC), dump(*c));
+    const DataNode *first = readC->Item(1);
+    for (int i = 2; i <= 50; ++i) {
+        const DataNode *other = readC->Item(i);
+        QVERIFY(other->Value() != first->Value());
+        for (int p = 1; p <= 2; ++p) {
+            const DataNode *param = other->Childs()->Item(p);
+            QCOMPARE(param->Value().constData(), first->Childs()->Item(p)->Value().constData());
+            for (int k = 1; k <= param->Childs()->Count(); ++k) {
+                QCOMPARE(param->Childs()->Item(k)->Value().constData(),
+                         first->Childs()->Item(p)->Childs()->Item(k)->Value().constData());
+            }
+        }
+    }
 }
 
 void TestProjectFile::keyLayoutOfTheFile()

@@ -1,6 +1,7 @@
 #include "core/model/datanodes.h"
 #include "core/project/fileaccess.h"
 #include "core/project/projectfile.h"
+#include "core/project/propertybag.h"
 #include "projecttree.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <sys/resource.h>
@@ -111,6 +113,8 @@ private Q_SLOTS:
     void init();
     void savedFileOpensToTheSameProject();
     void openThenSaveGivesIdenticalBytes();
+    void largeFileOpensWhateverTheItemOrder_data();
+    void largeFileOpensWhateverTheItemOrder();
     void saveOverALongerFileLeavesTheNewLength();
     void saveKeepsTheFileMode();
     void rootSaveKeepsTheOwner();
@@ -163,6 +167,69 @@ void TestProjectFileIo::openThenSaveGivesIdenticalBytes()
     QVERIFY(ProjectFile::save(path, *opened.compilers, *opened.variables, nullptr));
     QCOMPARE(contentOf(again), first);
     QCOMPARE(contentOf(path), first);
+}
+
+void TestProjectFileIo::largeFileOpensWhateverTheItemOrder_data()
+{
+    // The order in which the compilers' items are stored; the reader looks
+    // them up by key, so every order is the same project.
+    QTest::addColumn<QString>("order");
+    QTest::newRow("as written") << QStringLiteral("written");
+    QTest::newRow("pairs swapped") << QStringLiteral("swapped");
+    QTest::newRow("last first") << QStringLiteral("reversed");
+}
+
+void TestProjectFileIo::largeFileOpensWhateverTheItemOrder()
+{
+    QFETCH(QString, order);
+    // Several MB: far more than the reader keeps of a file it has read.
+    constexpr int Compilers = 3000;
+    QStringList shape;
+    for (int c = 1; c <= Compilers; ++c) {
+        shape << QStringLiteral("c%1 %2:-p%3=v%4,w")
+                     .arg(c)
+                     .arg(QString(900 + c % 50, QLatin1Char('x')))
+                     .arg(c % 7)
+                     .arg(c);
+    }
+    Project saved{make(dnsCompilers, shape.join(QLatin1Char('|'))),
+                  make(dnsVariables, QStringLiteral("V=a"))};
+    PropertyBag file, content, collection;
+    QVERIFY(file.setContents(ProjectFile::write(*saved.compilers, *saved.variables), nullptr));
+    QVERIFY(file.ReadBag("_Content", &content, nullptr));
+    QVERIFY(content.ReadBag("Compilers", &collection, nullptr));
+    QList<int> positions;
+    for (int k = 1; k <= Compilers; ++k)
+        positions << k;
+    if (order == QLatin1StringView("swapped")) {
+        for (int k = 0; k + 1 < Compilers; k += 2)
+            positions.swapItemsAt(k, k + 1);
+    } else if (order == QLatin1StringView("reversed")) {
+        std::reverse(positions.begin(), positions.end());
+    }
+    PropertyBag stored;
+    stored.WriteProperty("Count", qint32(Compilers));
+    for (int k : std::as_const(positions)) {
+        const QString key = QStringLiteral("Item%1").arg(k);
+        stored.WriteProperty(key, collection.ReadProperty(key));
+    }
+    PropertyBag storedContent;
+    storedContent.WriteProperty("Compilers", stored.Contents());
+    storedContent.WriteProperty("Variables", content.ReadProperty("Variables"));
+    PropertyBag storedFile;
+    storedFile.WriteProperty("_FileFormatDescription", ProjectFile::Description);
+    storedFile.WriteProperty("_FileFormatIdentification", ProjectFile::Version3);
+    storedFile.WriteProperty("_Content", storedContent.Contents());
+    const QString path = m_dir->filePath(QStringLiteral("large.kst"));
+    QVERIFY(FileAccess::writeAll(path, storedFile.Contents(), nullptr));
+    QVERIFY(QFileInfo(path).size() > 3 * 1024 * 1024);
+
+    Project opened{make(dnsCompilers, QString()), make(dnsVariables, QString())};
+    const ProjectFile::ReadResult result =
+        ProjectFile::load(path, *opened.compilers, *opened.variables);
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(dump(*opened.compilers), dump(*saved.compilers));
+    QCOMPARE(dump(*opened.variables), dump(*saved.variables));
 }
 
 void TestProjectFileIo::saveOverALongerFileLeavesTheNewLength()

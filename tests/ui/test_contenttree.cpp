@@ -38,6 +38,8 @@ private Q_SLOTS:
     void firstShownFollowsScrolling();
     void lastExpandedIndex();
     void showExpandedStatesFollowsModel();
+    void showExpandedStatesOfShownProject_data();
+    void showExpandedStatesOfShownProject();
     void destroyedRootLeavesEmptyTree();
     void uncheckedRowIsToldCheckable();
 
@@ -505,6 +507,68 @@ void TestContentTree::showExpandedStatesFollowsModel()
     QCOMPARE(collapses.count(), 1);
     QVERIFY(!m_tree->isNodeExpanded(m_tree->nodeAt(1)));
     QVERIFY(m_tree->isNodeExpanded(m_tree->nodeAt(5)));
+}
+
+void TestContentTree::showExpandedStatesOfShownProject_data()
+{
+    // clang-format off
+    QTest::addColumn<int>("compilers");
+    QTest::addColumn<int>("childless"); // compilers, and parameters without values
+    QTest::addColumn<int>("collapsed"); // compilers whose Expanded is false
+    QTest::addColumn<bool>("laidOut");  // the view was laid out before
+    // Few nodes, and many with a few exceptions or with many.
+    QTest::newRow("small")               << 3  << 1  << 1  << false;
+    QTest::newRow("many, all expanded")  << 40 << 0  << 0  << false;
+    QTest::newRow("many, few childless") << 40 << 3  << 0  << true;
+    QTest::newRow("many, few collapsed") << 40 << 0  << 4  << false;
+    QTest::newRow("many, both")          << 40 << 5  << 5  << true;
+    QTest::newRow("many exceptions")     << 40 << 12 << 12 << false;
+    // clang-format on
+}
+
+void TestContentTree::showExpandedStatesOfShownProject()
+{
+    QFETCH(int, compilers);
+    QFETCH(int, childless);
+    QFETCH(int, collapsed);
+    QFETCH(bool, laidOut);
+    for (int c = 1; c <= compilers; ++c) {
+        DataNode *compiler = m_root->Add(QStringLiteral("c%1").arg(c));
+        // The first ones have no parameters or a parameter without values,
+        // the last ones are collapsed.
+        if (c <= childless && c % 2 == 1)
+            continue;
+        DataNode *parameter = compiler->Childs()->Add(QStringLiteral("-p"));
+        if (c > childless)
+            parameter->Childs()->Add(QStringLiteral("v"));
+        if (c > compilers - collapsed)
+            compiler->SetExpanded(false);
+    }
+    m_tree->showRoot(m_root.get());
+    if (laidOut)
+        m_tree->doItemsLayout();
+    m_tree->showExpandedStates();
+    QStringList expected, shown;
+    int rowsExpected = 0;
+    for (int i = 1; i <= m_tree->nodeCount(); ++i) {
+        const DataNode *node = m_tree->nodeAt(i);
+        const bool wanted = node->Childs() && node->Childs()->Count() > 0 && node->Expanded();
+        expected << node->Key() + (wanted ? QStringLiteral(" +") : QStringLiteral(" -"));
+        shown << node->Key() +
+                     (m_tree->isNodeExpanded(node) ? QStringLiteral(" +") : QStringLiteral(" -"));
+        bool visible = true;
+        for (const DataNode *up = ContentTree::parentNode(node); up;
+             up = ContentTree::parentNode(up))
+            visible = visible && up->Expanded();
+        rowsExpected += visible ? 1 : 0;
+    }
+    QCOMPARE(shown, expected);
+    // The rows laid out are those of the expanded branches.
+    int rows = 0;
+    for (QModelIndex row = m_tree->model()->index(0, 0); row.isValid();
+         row = m_tree->indexBelow(row))
+        ++rows;
+    QCOMPARE(rows, rowsExpected);
 }
 
 void TestContentTree::destroyedRootLeavesEmptyTree()

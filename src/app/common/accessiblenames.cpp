@@ -171,6 +171,7 @@ void namePreferences(QWidget *dialog)
                       {"cboOutputFont", "Output font"},
                       {"spnOutputFontSize", "Output font size"},
                       {"chkStepsOnTerminal", "Run steps on a terminal"},
+                      {"txtWatchIgnore", "Run on change ignores"},
                       {"cmdDefault", "Default editor command"},
                       {"cmdOK", "Ok"},
                       {"cmdCancel", "Cancel"},

@@ -155,18 +155,22 @@ void ContentController::Refresh()
     // The tree is the model's own view and already shows every node with
     // its text and mark; what a rebuild did besides is done here: the
     // expanded states, the scroll position and the remembered selection.
-    int first = tree->nodeCount();
+    const DataNodes *rootBefore = tree->shownRoot();
+    const int count = tree->nodeCount();
+    int first = count;
     const int shown = tree->firstShownIndex();
     if (shown > 0 && shown < first)
         first = shown;
     tree->showRoot(shownRoot());
+    // Counting walks the whole tree; only another root has another count.
+    const int shownCount = tree->shownRoot() == rootBefore ? count : tree->nodeCount();
     tree->showExpandedStates();
 
     // Scroll to the last expanded node first, so that making the old top row
     // visible afterwards brings it back to the top edge.
-    if (const int last = tree->lastExpandedIndex())
-        tree->makeVisible(tree->nodeAt(last));
-    if (first >= 1 && first <= tree->nodeCount())
+    if (DataNode *last = tree->lastExpandedNode())
+        tree->makeVisible(last);
+    if (first >= 1 && first <= shownCount)
         tree->makeVisible(tree->nodeAt(first));
     if (DataNode *remembered = tree->nodeAt(plngSelectedIndex[plngContentActive])) {
         tree->makeVisible(remembered);

@@ -58,8 +58,12 @@ ContentTree::ContentTree(QWidget *parent)
             [this](const QModelIndex &index) { onClicked(index); });
     connect(this, &QTreeView::collapsed, this,
             [this](const QModelIndex &index) { Q_EMIT nodeCollapse(nodeOfIndex(index)); });
-    connect(this, &QTreeView::expanded, this,
-            [this](const QModelIndex &index) { Q_EMIT nodeExpand(nodeOfIndex(index)); });
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex &index) {
+        m_nothingExpanded = false;
+        Q_EMIT nodeExpand(nodeOfIndex(index));
+    });
+    // A reset view has nothing expanded.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_nothingExpanded = true; });
 }
 
 void ContentTree::showRoot(DataNodes *root)
@@ -237,6 +241,8 @@ void ContentTree::showExpandedStates()
     const DataNodes *root = shownRoot();
     if (!root)
         return;
+    if (m_nothingExpanded && expandAllAtOnce(*root))
+        return;
     QList<QModelIndex> differ;
     QList<QModelIndex> pending{QModelIndex()};
     while (!pending.isEmpty()) {
@@ -259,12 +265,52 @@ void ContentTree::showExpandedStates()
     // many to change, one layout afterwards is far cheaper.
     // The signals of a bulk change go to nobody who needs them one by one:
     // the window ignores the tree's events while it refreshes the tree.
-    const bool bulk = differ.size() > 16;
+    const bool bulk = differ.size() > BulkChange;
     const QSignalBlocker quiet(bulk ? this : nullptr);
     if (bulk)
         scheduleDelayedItemsLayout();
     for (const QModelIndex &index : std::as_const(differ))
         setIndexExpanded(index, nodeOfIndex(index)->Expanded());
+    m_nothingExpanded = false;
+}
+
+bool ContentTree::expandAllAtOnce(const DataNodes &root)
+{
+    // A project just shown (an opened file keeps no expanded states, so
+    // every node is to be expanded) is laid out in one pass that expands as
+    // it goes: far cheaper than expanding its nodes one by one and laying
+    // the rows out afterwards. That pass also expands the nodes without
+    // children and those to stay collapsed; a few of them are put right
+    // afterwards, many are left to the usual way.
+    int branches = 0;
+    QList<const DataNode *> exceptions;
+    const std::function<bool(const DataNodes &)> survey = [&](const DataNodes &collection) {
+        if (holdsValues(collection))
+            return true;
+        for (const DataNodePtr &node : collection) {
+            if (!node->Childs())
+                continue;
+            if (!hasChildNodes(*node) || !node->Expanded()) {
+                if (exceptions.size() == BulkChange)
+                    return false;
+                exceptions.append(node.get());
+            }
+            if (hasChildNodes(*node)) {
+                ++branches;
+                if (!survey(*node->Childs()))
+                    return false;
+            }
+        }
+        return true;
+    };
+    if (!survey(root) || branches <= BulkChange)
+        return false;
+    const QSignalBlocker quiet(this);
+    expandAll();
+    for (const DataNode *node : std::as_const(exceptions))
+        collapse(indexOfNode(node));
+    m_nothingExpanded = false;
+    return true;
 }
 
 bool ContentTree::isNodeShown(const DataNode *node) const
@@ -292,16 +338,22 @@ int ContentTree::firstShownIndex() const
 
 int ContentTree::lastExpandedIndex() const
 {
+    const DataNode *last = lastExpandedNode();
+    return last ? indexOf(last) : 0;
+}
+
+DataNode *ContentTree::lastExpandedNode() const
+{
     // Backwards through the index order: a node's children come after it.
-    const std::function<const DataNode *(const DataNodes &)> lastIn =
-        [&](const DataNodes &collection) -> const DataNode * {
+    const std::function<DataNode *(const DataNodes &)> lastIn =
+        [&](const DataNodes &collection) -> DataNode * {
         if (holdsValues(collection))
             return nullptr;
         for (int k = collection.Count(); k >= 1; --k) {
-            const DataNode *node = collection.Item(k);
+            DataNode *node = collection.Item(k);
             if (!hasChildNodes(*node))
                 continue;
-            if (const DataNode *inside = lastIn(*node->Childs()))
+            if (DataNode *inside = lastIn(*node->Childs()))
                 return inside;
             if (isExpanded(indexOfNode(node)))
                 return node;
@@ -309,8 +361,7 @@ int ContentTree::lastExpandedIndex() const
         return nullptr;
     };
     const DataNodes *root = shownRoot();
-    const DataNode *last = root ? lastIn(*root) : nullptr;
-    return last ? indexOf(last) : 0;
+    return root ? lastIn(*root) : nullptr;
 }
 
 void ContentTree::makeVisible(DataNode *node)

@@ -74,6 +74,8 @@ public:
     int firstShownIndex() const;
     // The highest index of a node that is expanded, 0 when none.
     int lastExpandedIndex() const;
+    // The node of that index; null when none.
+    DataNode *lastExpandedNode() const;
     // Expands the ancestors and scrolls the node into view.
     void makeVisible(DataNode *node);
     void selectNode(DataNode *node);
@@ -94,10 +96,18 @@ private:
     void onCurrentChanged(const QModelIndex &current);
     void onClicked(const QModelIndex &index);
     void setIndexExpanded(const QModelIndex &index, bool expanded);
+    // Expands the whole tree in one pass when that is right for nearly all
+    // of it; false, doing nothing, when it is not.
+    bool expandAllAtOnce(const DataNodes &root);
     bool isQuiet() const;
 
     ContentModel *m_model = nullptr;
+    // Changes to more nodes than this are made with the signals blocked.
+    static constexpr int BulkChange = 16;
+
     int m_quiet = 0; // > 0 while code changes the selection
+    // True from a reset of the model until something is expanded.
+    bool m_nothingExpanded = true;
     // The mark a tick asks for, while nodeCheck is raised for it.
     const DataNode *m_checking = nullptr;
     bool m_checkingChecked = false;

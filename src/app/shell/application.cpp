@@ -88,7 +88,7 @@ void Application::createRun()
     // The problem keys work in the main window too.
     m_run->execution()->shareProblemKeys(pobjForm);
     RunController *run = m_run.get();
-    new RunOnChange(
+    m_runOnChange = new RunOnChange(
         pobjForm->mnuFile, pobjForm->mnuFileStopAtFailure, pobjForm, run->execution(),
         [document] { return document->fileName(); }, [run] { run->Run(); }, this);
     // The caption names a document only once there is one.
@@ -136,7 +136,14 @@ void Application::takeControlReferences()
     pobjFormMnuFileStopAtFailure = f->mnuFileStopAtFailure;
     connect(f->mnuFileStopAtFailure, &QAction::toggled, this,
             &Application::pobjFormMnuFileStopAtFailure_Toggled);
-    connect(f->mnuFilePreferences, &QAction::triggered, f, [f] { frmPreferences::openOver(f); });
+    connect(f->mnuFilePreferences, &QAction::triggered, f, [this, f] {
+        const frmPreferences *dialog = frmPreferences::openOver(f);
+        // Run on change watches with the patterns the dialog stored.
+        connect(dialog, &QDialog::accepted, this, [this] {
+            if (m_runOnChange)
+                m_runOnChange->preferencesChanged();
+        });
+    });
 
     pobjFormTabContent = f->tabContent;
     connect(pobjFormTabContent, &TabStrip::click, this, &Application::pobjFormTabContent_Click);

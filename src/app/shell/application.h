@@ -21,6 +21,7 @@ class QAction;
 class QMimeData;
 class QPushButton;
 class RunController;
+class RunOnChange;
 class TabStrip;
 class UpDownControl;
 class ValueBox;
@@ -131,6 +132,7 @@ private:
     std::unique_ptr<DocumentController> m_document;
     std::unique_ptr<ContentController> m_content;
     std::unique_ptr<RunController> m_run;
+    QPointer<RunOnChange> m_runOnChange; // a child of this object
 
     // Control references: they do not own the controls.
     QPointer<QPushButton> pobjFormCmdAdd;

@@ -13,6 +13,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -46,6 +47,16 @@ frmPreferences::frmPreferences(QWidget *parent)
     chkStepsOnTerminal->setToolTip(
         tr("Each step gets a terminal of its own: tools colour their output, and a step that "
            "asks something can be answered in the line under the output."));
+    txtWatchIgnore = new QPlainTextEdit(RunSettings::watchIgnore().join(u'\n'), this);
+    txtWatchIgnore->setObjectName(QStringLiteral("txtWatchIgnore"));
+    txtWatchIgnore->setTabChangesFocus(true);
+    txtWatchIgnore->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtWatchIgnore->setFixedHeight(txtWatchIgnore->fontMetrics().lineSpacing() * 4 + 12);
+    auto *watchHint = new QLabel(tr("One shell pattern a line (*, ?, [..]), matched against "
+                                    "names and against paths below the project's folder, as "
+                                    "kestrune-run's --watch-ignore: build, *.o, out/*.log."),
+                                 this);
+    watchHint->setWordWrap(true);
     cmdDefault = new QPushButton(tr("&Default"), this);
     cmdDefault->setObjectName(QStringLiteral("cmdDefault"));
     connect(cmdDefault, &QPushButton::clicked, this, [this] {
@@ -69,6 +80,8 @@ frmPreferences::frmPreferences(QWidget *parent)
     fontRow->addWidget(spnOutputFontSize);
     form->addRow(tr("Output &font:"), fontRow);
     form->addRow(QString(), chkStepsOnTerminal);
+    form->addRow(tr("Run on change &ignores:"), txtWatchIgnore);
+    form->addRow(QString(), watchHint);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     patterns = new UserPatternsEditor(this);
@@ -95,6 +108,7 @@ void frmPreferences::done(int result)
         EditorCommand::store(command == EditorCommand::defaultCommand() ? QString() : command);
         storeOutputFont();
         RunSettings::setStepsOnTerminal(chkStepsOnTerminal->isChecked());
+        RunSettings::setWatchIgnore(watchIgnorePatterns());
     }
     QDialog::done(result);
 }
@@ -119,4 +133,17 @@ void frmPreferences::storeOutputFont() const
     } else if (before != chosen) {
         OutputFont::store(chosen);
     }
+}
+
+// Blanks around a line are no part of its pattern; empty lines hold none.
+QStringList frmPreferences::watchIgnorePatterns() const
+{
+    QStringList patterns;
+    const QStringList lines = txtWatchIgnore->toPlainText().split(u'\n');
+    for (const QString &line : lines) {
+        const QString pattern = line.trimmed();
+        if (!pattern.isEmpty())
+            patterns.append(pattern);
+    }
+    return patterns;
 }

@@ -5,16 +5,16 @@
 class QCheckBox;
 class QFontComboBox;
 class QLineEdit;
+class QPlainTextEdit;
 class QSpinBox;
 class QPushButton;
 class UserPatternsEditor;
 
 // File > Preferences...: the editor command that opens a file at a line,
-// the output's font (fixed-pitch families only), and the user's own output
-// patterns (UserPatternsEditor). Ok stores them (QSettings); a command or
-// font equal to the default is not stored, so that the default keeps
-// following what is installed. Ok with an invalid pattern keeps the dialog
-// open and says what is wrong.
+// the output's font (fixed-pitch families only), the files Run on change
+// leaves out, and the user's own output patterns (UserPatternsEditor). Ok stores them (QSettings);
+// a command or font equal to the default is not stored, so that the default keeps following what is
+// installed. Ok with an invalid pattern keeps the dialog open and says what is wrong.
 class frmPreferences : public QDialog
 {
     Q_OBJECT
@@ -29,6 +29,8 @@ public:
     QFontComboBox *cboOutputFont;
     QSpinBox *spnOutputFontSize;
     QCheckBox *chkStepsOnTerminal;
+    // Run on change's patterns of files and folders to leave out, one a line.
+    QPlainTextEdit *txtWatchIgnore;
     UserPatternsEditor *patterns;
     QPushButton *cmdDefault;
     QPushButton *cmdOK;
@@ -40,4 +42,5 @@ protected:
 private:
     void showOutputFont(const QFont &font);
     void storeOutputFont() const;
+    QStringList watchIgnorePatterns() const;
 };

@@ -13,7 +13,7 @@ DataNode::~DataNode() = default;
 
 void DataNode::SetDataNodeType(int type)
 {
-    m_type = type;
+    m_type = quint8(type);
     switch (type) {
     case dntCompiler:
         m_childs->SetDataNodesType(dnsParameters);
@@ -64,7 +64,8 @@ void DataNode::tellChanged()
 void DataNode::Delete()
 {
     // The collection drops its reference below; stay alive until done.
-    const DataNodePtr self = shared_from_this();
+    const DataNodePtr self = m_parent ? m_parent->ItemRef(m_index) : nullptr;
+    Q_ASSERT(!m_parent || m_index < 1 || self.get() == this);
     // Observers hear of the node leaving with its subtree as one removal.
     DataNodes *collection = m_index >= 1 ? m_parent : nullptr;
     const int index = m_index;

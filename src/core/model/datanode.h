@@ -6,6 +6,7 @@
 
 class DataNodes;
 class PropertyBag;
+class TextPool;
 
 enum DataNodeTypes {
     dntCompiler = 0,
@@ -19,7 +20,10 @@ enum DataNodeTypes {
 // or variable value. Nodes are created only by DataNodes::Add or by the file
 // reader and are always held by a shared pointer, so a node that a caller still
 // holds after Delete stays a valid (detached) object.
-class DataNode : public std::enable_shared_from_this<DataNode>
+//
+// A project may hold a million nodes, so the fields are packed: the node and
+// the shared pointer's count share one small allocation.
+class DataNode
 {
 public:
     DataNode();
@@ -68,13 +72,14 @@ private:
     // (core/project/nodebag.cpp). ReadFromBag stores Value and Active as found,
     // without the sibling rule; on failure error says what is wrong.
     PropertyBag WriteToBag() const;
-    bool ReadFromBag(const PropertyBag &bag, QString *error);
+    // Texts equal to one read before share it through pool.
+    bool ReadFromBag(const PropertyBag &bag, QString *error, TextPool &pool);
 
     QString m_value;
     DataNodes *m_parent = nullptr;
     std::unique_ptr<DataNodes> m_childs;
-    int m_type = 0;
     int m_index = 0;
+    quint8 m_type = 0; // a DataNodeTypes value
     bool m_active = false;
     bool m_expanded = true;
 };

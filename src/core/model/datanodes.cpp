@@ -41,12 +41,49 @@ void DataNodes::Clear()
     const int n = Count();
     if (n > 0)
         tellAboutToRemove(1, n);
-    for (int k = Count(); k >= 1; --k) {
-        if (k <= Count())
-            m_items.at(k - 1)->Delete();
+    if (isHeardAbove()) {
+        for (int k = Count(); k >= 1; --k) {
+            if (k <= Count())
+                m_items.at(k - 1)->Delete();
+        }
+    } else {
+        dropItems();
     }
     if (n > 0)
         tellRemoved(1, n);
+}
+
+bool DataNodes::isHeardAbove() const
+{
+    for (const DataNodes *c = this; c; c = c->m_parent ? c->m_parent->Parent() : nullptr) {
+        if (c->m_watch && !c->m_watch->subscribers.isEmpty())
+            return true;
+    }
+    return false;
+}
+
+void DataNodes::dropItems()
+{
+    // What Delete does to each node, last first and each node after its
+    // descendants, without the Remove events that nobody above hears: a
+    // project of a million nodes is dropped this way on every Open.
+    while (!m_items.isEmpty()) {
+        DataNode &node = *m_items.constLast();
+        DataNodes *childs = node.m_childs.get();
+        if (childs && childs->m_watch && !childs->m_watch->subscribers.isEmpty()) {
+            node.Delete(); // its collection hears of its descendants
+            continue;
+        }
+        if (childs) {
+            childs->dropItems();
+            childs->m_parent = nullptr;
+            node.m_childs.reset();
+        }
+        node.m_index = 0;
+        node.m_value.clear();
+        node.m_parent = nullptr;
+        m_items.removeLast();
+    }
 }
 
 DataNode *DataNodes::Item(int Index) const
@@ -71,24 +108,32 @@ void DataNodes::Remove(int Index)
 
 int DataNodes::Subscribe(DataNodesEvents events)
 {
-    const int id = m_nextSubscriberId++;
-    m_subscribers.append({id, std::move(events)});
+    Watch &w = watch();
+    const int id = w.nextSubscriberId++;
+    w.subscribers.append({id, std::move(events)});
     return id;
 }
 
 void DataNodes::Unsubscribe(int id)
 {
-    m_subscribers.removeIf([id](const Subscriber &s) { return s.id == id; });
+    if (m_watch)
+        m_watch->subscribers.removeIf([id](const Subscriber &s) { return s.id == id; });
 }
 
 void DataNodes::AddObserver(DataNodesObserver *observer)
 {
     if (!observer)
         return;
+    Watch &w = watch();
+    if (!w.observers.contains(observer))
+        w.observers.append(observer);
+}
+
+DataNodes::Watch &DataNodes::watch()
+{
     if (!m_watch)
         m_watch = std::make_unique<Watch>();
-    if (!m_watch->observers.contains(observer))
-        m_watch->observers.append(observer);
+    return *m_watch;
 }
 
 void DataNodes::RemoveObserver(DataNodesObserver *observer)
@@ -196,8 +241,8 @@ void DataNodes::RemoveItem(int Index)
 template<typename Pick> void DataNodes::deliver(DataNode *DN, Pick pick)
 {
     // Index-based: a subscriber may unsubscribe while being called.
-    for (qsizetype s = 0; s < m_subscribers.size(); ++s) {
-        const auto &handler = pick(m_subscribers.at(s).events);
+    for (qsizetype s = 0; m_watch && s < m_watch->subscribers.size(); ++s) {
+        const auto &handler = pick(m_watch->subscribers.at(s).events);
         if (handler)
             handler(DN);
     }

@@ -18,6 +18,7 @@ enum DataNodesTypes {
 
 // Handlers of a collection's events. Each receives the node that changed.
 class DataNodesObserver;
+class TextPool;
 
 struct DataNodesEvents
 {
@@ -102,7 +103,18 @@ private:
     // As above for a bag that may also hold the keys `otherKeys` (the file
     // keys of a version-1 file, whose file bag is the collection).
     bool ReadFromBag(const PropertyBag &bag, QString *error, const QList<QByteArray> &otherKeys);
+    // The step of a read under way: texts equal to one read before share it.
+    // With releaseRead the memory of each item's bytes is given back once the
+    // item has been read; for a buffer that nothing else uses afterwards.
+    bool ReadFromBag(const PropertyBag &bag, QString *error, const QList<QByteArray> &otherKeys,
+                     TextPool &pool, bool releaseRead = false);
 
+    // Whether a subscriber of this collection or of one above it hears of
+    // removals here.
+    bool isHeardAbove() const;
+    // Deletes the items as Clear does, for a collection whose removals
+    // nobody above hears.
+    void dropItems();
     // The collection at the top of this one's tree (this one for a root).
     DataNodes *Root();
     // Observers of the root hear of the changes; inside a change that has
@@ -114,24 +126,25 @@ private:
     void tellRemoved(int first, int last);
     void tellChanged(DataNode &node);
 
-    // Only roots that are watched carry this.
-    struct Watch
-    {
-        QList<DataNodesObserver *> observers;
-        int quiet = 0; // > 0 inside a change that has been told
-    };
-
     struct Subscriber
     {
         int id;
         DataNodesEvents events;
     };
+    // Only collections that are subscribed to or watched carry this: every
+    // node with children has a collection, and most have neither.
+    struct Watch
+    {
+        QList<DataNodesObserver *> observers; // of a root
+        int quiet = 0;                        // > 0 inside a change that has been told
+        QList<Subscriber> subscribers;
+        int nextSubscriberId = 1;
+    };
     template<typename Pick> void deliver(DataNode *DN, Pick pick);
+    Watch &watch();
 
     Store m_items;
-    QList<Subscriber> m_subscribers;
     std::unique_ptr<Watch> m_watch;
     DataNode *m_parent = nullptr;
     int m_type = 0;
-    int m_nextSubscriberId = 1;
 };

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <new>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -117,6 +118,18 @@ bool FileAccess::readOpened(int fd, QByteArray *bytes, QString *error)
     }
     bytes->truncate(done);
     return true;
+}
+
+const char *FileAccess::releasePages(const char *begin, const char *end)
+{
+    static const quintptr page = quintptr(::sysconf(_SC_PAGESIZE));
+    const quintptr first = (quintptr(begin) + page - 1) & ~(page - 1);
+    const quintptr last = quintptr(end) & ~(page - 1);
+    if (first >= last)
+        return begin;
+    // Only a hint: when it fails the pages simply stay.
+    ::madvise(reinterpret_cast<void *>(first), size_t(last - first), MADV_DONTNEED);
+    return begin + (last - quintptr(begin));
 }
 
 bool FileAccess::writeAll(const QString &path, const QByteArray &bytes, QString *error)

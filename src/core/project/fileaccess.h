@@ -31,6 +31,13 @@ public:
     // exactly as it was and no temporary file remains; a program killed
     // while writing leaves no temporary file either (on the unnamed way).
     static bool writeAll(const QString &path, const QByteArray &bytes, QString *error);
+    // Gives the whole memory pages inside [begin, end) back to the system
+    // while the memory stays allocated: they read as zeros afterwards. For
+    // bytes of a file read that are done with, so that a large file does not
+    // stay in memory beside everything read from it. Returns where the next
+    // release may begin: the start of the page that holds end, or begin
+    // when no whole page lies inside.
+    static const char *releasePages(const char *begin, const char *end);
 
 private:
     struct Kept

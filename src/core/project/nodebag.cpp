@@ -4,7 +4,9 @@
 
 #include "core/model/datanode.h"
 #include "core/model/datanodes.h"
+#include "core/project/fileaccess.h"
 #include "core/project/propertybag.h"
+#include "core/project/textpool.h"
 
 #include <charconv>
 
@@ -20,11 +22,31 @@ public:
         m_size = qsizetype(result.ptr - m_text);
     }
     QAnyStringView view() const { return QAnyStringView(m_text, m_size); }
+    QByteArrayView bytes() const { return QByteArrayView(m_text, m_size); }
 
 private:
     char m_text[16] = {'I', 't', 'e', 'm'};
     qsizetype m_size = 4;
 };
+
+constexpr qsizetype ReleaseBatch = 1 << 20;
+
+// Whether the items of bag are stored in the order in which they are read
+// (Item1, Item2, ...; other keys may lie between): then the bytes before an
+// item's end hold no item still to be read.
+bool itemsInReadingOrder(const PropertyBag &bag)
+{
+    int next = 1;
+    for (int i = 0; i < bag.count(); ++i) {
+        const QByteArrayView key = bag.keyBytesAt(i);
+        if (!key.startsWith("Item"))
+            continue;
+        if (key != ItemKey(next).bytes())
+            return false;
+        ++next;
+    }
+    return true;
+}
 
 bool hasChilds(int type)
 {
@@ -65,6 +87,13 @@ bool DataNodes::ReadFromBag(const PropertyBag &bag, QString *error)
 bool DataNodes::ReadFromBag(const PropertyBag &bag, QString *error,
                             const QList<QByteArray> &otherKeys)
 {
+    TextPool pool;
+    return ReadFromBag(bag, error, otherKeys, pool);
+}
+
+bool DataNodes::ReadFromBag(const PropertyBag &bag, QString *error,
+                            const QList<QByteArray> &otherKeys, TextPool &pool, bool releaseRead)
+{
     Clear();
     const PropertyValue count = bag.ReadProperty("Count");
     if (count.type() != PropertyValue::Type::Int) {
@@ -88,6 +117,8 @@ bool DataNodes::ReadFromBag(const PropertyBag &bag, QString *error,
         return false;
     }
     m_items.reserve(n);
+    releaseRead = releaseRead && itemsInReadingOrder(bag);
+    const char *releaseFrom = nullptr;
     for (int k = 1; k <= n; ++k) {
         const ItemKey key(k);
         PropertyBag itemBag;
@@ -99,12 +130,21 @@ bool DataNodes::ReadFromBag(const PropertyBag &bag, QString *error,
         auto node = std::make_shared<DataNode>();
         node->SetParent(this);
         node->SetDataNodeType(m_type);
-        if (!node->ReadFromBag(itemBag, &reason)) {
+        if (!node->ReadFromBag(itemBag, &reason, pool)) {
             node->SetParent(nullptr);
             setError(error, QStringLiteral("Item%1: %2").arg(k).arg(reason));
             return false;
         }
         AppendLoaded(std::move(node));
+        // Nothing reads an item's bytes again, nor the keys before it: the
+        // lookups to come are of later items. Given back a batch at a time.
+        if (releaseRead) {
+            const QByteArrayView done = itemBag.bytes();
+            if (!releaseFrom)
+                releaseFrom = done.data();
+            if (done.data() + done.size() - releaseFrom >= ReleaseBatch)
+                releaseFrom = FileAccess::releasePages(releaseFrom, done.data() + done.size());
+        }
     }
     Renumber();
     return true;
@@ -126,14 +166,13 @@ PropertyBag DataNode::WriteToBag() const
     return bag;
 }
 
-bool DataNode::ReadFromBag(const PropertyBag &bag, QString *error)
+bool DataNode::ReadFromBag(const PropertyBag &bag, QString *error, TextPool &pool)
 {
-    PropertyValue value = bag.ReadProperty("Value");
-    if (value.type() != PropertyValue::Type::String) {
-        setError(error, describeMissing("Value", value.type(), PropertyValue::Type::String));
+    const PropertyValue::Type valueType = bag.ReadText("Value", &m_value, pool);
+    if (valueType != PropertyValue::Type::String) {
+        setError(error, describeMissing("Value", valueType, PropertyValue::Type::String));
         return false;
     }
-    m_value = value.toString();
     int keysRead = 1;
     // Read without a default so that a stored flag counts as a key read.
     const PropertyValue active = bag.ReadProperty("Active");
@@ -153,7 +192,7 @@ bool DataNode::ReadFromBag(const PropertyBag &bag, QString *error)
             setError(error, reason);
             return false;
         }
-        if (!m_childs->ReadFromBag(childBag, &reason)) {
+        if (!m_childs->ReadFromBag(childBag, &reason, {}, pool)) {
             setError(error, QStringLiteral("Childs: ") + reason);
             return false;
         }

@@ -3,6 +3,7 @@
 #include "core/model/datanodes.h"
 #include "core/project/fileaccess.h"
 #include "core/project/propertybag.h"
+#include "core/project/textpool.h"
 
 #include <new>
 
@@ -44,6 +45,12 @@ QByteArray ProjectFile::write(const DataNodes &compilers, const DataNodes &varia
 ProjectFile::ReadResult ProjectFile::read(const QByteArray &bytes, DataNodes &compilers,
                                           DataNodes &variables)
 {
+    return readBytes(bytes, compilers, variables, false);
+}
+
+ProjectFile::ReadResult ProjectFile::readBytes(const QByteArray &bytes, DataNodes &compilers,
+                                               DataNodes &variables, bool releaseRead)
+{
     Q_ASSERT(compilers.DataNodesType() == dnsCompilers);
     Q_ASSERT(variables.DataNodesType() == dnsVariables);
     if (compilers.DataNodesType() != dnsCompilers || variables.DataNodesType() != dnsVariables)
@@ -65,11 +72,11 @@ ProjectFile::ReadResult ProjectFile::read(const QByteArray &bytes, DataNodes &co
     // Compared exactly: "kestrf#0003" is not a known identification.
     const QString identification = id.toString();
     if (identification == QLatin1StringView(Version1))
-        return readVersion1(file, compilers, variables);
+        return readVersion1(file, compilers, variables, releaseRead);
     if (identification == QLatin1StringView(Version2))
-        return readContent(file, 2, compilers, variables);
+        return readContent(file, 2, compilers, variables, releaseRead);
     if (identification == QLatin1StringView(Version3))
-        return readContent(file, 3, compilers, variables);
+        return readContent(file, 3, compilers, variables, releaseRead);
     QString shown = identification;
     if (shown.size() > MaxShownIdentification)
         shown = shown.left(MaxShownIdentification) + QStringLiteral("...");
@@ -79,7 +86,7 @@ ProjectFile::ReadResult ProjectFile::read(const QByteArray &bytes, DataNodes &co
 }
 
 ProjectFile::ReadResult ProjectFile::readVersion1(const PropertyBag &file, DataNodes &compilers,
-                                                  DataNodes &variables)
+                                                  DataNodes &variables, bool releaseRead)
 {
     // The file bag is the Compilers collection itself; its two file keys are
     // the only keys it may hold besides the items. Read in place: a copy
@@ -89,15 +96,19 @@ ProjectFile::ReadResult ProjectFile::readVersion1(const PropertyBag &file, DataN
                                       "version-1 project; it is not a Kestrune project file"));
     }
     QString reason;
-    if (!compilers.ReadFromBag(file, &reason, {IdentificationKey, DescriptionKey}))
+    TextPool pool;
+    if (!compilers.ReadFromBag(file, &reason, {IdentificationKey, DescriptionKey}, pool,
+                               releaseRead))
         return damaged(reason);
     setUpDefaultVariables(variables);
     return success(1);
 }
 
 ProjectFile::ReadResult ProjectFile::readContent(const PropertyBag &file, int version,
-                                                 DataNodes &compilers, DataNodes &variables)
+                                                 DataNodes &compilers, DataNodes &variables,
+                                                 bool releaseRead)
 {
+    TextPool pool;
     PropertyBag content;
     PropertyBag collection;
     QString reason;
@@ -105,7 +116,7 @@ ProjectFile::ReadResult ProjectFile::readContent(const PropertyBag &file, int ve
         return damaged(reason);
     if (!content.ReadBag("Compilers", &collection, &reason))
         return damaged(QStringLiteral("_Content: ") + reason);
-    if (!compilers.ReadFromBag(collection, &reason))
+    if (!compilers.ReadFromBag(collection, &reason, {}, pool, releaseRead))
         return damaged(QStringLiteral("_Content: Compilers: ") + reason);
     if (version < 3) {
         setUpDefaultVariables(variables);
@@ -113,7 +124,7 @@ ProjectFile::ReadResult ProjectFile::readContent(const PropertyBag &file, int ve
     }
     if (!content.ReadBag("Variables", &collection, &reason))
         return damaged(QStringLiteral("_Content: ") + reason);
-    if (!variables.ReadFromBag(collection, &reason))
+    if (!variables.ReadFromBag(collection, &reason, {}, pool, releaseRead))
         return damaged(QStringLiteral("_Content: Variables: ") + reason);
     return success(version);
 }
@@ -142,7 +153,8 @@ ProjectFile::ReadResult ProjectFile::readFile(const QString &path, DataNodes &co
         // A file below the size cap can still hold more nodes than memory
         // takes; that is a reason to refuse it, not to end the program.
         try {
-            result = read(bytes, compilers, variables);
+            // bytes is ours alone and not used after this.
+            result = readBytes(bytes, compilers, variables, true);
         } catch (const std::bad_alloc &) {
             compilers.Clear();
             variables.Clear();

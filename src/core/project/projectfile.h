@@ -52,10 +52,14 @@ public:
                      QString *error);
 
 private:
+    // read(); with releaseRead the memory of the bytes is given back as they
+    // are read, for bytes that nobody uses afterwards (they read as zeros).
+    static ReadResult readBytes(const QByteArray &bytes, DataNodes &compilers, DataNodes &variables,
+                                bool releaseRead);
     static ReadResult readVersion1(const PropertyBag &file, DataNodes &compilers,
-                                   DataNodes &variables);
+                                   DataNodes &variables, bool releaseRead);
     static ReadResult readContent(const PropertyBag &file, int version, DataNodes &compilers,
-                                  DataNodes &variables);
+                                  DataNodes &variables, bool releaseRead);
     static void setUpDefaultVariables(DataNodes &variables);
     static ReadResult damaged(const QString &reason);
 };

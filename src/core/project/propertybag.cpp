@@ -1,5 +1,6 @@
 #include "core/project/propertybag.h"
 
+#include "core/project/textpool.h"
 #include "core/project/utf8key.h"
 
 #include <QHashFunctions>
@@ -80,6 +81,17 @@ PropertyValue PropertyBag::ReadProperty(QAnyStringView name,
 {
     const qsizetype index = find(Utf8Key(name).view());
     return index >= 0 ? BagCodec::valueOf(m_buffer, m_entries[size_t(index)]) : defaultValue;
+}
+
+PropertyValue::Type PropertyBag::ReadText(QAnyStringView name, QString *text, TextPool &pool) const
+{
+    const qsizetype index = find(Utf8Key(name).view());
+    if (index < 0)
+        return PropertyValue::Type::None;
+    const Entry &e = m_entries[size_t(index)];
+    if (e.type == PropertyValue::Type::String)
+        *text = pool.text(QByteArrayView(m_buffer).sliced(e.valueOffset, e.valueSize));
+    return e.type;
 }
 
 bool PropertyBag::contains(QAnyStringView name) const

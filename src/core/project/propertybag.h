@@ -10,6 +10,8 @@
 
 #include <vector>
 
+class TextPool;
+
 // A keyed store of typed values that turns its whole content into bytes and is
 // filled again from such bytes (BagCodec holds the encoding). Keys keep the
 // order in which they were first written, so the same writes always give the
@@ -50,6 +52,10 @@ public:
     // defaultValue when there is none.
     PropertyValue ReadProperty(QAnyStringView name,
                                const PropertyValue &defaultValue = PropertyValue()) const;
+    // The type stored under name (None when missing); when it is a string,
+    // text is set to it, decoded through pool, which must not outlive this
+    // bag's buffer.
+    PropertyValue::Type ReadText(QAnyStringView name, QString *text, TextPool &pool) const;
 
     // The serialized bytes of everything stored.
     QByteArray Contents() const;
@@ -69,6 +75,16 @@ public:
     int count() const { return int(m_entries.size()); }
     // The key at position i (0-based, in stored order).
     QString keyAt(int i) const;
+    // The same as UTF-8 bytes, without a copy; empty when out of range.
+    QByteArrayView keyBytesAt(int i) const
+    {
+        return i >= 0 && i < count() ? keyOf(m_entries[size_t(i)]) : QByteArrayView();
+    }
+    // Where this bag's encoded bytes lie (in a buffer it may share).
+    QByteArrayView bytes() const
+    {
+        return QByteArrayView(m_buffer).sliced(m_begin, m_end - m_begin);
+    }
     // 1 for a bag of its own, one more for each ReadBag() step.
     int depth() const { return m_depth; }
 

@@ -13,6 +13,8 @@ target_sources(kestrune_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/propertybag.h
     ${CMAKE_CURRENT_LIST_DIR}/propertyvalue.cpp
     ${CMAKE_CURRENT_LIST_DIR}/propertyvalue.h
+    ${CMAKE_CURRENT_LIST_DIR}/textpool.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/textpool.h
     ${CMAKE_CURRENT_LIST_DIR}/utf8key.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utf8key.h)
 

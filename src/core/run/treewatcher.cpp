@@ -92,18 +92,26 @@ bool TreeWatcher::addTree(const QString &folder, Started &started)
     }
     m_folders.insert(wd, folder);
     ++started.folders;
+    noteFound(folder);
     DIR *dir = ::opendir(encoded.constData());
     if (!dir)
         return true;
     bool ok = true;
     while (const dirent *entry = ::readdir(dir)) {
-        if (entry->d_name[0] == '.' || (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN))
-            continue; // hidden ones, ".", ".." and files
+        if (entry->d_name[0] == '.')
+            continue; // hidden ones, "." and ".."
+        if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN) {
+            if (m_restartRuns)
+                noteFound(folder + u'/' + QFile::decodeName(entry->d_name));
+            continue;
+        }
         const QString name = QFile::decodeName(entry->d_name);
         const QString path = folder + u'/' + name;
         // Some file systems do not tell the kind in the entry.
-        if (entry->d_type == DT_UNKNOWN && !QFileInfo(path).isDir())
+        if (entry->d_type == DT_UNKNOWN && !QFileInfo(path).isDir()) {
+            noteFound(path);
             continue;
+        }
         if (!ignored(path, name) && !(ok = addTree(path, started)))
             break;
     }
@@ -126,12 +134,34 @@ bool TreeWatcher::ignored(const QString &path, const QString &name) const
     return false;
 }
 
+// Only with setRestartRuns: a file or folder seen by a walk. One that
+// turns up during a run (in a folder the run made) is the run's own.
+void TreeWatcher::noteFound(const QString &path)
+{
+    if (!m_restartRuns)
+        return;
+    m_existing.insert(path);
+    if (m_paused)
+        m_products.insert(path);
+}
+
 void TreeWatcher::setPaused(bool paused)
 {
+    // The run's last writes may still wait in the queue behind the news of
+    // its end: they are taken in as the run's, not as the start of the next.
+    if (!paused && m_paused && m_inotify.isValid())
+        onReadable();
     m_paused = paused;
     if (paused) {
         m_quiet->stop();
         m_firstChange.clear();
+        m_restartPath.clear();
+    } else if (!m_restartPath.isEmpty()) {
+        // The quiet time counts from the last change the run did not make,
+        // also while the run was being stopped.
+        m_firstChange = m_restartPath;
+        m_restartPath.clear();
+        m_quiet->start(int(qMax<qint64>(0, m_quietMs - m_lastRunChange.elapsed())));
     }
 }
 
@@ -160,16 +190,50 @@ void TreeWatcher::onReadable()
                 Started more;
                 addTree(path, more);
             }
-            noteChange(path);
+            noteChange(path, event->mask);
         }
     }
 }
 
-void TreeWatcher::noteChange(const QString &path)
+void TreeWatcher::noteChange(const QString &path, quint32 mask)
 {
+    if (m_restartRuns && noteRunChange(path, mask))
+        return;
     if (m_paused)
         return;
     if (m_firstChange.isEmpty())
         m_firstChange = path;
     m_quiet->start(m_quietMs);
+}
+
+// Keeps the files that exist and the runs' products up to date; true when
+// the change came during a run and is dealt with.
+bool TreeWatcher::noteRunChange(const QString &path, quint32 mask)
+{
+    const bool existed = m_existing.contains(path);
+    const bool own = !existed || m_products.contains(path);
+    // A file that is gone needs no place among the products: made again,
+    // it did not exist when its run started. So both sets keep no more
+    // than the files that are there.
+    const bool gone = mask & (IN_DELETE | IN_MOVED_FROM);
+    if (gone) {
+        m_existing.remove(path);
+        m_products.remove(path);
+    } else {
+        m_existing.insert(path);
+    }
+    if (!m_paused) {
+        m_products.remove(path); // changed by someone else: a source
+        return false;
+    }
+    if (!gone)
+        m_products.insert(path);
+    if (own)
+        return true;
+    m_lastRunChange.start();
+    if (m_restartPath.isEmpty()) {
+        m_restartPath = path;
+        Q_EMIT restartWanted(path);
+    }
+    return true;
 }
