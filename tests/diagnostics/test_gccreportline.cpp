@@ -60,6 +60,8 @@ private Q_SLOTS:
     void readsAsTheExpression_data();
     void readsAsTheExpression();
     void readsMadeUpLinesAsTheExpression();
+    void readsNumbersAsToInt_data();
+    void readsNumbersAsToInt();
 };
 
 void TestGccReportLine::readsAsTheExpression_data()
@@ -148,6 +150,22 @@ void TestGccReportLine::readsMadeUpLinesAsTheExpression()
         const QString line = QString::fromUtf8(bytes);
         QCOMPARE(handReading(line), expressionReading(line));
     }
+}
+
+void TestGccReportLine::readsNumbersAsToInt_data()
+{
+    QTest::addColumn<QString>("digits");
+    for (const char *digits : {"", "0", "7", "0012", "65535", "2147483647", "2147483648",
+                               "4294967296", "99999999999999999999", "000000000002147483647"})
+        QTest::newRow(*digits ? digits : "none") << QString::fromLatin1(digits);
+}
+
+// The numbers of the parts read the way QStringView::toInt() reads them,
+// out of range included.
+void TestGccReportLine::readsNumbersAsToInt()
+{
+    QFETCH(QString, digits);
+    QCOMPARE(GccReportLine::number(digits), QStringView(digits).toInt());
 }
 
 QTEST_GUILESS_MAIN(TestGccReportLine)

@@ -44,6 +44,7 @@ private Q_SLOTS:
     void cleanup();
     void countsNewAndGoneAcrossRuns();
     void onlyNewHidesTheOldOnes();
+    void onlyNewHidesTheOldOnesOfTheNextRunToo();
 
 private:
     Application *app() const { return modMain::MainApplication(); }
@@ -169,6 +170,29 @@ void TestProblemsAgainstLastRun::onlyNewHidesTheOldOnes()
     }
     QTest::mouseClick(onlyNew, Qt::LeftButton, {}, QPoint(8, onlyNew->height() / 2));
     QVERIFY(!table()->isRowHidden(0) && !table()->isRowHidden(1));
+}
+
+// Left on, "Only new" hides the old problems of the runs that follow,
+// whether their rows come before or after the comparison; a problem that
+// is new again shows.
+void TestProblemsAgainstLastRun::onlyNewHidesTheOldOnesOfTheNextRunToo()
+{
+    QVERIFY(runWith(OneWarning, 1));
+    QVERIFY(runWith(OneWarning, 1));
+    QCheckBox *onlyNew = filter()->onlyNewBox();
+    QTRY_VERIFY(onlyNew->isVisible());
+    QTest::mouseClick(onlyNew, Qt::LeftButton, {}, QPoint(8, onlyNew->height() / 2));
+    QVERIFY(onlyNew->isChecked());
+    QTRY_VERIFY(table()->isRowHidden(0));
+    QVERIFY(runWith(TwoWarnings, 2));
+    QTRY_VERIFY(filter()->noteLabel()->text().startsWith(QStringLiteral("1 new")));
+    for (int row = 0; row < 2; ++row) {
+        const QString message =
+            table()->model()->index(row, ProblemsModel::MessageColumn).data().toString();
+        QCOMPARE(table()->isRowHidden(row), message.contains(QStringLiteral("'unused'")));
+    }
+    QVERIFY(runWith(TwoWarnings, 2));
+    QTRY_VERIFY(table()->isRowHidden(0) && table()->isRowHidden(1));
 }
 
 QTEST_MAIN(TestProblemsAgainstLastRun)

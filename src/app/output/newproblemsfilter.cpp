@@ -31,7 +31,14 @@ NewProblemsFilter::NewProblemsFilter(ProblemsView *view)
     connect(m_onlyNew, &QCheckBox::toggled, this, &NewProblemsFilter::apply);
     connect(model, &QAbstractItemModel::modelReset, this, &NewProblemsFilter::forget);
     // Rows move when sorted and come in batches: the hidden ones follow.
-    connect(model, &QAbstractItemModel::rowsInserted, this, &NewProblemsFilter::apply);
+    // A batch of new rows is looked at alone: each pass over the whole list
+    // would cost a run of a million problems a million looks per batch.
+    connect(model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) {
+                // New rows are shown: only a filter has anything to hide.
+                if (filtering())
+                    applyTo(first, last + 1);
+            });
     connect(model, &QAbstractItemModel::layoutChanged, this, &NewProblemsFilter::apply);
     connect(model, &ProblemsModel::sorted, this, &NewProblemsFilter::apply);
 }
@@ -51,18 +58,37 @@ void NewProblemsFilter::forget()
     apply();
 }
 
+bool NewProblemsFilter::filtering() const
+{
+    return m_onlyNew->isChecked() && !m_isNew.empty();
+}
+
 void NewProblemsFilter::apply()
+{
+    if (m_view)
+        applyTo(0, m_view->model()->rowCount());
+}
+
+void NewProblemsFilter::applyTo(int from, int to)
 {
     if (!m_view)
         return;
+    const bool filter = filtering();
+    // Every row is shown already.
+    if (!filter && !m_anyHidden)
+        return;
     ProblemsModel *model = m_view->model();
     QTableView *table = m_view->table();
-    const bool filter = m_onlyNew->isChecked() && !m_isNew.empty();
-    for (int row = 0; row < model->rowCount(); ++row) {
+    for (int row = from; row < to; ++row) {
         const size_t index = size_t(model->sourceIndex(row));
         // Notes and problems the comparison did not see stay shown.
         const bool old = filter && index < m_isNew.size() && !m_isNew[index] &&
                          model->diagnostic(int(index)).severity != Diagnostic::Severity::Note;
         table->setRowHidden(row, old);
     }
+    // Showing every row leaves none hidden; filtering may hide any.
+    if (filter)
+        m_anyHidden = true;
+    else if (from == 0 && to >= model->rowCount())
+        m_anyHidden = false;
 }

@@ -30,11 +30,18 @@ public:
 
 private:
     void forget();
+    // Hides the old rows among rows [from, to) while "Only new" filters, or
+    // shows them again; the whole list unless told.
     void apply();
+    void applyTo(int from, int to);
+    bool filtering() const;
 
     QPointer<ProblemsView> m_view;
     QWidget *m_bar;
     QLabel *m_note;
     QCheckBox *m_onlyNew;
     std::vector<bool> m_isNew; // by the source index of a problem
+    // Whether some row may be hidden: without, a list that only shows every
+    // row needs no look at any of them as rows pour in.
+    bool m_anyHidden = false;
 };

@@ -12,9 +12,10 @@
 
 // The problems list's rows: the diagnostics of a run, in the order they
 // were found, read from a list that only grows (a DiagnosticScanner's) until
-// it is reset. catchUp() adds the rows the list gained since the last call,
-// at most maxBatch() at a time, so that a run with 100,000 diagnostics never
-// holds the window up for long. The model sorts itself (sort()): a long list
+// it is reset. catchUp() adds the rows the list gained since the last call
+// in one insertion of up to maxBatch() rows: each insertion costs the table
+// a look at all its rows, so a run with a million diagnostics is taken in a
+// few large batches, not hundreds of small ones. The model sorts itself (sort()): a long list
 // on another thread, the rows keeping their order until the new one is
 // there; rows that arrive while sorted are sorted in after them.
 class ProblemsModel : public QAbstractTableModel
@@ -41,7 +42,7 @@ public:
     // Adds rows for up to maxBatch() of the source's new diagnostics; true
     // when some are still left.
     bool catchUp();
-    static constexpr int maxBatch() { return 5000; }
+    static constexpr int maxBatch() { return 250000; }
 
     // The diagnostic at index of the source list (not a row of the model).
     const Diagnostic &diagnostic(int index) const { return (*m_source)[size_t(index)]; }

@@ -12,8 +12,10 @@
 #include <QVBoxLayout>
 
 namespace {
-// Diagnostics that arrive close together are added together.
-constexpr int CoalesceMs = 50;
+// Diagnostics that arrive close together are added together, a few times a
+// second while they pour in: every insertion costs the table time in
+// proportion to all its rows.
+constexpr int CoalesceMs = 250;
 } // namespace
 
 ProblemsView::ProblemsView(QWidget *parent)

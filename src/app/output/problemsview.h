@@ -29,7 +29,7 @@ public:
     // Follows source (not owned); its rows appear after noteGrowth().
     void setSource(const std::vector<Diagnostic> *source);
     // The source gained diagnostics; they are shown shortly (rows are added
-    // at most every few tens of milliseconds while diagnostics pour in).
+    // at most a few times a second while diagnostics pour in).
     void noteGrowth();
     // Shows what the source gained now (the run or step has ended).
     void catchUpNow();

@@ -2,6 +2,9 @@
 
 #include "core/diagnostics/diagnosticscanner.h"
 
+#include <QElapsedTimer>
+#include <QThreadPool>
+
 #include <memory>
 #include <utility>
 
@@ -10,16 +13,15 @@ class BackgroundScanner::Worker : public QObject
 {
 public:
     // The scanner hands what it finds over at once and keeps nothing: a
-    // diagnostic is kept once, in the list of the thread that shows it.
+    // diagnostic is kept once, in the list of the thread that shows it. It
+    // goes straight into the answer under way, moved, not copied.
     Worker()
     {
-        scanner.setSink([this](const Diagnostic &d) { fresh.push_back(d); });
+        scanner.setSink([this](Diagnostic &&d) { into->push_back(std::move(d)); });
     }
 
     DiagnosticScanner scanner;
-    std::vector<Diagnostic> fresh; // found and not sent back yet
-
-    std::vector<Diagnostic> takeNew() { return std::exchange(fresh, {}); }
+    std::vector<Diagnostic> *into = nullptr; // set while a call runs
 };
 
 BackgroundScanner::BackgroundScanner(QObject *parent)
@@ -52,19 +54,18 @@ qsizetype BackgroundScanner::backlogBytes() const
 void BackgroundScanner::clear(const QString &directory)
 {
     m_generation.fetch_add(1, std::memory_order_relaxed);
-    // A long list takes a while to free: the thread does it, not the one
-    // that shows the output.
-    auto old = std::make_shared<std::vector<Diagnostic>>(std::exchange(m_found, {}));
+    // A long list takes a while to free: a thread of the pool does it, so
+    // that neither the thread that shows the output nor the one that reads
+    // the next run's waits for it.
+    const size_t size = m_found.size();
+    if (size > 0) {
+        auto old = std::make_shared<std::vector<Diagnostic>>(std::exchange(m_found, {}));
+        QThreadPool::globalInstance()->start([old] { old->clear(); });
+    }
     // A re-run lists as many again: room for them now spares the list being
     // moved while it grows.
-    m_found.reserve(old->size());
-    post(
-        [directory, old](DiagnosticScanner &scanner) {
-            old->clear();
-            old->shrink_to_fit();
-            scanner.clear(directory);
-        },
-        0, false);
+    m_found.reserve(size);
+    post([directory](DiagnosticScanner &scanner) { scanner.clear(directory); }, 0, false);
 }
 
 void BackgroundScanner::setUserPatterns(const UserPatterns &patterns)
@@ -147,45 +148,61 @@ void BackgroundScanner::readCalls()
         }
         std::vector<Answer> answers;
         qsizetype read = 0;
-        for (Call &call : calls) {
+        for (size_t i = 0; i < calls.size(); ++i) {
             if (m_ending)
                 return;
+            Call &call = calls[i];
             // Output that was cleared before it was read is not read at all.
             const bool current = call.generation == m_generation.load(std::memory_order_relaxed);
-            if (current)
-                call.task(m_worker->scanner);
-            read += call.bytes;
             if (answers.empty() || answers.back().generation != call.generation ||
                 answers.back().endsStep)
                 answers.push_back({call.generation, 0, {}, {}, false});
             Answer &answer = answers.back();
             ++answer.calls;
             if (current) {
-                std::vector<Diagnostic> fresh = m_worker->takeNew();
-                answer.found.insert(answer.found.end(), std::make_move_iterator(fresh.begin()),
-                                    std::make_move_iterator(fresh.end()));
+                m_worker->into = &answer.found;
+                call.task(m_worker->scanner);
+                m_worker->into = nullptr;
                 const std::vector<qsizetype> repeated = m_worker->scanner.takeRepeated();
                 answer.repeated.insert(answer.repeated.end(), repeated.begin(), repeated.end());
                 answer.endsStep = call.endsStep;
             }
-        }
-        {
-            std::lock_guard lock(m_mutex);
-            m_backlog -= read;
-            m_answers.insert(m_answers.end(), std::make_move_iterator(answers.begin()),
-                             std::make_move_iterator(answers.end()));
-            if (!m_deliveryScheduled) {
-                m_deliveryScheduled = true;
-                QMetaObject::invokeMethod(
-                    this, [this] { deliver(); }, Qt::QueuedConnection);
+            // The bytes read are let go of at once.
+            call.task = nullptr;
+            read += call.bytes;
+            // What was read goes back every so often, not once the whole
+            // batch is read: a full backlog waits for room only that long,
+            // and the diagnostics show while the rest is read.
+            if (read >= HandOverBytes || i + 1 == calls.size()) {
+                handBack(answers, read);
+                answers.clear();
+                read = 0;
             }
         }
-        m_backlogShrank.notify_all();
     }
+}
+
+// On the thread: passes answers on and counts read off the backlog.
+void BackgroundScanner::handBack(std::vector<Answer> &answers, qsizetype read)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_backlog -= read;
+        m_answers.insert(m_answers.end(), std::make_move_iterator(answers.begin()),
+                         std::make_move_iterator(answers.end()));
+        if (!m_deliveryScheduled) {
+            m_deliveryScheduled = true;
+            QMetaObject::invokeMethod(
+                this, [this] { deliver(); }, Qt::QueuedConnection);
+        }
+    }
+    m_backlogShrank.notify_all();
 }
 
 void BackgroundScanner::deliver()
 {
+    QElapsedTimer clock;
+    clock.start();
     std::vector<Answer> answers;
     {
         std::lock_guard lock(m_mutex);
@@ -193,7 +210,9 @@ void BackgroundScanner::deliver()
         m_deliveryScheduled = false;
     }
     bool grown = false;
-    for (Answer &answer : answers) {
+    size_t next = 0;
+    while (next < answers.size()) {
+        Answer &answer = answers[next++];
         m_answered += answer.calls;
         if (answer.generation != m_generation.load(std::memory_order_relaxed))
             continue;
@@ -212,6 +231,21 @@ void BackgroundScanner::deliver()
             if (std::exchange(grown, false))
                 Q_EMIT grew();
             Q_EMIT stepEnded();
+        }
+        // Many answers at once (the window was busy) are taken a part at a
+        // time: the output paints between the parts.
+        if (clock.elapsed() >= DeliverSliceMs)
+            break;
+    }
+    if (next < answers.size()) {
+        std::lock_guard lock(m_mutex);
+        m_answers.insert(m_answers.begin(),
+                         std::make_move_iterator(answers.begin() + qsizetype(next)),
+                         std::make_move_iterator(answers.end()));
+        if (!m_deliveryScheduled) {
+            m_deliveryScheduled = true;
+            QMetaObject::invokeMethod(
+                this, [this] { deliver(); }, Qt::QueuedConnection);
         }
     }
     if (grown)

@@ -61,6 +61,8 @@ public:
     // Calls are handed over once this many bytes wait, or after HandOverMs.
     static constexpr qsizetype HandOverBytes = 256 * 1024;
     static constexpr int HandOverMs = 10;
+    // Answers are taken in for about this long a turn of the event loop.
+    static constexpr int DeliverSliceMs = 8;
 
 Q_SIGNALS:
     // diagnostics() has grown.
@@ -92,6 +94,7 @@ private:
     void post(std::function<void(DiagnosticScanner &)> task, qsizetype bytes, bool endsStep);
     void handOver();
     void readCalls();
+    void handBack(std::vector<Answer> &answers, qsizetype read);
     void deliver();
     void waitForRoom(qsizetype bytes);
 

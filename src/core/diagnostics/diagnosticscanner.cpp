@@ -311,10 +311,16 @@ void DiagnosticScanner::scanLine(QByteArrayView line)
     }
     const QString text = QString::fromUtf8(line);
     m_state.setLineBytes(line);
-    if (!pending || !offer(text, true, line))
+    if (pending) {
+        if (!offer(text, true, line))
+            offer(text, false, line);
+        updatePending();
+    } else {
+        // None was pending: only one the line was offered to can be now,
+        // which offer() notes; the others need no asking.
         offer(text, false, line);
+    }
     m_state.setLineBytes({});
-    updatePending();
 }
 
 void DiagnosticScanner::updatePending()
@@ -333,7 +339,9 @@ bool DiagnosticScanner::offer(const QString &line, bool pendingOnly, QByteArrayV
             continue;
         if (!pendingOnly && !recogniser->mayMatch(bytes))
             continue;
-        if (recogniser->recognise(line, m_state))
+        const bool taken = recogniser->recognise(line, m_state);
+        m_anyPending = m_anyPending || recogniser->isPending();
+        if (taken)
             return true;
     }
     return false;

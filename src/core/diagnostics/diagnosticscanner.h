@@ -47,7 +47,7 @@ public:
     const std::vector<Diagnostic> &diagnostics() const { return m_state.diagnostics(); }
     // Hands each diagnostic to sink once it is complete instead of keeping
     // it (ScanState::setSink).
-    void setSink(std::function<void(const Diagnostic &)> sink) { m_state.setSink(std::move(sink)); }
+    void setSink(std::function<void(Diagnostic &&)> sink) { m_state.setSink(std::move(sink)); }
     // The indices of the diagnostics that later steps repeated since the
     // last call (their repeats grew).
     std::vector<qsizetype> takeRepeated() { return m_state.takeRepeated(); }

@@ -15,9 +15,16 @@ bool namesNoFile(const QString &file)
 // cleaning once joined to a clean folder: the common case is kept cheap.
 bool plainName(const QString &file)
 {
-    if (file.startsWith(u'.') || file.endsWith(u'/') || file.contains(QLatin1String("//")))
+    if (file.startsWith(u'.') || file.endsWith(u'/'))
         return false;
-    return !file.contains(QLatin1String("/."));
+    // One pass for "//" and "/.": every diagnostic's name is joined.
+    const QChar *p = file.constData();
+    const QChar *end = p + file.size();
+    for (; p + 1 < end; ++p) {
+        if (*p == u'/' && (p[1] == u'/' || p[1] == u'.'))
+            return false;
+    }
+    return true;
 }
 
 QString joined(const QString &directory, const QString &file)

@@ -8,6 +8,19 @@
 namespace {
 using Kind = PatternRule::Kind;
 using Severity = Diagnostic::Severity;
+
+// PatternRules::severityOf() for the words gcc writes itself, looked at
+// first: its case-blind tests cost more than the rest of a line's reading.
+Severity severityOf(QStringView word)
+{
+    if (word == u"warning")
+        return Severity::Warning;
+    if (word == u"error" || word == u"fatal error")
+        return Severity::Error;
+    if (word == u"note" || word == u"remark")
+        return Severity::Note;
+    return PatternRules::severityOf(word);
+}
 } // namespace
 
 GccRecogniser::GccRecogniser()
@@ -34,7 +47,9 @@ GccRecogniser::GccRecogniser()
              .arg(LocalisedSeverities::alternatives("gcc"))
              .toUtf8()
              .constData(),
-         Kind::Report, Severity::Error, "", ""},
+         // The driver's name holds one of these: most lines are spared the
+         // expression.
+         Kind::Report, Severity::Error, "", "cc|++|cpp|clang|f951|gfortran"},
     };
 }
 
@@ -92,10 +107,9 @@ bool GccRecogniser::readReport(const QString &line, ScanState &state)
     const std::optional<GccReportLine::Parts> parts = GccReportLine::read(line);
     if (!parts)
         return false;
-    Diagnostic d = state.located(parts->file.toString(), parts->lineNumber.toInt(),
-                                 parts->columnNumber.isEmpty() ? 0 : parts->columnNumber.toInt(),
-                                 PatternRules::severityOf(parts->severity),
-                                 parts->message.trimmed().toString());
+    Diagnostic d = state.located(parts->file.toString(), GccReportLine::number(parts->lineNumber),
+                                 GccReportLine::number(parts->columnNumber),
+                                 severityOf(parts->severity), parts->message.trimmed().toString());
     d.linkStart = 0;
     d.linkLength = int(parts->placeEnd);
     state.report(std::move(d));

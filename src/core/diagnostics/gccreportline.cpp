@@ -2,6 +2,8 @@
 
 #include "core/diagnostics/localisedseverities.h"
 
+#include <limits>
+
 namespace GccReportLine {
 
 namespace {
@@ -69,6 +71,17 @@ bool readSeverity(QStringView line, qsizetype at, Parts &parts)
 }
 
 } // namespace
+
+int number(QStringView digits)
+{
+    qint64 value = 0;
+    for (QChar c : digits) {
+        value = value * 10 + (c.unicode() - u'0');
+        if (value > std::numeric_limits<int>::max())
+            return 0;
+    }
+    return int(value);
+}
 
 std::optional<Parts> read(QStringView line)
 {

@@ -28,4 +28,10 @@ struct Parts
 
 std::optional<Parts> read(QStringView line);
 
+// The value of digits (decimal digits only, as the parts' numbers are), as
+// QStringView::toInt() gives it, 0 when it does not fit an int; without the
+// locale machinery toInt() goes through, which the reading of a million
+// diagnostics would feel.
+int number(QStringView digits);
+
 } // namespace GccReportLine

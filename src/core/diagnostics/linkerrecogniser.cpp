@@ -57,7 +57,10 @@ bool LinkerRecogniser::recognise(const QString &line, ScanState &state)
 {
     if (m_lld && continueLld(line, state))
         return true;
-    const QRegularExpressionMatch header = m_lldHeader.expression.match(line);
+    // Every name lld goes by holds "lld": other lines are spared the expression.
+    const QRegularExpressionMatch header = state.lineBytes().contains("lld")
+                                               ? m_lldHeader.expression.match(line)
+                                               : QRegularExpressionMatch();
     if (header.hasMatch()) {
         m_lld = PatternRules::diagnosticOf(m_lldHeader, header, state);
         m_lldReported = false;

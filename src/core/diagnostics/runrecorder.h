@@ -44,10 +44,7 @@ public:
     void setUserPatterns(const UserPatterns &patterns) { m_scanner.setUserPatterns(patterns); }
     // Hands each diagnostic to sink once it is complete instead of keeping
     // it (a reader of a long log); diagnostics() then stays empty.
-    void setSink(std::function<void(const Diagnostic &)> sink)
-    {
-        m_scanner.setSink(std::move(sink));
-    }
+    void setSink(std::function<void(Diagnostic &&)> sink) { m_scanner.setSink(std::move(sink)); }
 
     // A banner. Steps are the banners of the entries; the banners that end a
     // run ("Run stopped", ...) are shown but are no step. directory is the

@@ -56,7 +56,7 @@ qsizetype ScanState::push(Diagnostic diagnostic)
     const qsizetype index = m_base + qsizetype(m_found.size());
     diagnostic.pass = m_pass;
     if (m_sink) {
-        m_sink(diagnostic);
+        m_sink(std::move(diagnostic));
         ++m_base;
     } else {
         m_found.push_back(std::move(diagnostic));

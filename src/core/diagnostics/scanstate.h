@@ -80,7 +80,7 @@ public:
     // keeping it (a reader of a long log prints them as they come, and its
     // memory does not grow with them); diagnostics() stays empty. The
     // indices stay those the list would have had.
-    void setSink(std::function<void(const Diagnostic &)> sink) { m_sink = std::move(sink); }
+    void setSink(std::function<void(Diagnostic &&)> sink) { m_sink = std::move(sink); }
     // The indices of the diagnostics whose repeats grew since the last call.
     std::vector<qsizetype> takeRepeated() { return std::exchange(m_repeated, {}); }
 
@@ -102,7 +102,7 @@ private:
     QString m_lastPath; // of the step's last diagnostic with a file
     std::vector<Diagnostic> m_found;
     qsizetype m_base = 0; // the index of m_found's first (the rest went to m_sink)
-    std::function<void(const Diagnostic &)> m_sink;
+    std::function<void(Diagnostic &&)> m_sink;
     // The errors and warnings of earlier steps (sorted) and of this one, to
     // find a repeat by.
     std::vector<Key> m_earlierKeys;
