@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -82,6 +83,7 @@ private Q_SLOTS:
     void closedOutputEndsTheStep();
     void inputIsAtItsEnd();
     void ownProcessGroup();
+    void noControllingTerminal();
     void environmentAndDirectory();
     void noExtraDescriptorReachesTheChild();
     void signalsAreResetForTheChild();
@@ -285,6 +287,19 @@ void TestChildProcess::ownProcessGroup()
     QTRY_COMPARE_WITH_TIMEOUT(step.finishedCount, 1, StepTimeoutMs);
     QCOMPARE(step.bytesRead, QStringLiteral("pid=%1 pgid=%1\n").arg(pid).toLatin1());
     QVERIFY(pid != ::getpgrp());
+}
+
+// Whether or not this program has a controlling terminal, a step never has
+// one: it cannot be stopped for reading or writing a terminal.
+void TestChildProcess::noControllingTerminal()
+{
+    ChildProcess process;
+    Step step(process);
+    QVERIFY(process.start(helper({"tty", "pgid"})).started());
+    const qint64 pid = process.processId();
+    QTRY_COMPARE_WITH_TIMEOUT(step.finishedCount, 1, StepTimeoutMs);
+    QCOMPARE(step.bytesRead,
+             QStringLiteral("tty=errno %1\npid=%2 pgid=%2\n").arg(ENXIO).arg(pid).toLatin1());
 }
 
 void TestChildProcess::environmentAndDirectory()

@@ -115,12 +115,36 @@ int addDescriptors(posix_spawn_file_actions_t &actions, int inputFd, int outputF
     return rc;
 }
 
+// True unless this program's session is known to have no controlling
+// terminal. Only a session leader can come to have one (by opening a
+// terminal), so for any other process the first "none" holds for good.
+bool mayHaveControllingTerminal()
+{
+    static bool none = false;
+    if (none)
+        return false;
+    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return true;
+    }
+    // Any other error (no /dev/tty in a container, say) tells nothing.
+    if (errno != ENXIO)
+        return true;
+    none = ::getsid(0) != ::getpid();
+    return false;
+}
+
 // A child of a program that ignores or blocks signals must still behave like
 // one started from a shell: `yes | head -1` inside a step has to end. A child
-// that does not get the terminal starts a session of its own: it has no
-// controlling terminal at all, so nothing can stop it for reading or writing
-// one. Either way it leads a process group of its own.
-int setAttributes(posix_spawnattr_t &attributes, bool getsTerminal)
+// that does not get the terminal must not be able to reach one: where this
+// program has a controlling terminal the child starts a session of its own,
+// without one, so nothing can stop it for reading or writing a terminal.
+// Where there is none, the child's session has none either and a process
+// group of its own is enough; a session costs the system a scheduling group
+// for every process that starts one, which a run of short steps feels.
+// Either way the child leads a process group of its own.
+int setAttributes(posix_spawnattr_t &attributes, bool ownSession)
 {
     sigset_t all;
     sigset_t none;
@@ -131,7 +155,7 @@ int setAttributes(posix_spawnattr_t &attributes, bool getsTerminal)
         rc = posix_spawnattr_setsigmask(&attributes, &none);
     if (rc == 0)
         rc = posix_spawnattr_setpgroup(&attributes, 0);
-    const short group = getsTerminal ? POSIX_SPAWN_SETPGROUP : POSIX_SPAWN_SETSID;
+    const short group = ownSession ? POSIX_SPAWN_SETSID : POSIX_SPAWN_SETPGROUP;
     if (rc == 0)
         rc = posix_spawnattr_setflags(&attributes,
                                       group | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
@@ -220,7 +244,7 @@ Result startOnTerminal(const QStringList &arguments, const QByteArray &terminalP
     if (rc == 0)
         rc = addTerminal(actions.value, terminalPath);
     if (rc == 0)
-        rc = setAttributes(attributes.value, false);
+        rc = setAttributes(attributes.value, true);
     pid_t pid = 0;
     if (rc == 0)
         rc = posix_spawnp(&pid, argv.front(), &actions.value, &attributes.value, argv.data(),
@@ -252,7 +276,7 @@ Result start(const QStringList &arguments, int inputFd, int outputFd)
         actions = s_fileActions.forDescriptors(inputFd, outputFd,
                                                lend ? terminal->terminalFd() : -1, &rc);
     if (rc == 0)
-        rc = setAttributes(attributes.value, lend);
+        rc = setAttributes(attributes.value, !lend && mayHaveControllingTerminal());
     pid_t pid = 0;
     if (rc == 0)
         rc = posix_spawnp(&pid, argv.front(), actions, &attributes.value, argv.data(), environ);
