@@ -32,10 +32,12 @@ struct FileActions
 };
 
 int addDescriptors(posix_spawn_file_actions_t &actions, int inputFd, int outputFd, int terminalFd);
+int addTerminal(posix_spawn_file_actions_t &actions, const QByteArray &terminalPath);
 
 // The file actions of the last few spawns, kept for the next: each action
 // added costs the C library a getrlimit() call, and the steps of a run take
-// turns among a few descriptor numbers. Spawns happen on one thread.
+// turns among a few descriptor numbers (and terminals, whose numbers the
+// system hands out again). Spawns happen on one thread.
 class ReusedFileActions
 {
 public:
@@ -44,7 +46,35 @@ public:
     const posix_spawn_file_actions_t *forDescriptors(int inputFd, int outputFd, int terminalFd,
                                                      int *error)
     {
-        const Key key{inputFd, outputFd, terminalFd};
+        return find(Key{inputFd, outputFd, terminalFd, {}}, error,
+                    [&](posix_spawn_file_actions_t &actions) {
+                        return addDescriptors(actions, inputFd, outputFd, terminalFd);
+                    });
+    }
+
+    // The actions that open the terminal at terminalPath as the standard
+    // descriptors.
+    const posix_spawn_file_actions_t *forTerminal(const QByteArray &terminalPath, int *error)
+    {
+        return find(Key{-1, -1, -1, terminalPath}, error, [&](posix_spawn_file_actions_t &actions) {
+            return addTerminal(actions, terminalPath);
+        });
+    }
+
+private:
+    struct Key
+    {
+        int input = -1;
+        int output = -1;
+        int terminal = -1;
+        QByteArray terminalPath;
+        bool operator==(const Key &) const = default;
+    };
+
+    template<typename Build>
+    const posix_spawn_file_actions_t *find(const Key &key, int *error, const Build &build)
+    {
+        *error = 0;
         for (Entry &entry : m_entries) {
             if (entry.actions && entry.key == key)
                 return &entry.actions->value;
@@ -54,7 +84,7 @@ public:
         entry.actions = std::make_unique<FileActions>();
         *error = entry.actions->error;
         if (*error == 0)
-            *error = addDescriptors(entry.actions->value, inputFd, outputFd, terminalFd);
+            *error = build(entry.actions->value);
         if (*error != 0) {
             entry.actions.reset();
             return nullptr;
@@ -63,14 +93,6 @@ public:
         return &entry.actions->value;
     }
 
-private:
-    struct Key
-    {
-        int input = -1;
-        int output = -1;
-        int terminal = -1;
-        bool operator==(const Key &) const = default;
-    };
     struct Entry
     {
         Key key;
@@ -238,17 +260,16 @@ Result startOnTerminal(const QStringList &arguments, const QByteArray &terminalP
     std::vector<QByteArray> envItems(environment.begin(), environment.end());
     std::vector<char *> envp = pointersTo(envItems);
 
-    FileActions actions;
     Attributes attributes;
-    int rc = actions.error ? actions.error : attributes.error;
+    int rc = attributes.error;
+    const posix_spawn_file_actions_t *actions = nullptr;
     if (rc == 0)
-        rc = addTerminal(actions.value, terminalPath);
+        actions = s_fileActions.forTerminal(terminalPath, &rc);
     if (rc == 0)
         rc = setAttributes(attributes.value, true);
     pid_t pid = 0;
     if (rc == 0)
-        rc = posix_spawnp(&pid, argv.front(), &actions.value, &attributes.value, argv.data(),
-                          envp.data());
+        rc = posix_spawnp(&pid, argv.front(), actions, &attributes.value, argv.data(), envp.data());
     return {rc == 0 ? pid : 0, rc};
 }
 
