@@ -1,6 +1,6 @@
 // What being read by assistive technology costs a flood of output: 15 MB
 // (`seq 1 2000000`) through the real run path until the last line has been
-// painted, with the output view's accessible interface made (its text
+// painted, with the output view's text asked for as a reader asks (its text
 // offsets counted and the arriving output announced, as while a screen
 // reader looks at the window), against the same run with no interface.
 // The offscreen platform has no AT-SPI bridge: what the bridge does with
@@ -25,12 +25,16 @@ int fail(const char *what)
     return BenchSupport::fail("bench_output_accessible", what);
 }
 
-// Makes or drops the view's interface; the view works for a reader only
-// while it exists.
+// Asks the view's interface for its text, as a reader does, or drops the
+// interface; the view works for a reader only from that question on.
 void setRead(OutputView &view, bool read)
 {
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&view);
-    if (!read && iface)
+    if (!iface)
+        return;
+    if (read)
+        iface->textInterface();
+    else
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
 }
 

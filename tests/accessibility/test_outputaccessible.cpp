@@ -81,6 +81,8 @@ private Q_SLOTS:
     void userMovesAreAnnounced();
     void geometryRoundTrip();
     void newOutputIsAnnouncedCoalesced();
+    void longLinesAreAnnouncedByTheirEnd_data();
+    void longLinesAreAnnouncedByTheirEnd();
     void noAnnouncementAwayFromTheEnd();
     void findMatchMovesTheCaret();
     void clearStartsCountingAgain();
@@ -302,6 +304,48 @@ void TestOutputAccessible::newOutputIsAnnouncedCoalesced()
     QAccessibleTextInterface *text = textOf(*m_view);
     QCOMPARE(text->text(last.position, last.position + int(last.text.size())), last.text);
     QCOMPARE(last.position + int(last.text.size()), text->characterCount());
+}
+
+void TestOutputAccessible::longLinesAreAnnouncedByTheirEnd_data()
+{
+    QTest::addColumn<QList<int>>("lengths"); // of the lines that arrive
+    QTest::addColumn<QByteArray>("end");     // the line end of each
+    const int chars = int(OutputAccessibility::AnnouncedChars);
+    const int longLine = 100000; // kept undecoded
+    QTest::newRow("one long line") << QList<int>{longLine} << QByteArray("\n");
+    QTest::newRow("one long open line") << QList<int>{longLine} << QByteArray();
+    QTest::newRow("long line, then short ones") << QList<int>{longLine, 10, 20} << QByteArray("\n");
+    QTest::newRow("crlf ends") << QList<int>{longLine, chars - 5} << QByteArray("\r\n");
+    QTest::newRow("just the characters told") << QList<int>{chars} << QByteArray("\n");
+    QTest::newRow("one character short") << QList<int>{3, chars - 2} << QByteArray("\n");
+}
+
+void TestOutputAccessible::longLinesAreAnnouncedByTheirEnd()
+{
+    QFETCH(QList<int>, lengths);
+    QFETCH(QByteArray, end);
+    m_view->appendText(QStringLiteral("before\n"));
+    m_view->flushPendingUpdate();
+    m_events.clear();
+    QByteArray bytes;
+    for (qsizetype i = 0; i < lengths.size(); ++i) {
+        for (int k = 0; k < lengths[i]; ++k)
+            bytes += char('a' + (k * 7 + i) % 26);
+        bytes += end;
+    }
+    m_view->appendUtf8(bytes);
+    m_view->flushPendingUpdate();
+    const QList<Event> inserts = ofType(m_events, QAccessible::TextInserted);
+    QCOMPARE(inserts.size(), 1);
+    // The newest AnnouncedLines lines, and of them the last AnnouncedChars.
+    QString told = QString::fromLatin1(bytes).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QStringList lines = told.split(u'\n');
+    const qsizetype full = lines.size() - (told.endsWith(u'\n') ? 1 : 0);
+    told = lines.mid(qMax<qsizetype>(0, full - OutputAccessibility::AnnouncedLines)).join(u'\n');
+    told = told.right(OutputAccessibility::AnnouncedChars);
+    QCOMPARE(inserts.last().text, told);
+    QAccessibleTextInterface *text = textOf(*m_view);
+    QCOMPARE(inserts.last().position + int(told.size()), text->characterCount());
 }
 
 void TestOutputAccessible::noAnnouncementAwayFromTheEnd()

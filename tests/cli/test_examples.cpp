@@ -2,14 +2,18 @@
 // and they do what they show wherever they are started from, run after run,
 // building into a folder of the user's own and writing nothing beside the
 // project (the installed examples lie where nobody may write).
+#include "distccdaemon.h"
 #include "runnerprocess.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace RunnerProcess;
 
@@ -24,6 +28,40 @@ QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// "FILE:LINE:COLUMN:" of the first place where `word` stands in the source
+// file `path`, as a compiler's message about it starts.
+QByteArray placeOf(const QString &path, const QByteArray &word)
+{
+    const QList<QByteArray> lines = readFile(path).split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const qsizetype column = lines.at(i).indexOf(word);
+        if (column >= 0)
+            return QFile::encodeName(path) + ':' + QByteArray::number(i + 1) + ':' +
+                   QByteArray::number(column + 1) + ':';
+    }
+    return QByteArray("<not in ") + QFile::encodeName(path) + '>';
+}
+
+// Every file below `folder`, named relative to it, sorted.
+QStringList filesBelow(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+QStringList sourcesOf(const QList<DistccDaemon::Job> &jobs)
+{
+    QStringList sources;
+    for (const DistccDaemon::Job &job : jobs)
+        sources << job.source;
+    sources.sort();
+    return sources;
 }
 
 } // namespace
@@ -41,11 +79,17 @@ private Q_SLOTS:
     void helloCompilesAndRuns();
     void failingShowsFailingSteps_data();
     void failingShowsFailingSteps();
+    void distccSpreadsTheCompiles_data();
+    void distccSpreadsTheCompiles();
+    void distccWithoutItsHost_data();
+    void distccWithoutItsHost();
 
 private:
-    // A copy of the example (project and sources) under <temp>/examples/NAME,
-    // as in the repository; returns the project's path in it.
-    QString copyExample(const QString &name, const QString &source);
+    // A copy of the example (project and sources, named relative to its
+    // folder) under <temp>/examples/NAME, as in the repository; returns the
+    // project's path in it.
+    QString copyExample(const QString &name, const QStringList &sources);
+    QString copyDistccExample();
     // A folder that is neither the example's nor its parent's, to start in.
     QString elsewhere() const { return m_root->filePath(QStringLiteral("elsewhere")); }
     // The home folder the runs get, and an example's build folder in it.
@@ -68,15 +112,27 @@ void TestExamples::init()
     qputenv("HOME", QFile::encodeName(home()));
 }
 
-QString TestExamples::copyExample(const QString &name, const QString &source)
+QString TestExamples::copyExample(const QString &name, const QStringList &sources)
 {
     const QString folder = m_root->filePath(QStringLiteral("examples/") + name);
     const QString project = folder + u'/' + name + QStringLiteral(".kst");
-    if (!QDir().mkpath(folder) ||
-        !QFile::copy(examples() + u'/' + name + u'/' + source, folder + u'/' + source) ||
-        !QFile::copy(examples() + u'/' + name + u'/' + name + QStringLiteral(".kst"), project))
+    for (const QString &source : sources) {
+        const QString copy = folder + u'/' + source;
+        if (!QDir().mkpath(QFileInfo(copy).absolutePath()) ||
+            !QFile::copy(examples() + u'/' + name + u'/' + source, copy))
+            return QString();
+    }
+    if (!QFile::copy(examples() + u'/' + name + u'/' + name + QStringLiteral(".kst"), project))
         return QString();
     return project;
+}
+
+QString TestExamples::copyDistccExample()
+{
+    return copyExample(QStringLiteral("distcc"),
+                       {QStringLiteral("main.c"), QStringLiteral("greet.c"),
+                        QStringLiteral("greet.h"), QStringLiteral("lib/words.c"),
+                        QStringLiteral("lib/words.h")});
 }
 
 void TestExamples::committedFilesAreWhatTheGeneratorWrites_data()
@@ -84,6 +140,7 @@ void TestExamples::committedFilesAreWhatTheGeneratorWrites_data()
     QTest::addColumn<QString>("file");
     QTest::newRow("hello") << QStringLiteral("hello/hello.kst");
     QTest::newRow("failing") << QStringLiteral("failing/failing.kst");
+    QTest::newRow("distcc") << QStringLiteral("distcc/distcc.kst");
 }
 
 void TestExamples::committedFilesAreWhatTheGeneratorWrites()
@@ -165,7 +222,7 @@ void TestExamples::helloCompilesAndRuns()
     QFETCH(QByteArray, compile);
     QFETCH(QByteArray, greeting);
     QFETCH(QString, startFolder);
-    const QString project = copyExample(QStringLiteral("hello"), QStringLiteral("hello.c"));
+    const QString project = copyExample(QStringLiteral("hello"), {QStringLiteral("hello.c")});
     QVERIFY(!project.isEmpty());
     QStringList arguments;
     for (const QString &set : sets)
@@ -206,7 +263,7 @@ void TestExamples::failingShowsFailingSteps_data()
 void TestExamples::failingShowsFailingSteps()
 {
     QFETCH(bool, failFast);
-    const QString project = copyExample(QStringLiteral("failing"), QStringLiteral("broken.c"));
+    const QString project = copyExample(QStringLiteral("failing"), {QStringLiteral("broken.c")});
     QVERIFY(!project.isEmpty());
     QStringList arguments;
     if (failFast)
@@ -227,6 +284,129 @@ void TestExamples::failingShowsFailingSteps()
              !failFast);
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              (QStringList{QStringLiteral("broken.c"), QStringLiteral("failing.kst")}));
+}
+
+void TestExamples::distccSpreadsTheCompiles_data()
+{
+    QTest::addColumn<QString>("compiler");
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("gcc") << "gcc" << false;
+    QTest::newRow("clang") << "clang" << false;
+    QTest::newRow("opened through a symbolic link") << "gcc" << true;
+}
+
+void TestExamples::distccSpreadsTheCompiles()
+{
+    if (!DistccDaemon::installed())
+        QSKIP("distcc is not installed (scripts/bootstrap installs it)");
+    QFETCH(QString, compiler);
+    QFETCH(bool, throughLink);
+    DistccDaemon daemon;
+    QString error;
+    QVERIFY2(daemon.start(&error), qPrintable(error));
+    const QString project = copyDistccExample();
+    QVERIFY(!project.isEmpty());
+    const QString folder = QFileInfo(project).canonicalPath();
+    QString opened = project;
+    if (throughLink) {
+        const QString link = m_root->filePath(QStringLiteral("linked"));
+        QVERIFY(QFile::link(QFileInfo(project).absolutePath(), link));
+        opened = link + QStringLiteral("/distcc.kst");
+    }
+    // A job that failed on the host is not compiled here once more.
+    qputenv("DISTCC_SKIP_LOCAL_RETRY", "1");
+    const RunnerResult result =
+        run({QStringLiteral("--problems"), QStringLiteral("--set"),
+             QStringLiteral("DISTCC_HOSTS=") + daemon.host(), QStringLiteral("--set"),
+             QStringLiteral("CC=") + compiler, opened},
+            elsewhere());
+    qunsetenv("DISTCC_SKIP_LOCAL_RETRY");
+    QVERIFY(result.finished);
+    QVERIFY2(result.exitCode == 0, QByteArray(result.output + result.errors).constData());
+
+    // Every compile was a job of the daemon's (the example turns distcc's
+    // fallback to this machine off), with the compiler chosen. The daemon
+    // writes a job's summary after it has sent the result.
+    QTRY_COMPARE(sourcesOf(daemon.compiledJobs()),
+                 (QStringList{QStringLiteral("greet.c"), QStringLiteral("lib/words.c"),
+                              QStringLiteral("main.c")}));
+    for (const DistccDaemon::Job &job : daemon.compiledJobs())
+        QVERIFY2(job.compiler.endsWith(compiler), qPrintable(job.compiler));
+    const QByteArray build = buildFolder(QStringLiteral("distcc")).toUtf8();
+    const QByteArray compiles[][2] = {
+        {"main.c", "main.o"}, {"greet.c", "greet.o"}, {"lib/words.c", "words.o"}};
+    for (const auto &[source, object] : compiles) {
+        const QByteArray banner = "# | env DISTCC_HOSTS=" + daemon.host().toUtf8() +
+                                  " DISTCC_FALLBACK=0 distcc " + compiler.toUtf8() +
+                                  " -Wall -O2 -c " + source + " -o " + build + '/' + object +
+                                  "\n# | [success]\n";
+        QVERIFY2(result.output.contains(banner), result.output.constData());
+    }
+    QVERIFY2(result.output.contains("Hello, world, from compiles spread by distcc! (7 words)\n"
+                                    "# exit code 0 after "),
+             result.output.constData());
+
+    // The warnings came back from the host and name the files in the
+    // example's folder, also the one in its subfolder, by their real path.
+    const struct
+    {
+        QString file;
+        QByteArray word;
+    } warnings[] = {{QStringLiteral("greet.c"), "unused_length"},
+                    {QStringLiteral("lib/words.c"), "is_letter"}};
+    const QList<QByteArray> problems = result.errors.split('\n');
+    for (const auto &warning : warnings) {
+        const QByteArray place = placeOf(folder + u'/' + warning.file, warning.word);
+        const bool found =
+            std::any_of(problems.begin(), problems.end(), [&](const QByteArray &line) {
+                return line.startsWith(QByteArray(place + " warning: ")) &&
+                       line.contains(warning.word);
+            });
+        QVERIFY2(found, QByteArray(place + " warning about " + warning.word + " is not in:\n" +
+                                   result.errors)
+                            .constData());
+    }
+    QVERIFY2(!result.errors.contains(": error: "), result.errors.constData());
+
+    QVERIFY(QFile::exists(buildFolder(QStringLiteral("distcc")) + QStringLiteral("/greeter")));
+    // Nothing was written beside the project, though the steps ran there.
+    QCOMPARE(filesBelow(folder),
+             (QStringList{QStringLiteral("distcc.kst"), QStringLiteral("greet.c"),
+                          QStringLiteral("greet.h"), QStringLiteral("lib/words.c"),
+                          QStringLiteral("lib/words.h"), QStringLiteral("main.c")}));
+}
+
+void TestExamples::distccWithoutItsHost_data()
+{
+    QTest::addColumn<QString>("fallback");
+    QTest::addColumn<bool>("compiled");
+    QTest::newRow("as committed: the compiles fail") << QString() << false;
+    QTest::newRow("without the fallback: the compiles fail") << "0" << false;
+    QTest::newRow("with the fallback: compiled here") << "1" << true;
+}
+
+void TestExamples::distccWithoutItsHost()
+{
+    if (!DistccDaemon::installed())
+        QSKIP("distcc is not installed (scripts/bootstrap installs it)");
+    QFETCH(QString, fallback);
+    QFETCH(bool, compiled);
+    const quint16 port = DistccDaemon::freePort(); // nothing listens there
+    QVERIFY(port != 0);
+    const QString project = copyDistccExample();
+    QVERIFY(!project.isEmpty());
+    QStringList arguments{QStringLiteral("--set"),
+                          QStringLiteral("DISTCC_HOSTS=127.0.0.1:") + QString::number(port)};
+    if (!fallback.isEmpty())
+        arguments << QStringLiteral("--set") << QStringLiteral("DISTCC_FALLBACK=") + fallback;
+    const RunnerResult result = run(arguments << project, elsewhere());
+    QVERIFY(result.finished);
+    QVERIFY2(result.exitCode == (compiled ? 0 : 1), result.output.constData());
+    for (const char *object : {"main.o", "greet.o", "words.o"})
+        QCOMPARE(
+            QFile::exists(buildFolder(QStringLiteral("distcc")) + u'/' + QLatin1StringView(object)),
+            compiled);
+    QCOMPARE(result.output.contains("Hello, world, from compiles spread by distcc!"), compiled);
 }
 
 QTEST_GUILESS_MAIN(TestExamples)

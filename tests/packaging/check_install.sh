@@ -28,6 +28,9 @@ expect=(
     share/doc/kestrune/changelog.gz
     share/doc/kestrune/examples/hello/hello.kst
     share/doc/kestrune/examples/failing/failing.kst
+    share/doc/kestrune/examples/distcc/distcc.kst
+    share/doc/kestrune/examples/distcc/lib/words.c
+    share/doc/kestrune/examples/distcc/lib/words.h
 )
 status=0
 for f in "${expect[@]}"; do

@@ -14,6 +14,8 @@ private Q_SLOTS:
     void roundTrip();
     void partialText_data();
     void partialText();
+    void partialTextOfLongLines_data();
+    void partialTextOfLongLines();
     void maxColumns_data();
     void maxColumns();
     void escapesMarkTheirLine_data();
@@ -185,6 +187,57 @@ void TestOutputBuffer::escapesMarkTheirLine()
     QVERIFY(buffer.hasPlainText(2));
     QVERIFY(!buffer.isPlainLine(2)); // still red
     QCOMPARE(buffer.lineText(1), QString(QByteArray(line).remove(at, 5)));
+}
+
+// Text that starts or ends inside lines long enough to be kept undecoded.
+void TestOutputBuffer::partialTextOfLongLines_data()
+{
+    QTest::addColumn<int>("fromLine");
+    QTest::addColumn<int>("fromColumn");
+    QTest::addColumn<int>("toLine");
+    QTest::addColumn<int>("toColumn");
+    const int longLength = int(OutputBuffer::LongLineBytes) + 1000;
+    // On "head\n" + long line + "\r\n" + long line + "\ntail"
+    QTest::newRow("within a long line") << 1 << 7 << 1 << 5000;
+    QTest::newRow("to its end") << 1 << 7 << 1 << longLength;
+    QTest::newRow("column past its end") << 1 << longLength + 5 << 2 << 3;
+    QTest::newRow("into the next line") << 1 << 100 << 2 << 0;
+    QTest::newRow("from one long line into another") << 1 << 100 << 2 << 70000;
+    QTest::newRow("from a short line into a long one") << 0 << 2 << 1 << 12345;
+    QTest::newRow("from a long line to the end") << 2 << 9 << 3 << 4;
+    QTest::newRow("whole") << 0 << 0 << 3 << 4;
+}
+
+void TestOutputBuffer::partialTextOfLongLines()
+{
+    QFETCH(int, fromLine);
+    QFETCH(int, fromColumn);
+    QFETCH(int, toLine);
+    QFETCH(int, toColumn);
+    const qsizetype longLength = OutputBuffer::LongLineBytes + 1000;
+    QByteArray first;
+    QByteArray second;
+    for (qsizetype i = 0; i < longLength; ++i) {
+        first += char('a' + i % 26);
+        second += char('0' + i % 10);
+    }
+    const QList<QByteArray> lines{"head", first, second, "tail"};
+    const QList<QByteArray> ends{"\n", "\r\n", "\n", ""};
+    QByteArray all;
+    QList<qsizetype> starts;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        starts.append(all.size());
+        all += lines[i] + ends[i];
+    }
+    OutputBuffer buffer(1000); // lines across many chunks
+    buffer.append(all);
+    QVERIFY(buffer.isLongAsciiLine(1) && buffer.isLongAsciiLine(2));
+    const auto offset = [&](int line, int column) {
+        return starts[line] + qMin<qsizetype>(column, lines[line].size());
+    };
+    const qsizetype from = offset(fromLine, fromColumn);
+    const QString expected = QString::fromLatin1(all.mid(from, offset(toLine, toColumn) - from));
+    QCOMPARE(buffer.text({fromLine, fromColumn}, {toLine, toColumn}), expected);
 }
 
 // Only a long line of nothing but ASCII is taken for one, wherever its one

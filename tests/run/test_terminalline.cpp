@@ -141,6 +141,11 @@ void TestTerminalLine::shownText_data()
     QTest::newRow("backspace") << QByteArray("ab\bc") << u"ac"_qs;
     QTest::newRow("CR at the end") << QByteArray("50%\r") << u"50%"_qs;
     QTest::newRow("UTF-8 overwritten") << QByteArray("\xc3\xa4\xc3\xa4\rx") << u"xä"_qs;
+    QTest::newRow("invalid UTF-8 between escapes") << QByteArray("\x1b[31ma\xff\xc3\x1b[m\xa4"
+                                                                 "b")
+                                                   << u"a\ufffd\ufffd\ufffdb"_qs;
+    QTest::newRow("erase to end past a backspace") << QByteArray("abcdef\b\b\x1b[0K") << u"abcd"_qs;
+    QTest::newRow("erase whole line after CR") << QByteArray("abcdef\r\x1b[2K") << u""_qs;
 }
 
 void TestTerminalLine::shownText()
@@ -148,6 +153,8 @@ void TestTerminalLine::shownText()
     QFETCH(QByteArray, raw);
     QFETCH(QString, text);
     QCOMPARE(TerminalLine::show(raw, TerminalStyle()).text, text);
+    // Counted without showing, as a reader's offsets count it.
+    QCOMPARE(TerminalLine::shownLength(raw), text.size());
 }
 
 void TestTerminalLine::spansFollowOverwrites()

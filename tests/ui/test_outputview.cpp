@@ -1,5 +1,7 @@
+#include "app/output/outputaccessibility.h"
 #include "app/output/outputview.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -65,6 +67,7 @@ private Q_SLOTS:
     void moveCaretToEnd();
     void followsEndUntilScrolledUp();
     void coalescesAppends();
+    void announcesOnlyOnceTheTextIsRead();
     void longLineScrollsAndSelects();
     void clearForgetsTheLongestLine();
     void millionLines();
@@ -410,6 +413,30 @@ void TestOutputView::coalescesAppends()
     QTRY_VERIFY(!shown.view.hasPendingUpdate());
     QCOMPARE(vertical->maximum(), 301 - shown.fullyVisibleLines());
     QCOMPARE(ranges.count(), 1);
+}
+
+void TestOutputView::announcesOnlyOnceTheTextIsRead()
+{
+    ShownView shown;
+    QVERIFY(shown.exposed());
+    if (QAccessible::isActive())
+        QSKIP("an accessibility bridge is active here");
+    // Qt builds the view's accessible interface by itself for every
+    // accessibility event of the view, a name set among them: that it exists
+    // does not mean anybody reads the text.
+    shown.view.setAccessibleName(QStringLiteral("Run output"));
+    QVERIFY(QAccessible::queryAccessibleInterface(&shown.view));
+    auto *accessibility = shown.view.findChild<OutputAccessibility *>();
+    QVERIFY(accessibility);
+    appendLines(shown.view, 0, 3);
+    QTRY_VERIFY(!shown.view.hasPendingUpdate());
+    QVERIFY(!accessibility->hasPendingAnnouncement());
+
+    // A reader asks for the text: from then on, new output is told.
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&shown.view);
+    QVERIFY(iface && iface->textInterface());
+    appendLines(shown.view, 3, 3);
+    QTRY_VERIFY(accessibility->hasPendingAnnouncement());
 }
 
 void TestOutputView::longLineScrollsAndSelects()

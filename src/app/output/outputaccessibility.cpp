@@ -39,7 +39,7 @@ void OutputAccessibility::reset()
 
 bool OutputAccessibility::isWatched() const
 {
-    return m_interfaceMade || QAccessible::isActive();
+    return m_textRead || QAccessible::isActive();
 }
 
 void OutputAccessibility::noteCaretMoved()
@@ -77,6 +77,24 @@ void OutputAccessibility::flush()
     announce();
 }
 
+OutputPosition OutputAccessibility::toldFrom(OutputPosition first, OutputPosition end) const
+{
+    // AnnouncedChars before end, a line break counted as one character (a
+    // CRLF is two in the text taken, so this errs towards taking more), and
+    // not before first: the text of a long line is then never made whole for
+    // the few characters told of it.
+    const OutputBuffer &buffer = m_view->buffer();
+    OutputPosition start = end;
+    qsizetype wanted = AnnouncedChars;
+    while (start.column < wanted && start.line > first.line) {
+        wanted -= start.column + 1;
+        --start.line;
+        start.column = buffer.lineLength(start.line);
+    }
+    start.column = qMax<qsizetype>(0, start.column - qMax<qsizetype>(0, wanted));
+    return qMax(first, start);
+}
+
 void OutputAccessibility::announce()
 {
     const OutputBuffer &buffer = m_view->buffer();
@@ -90,6 +108,7 @@ void OutputAccessibility::announce()
     const qsizetype lastFull = end.column == 0 && end.line > 0 ? end.line - 1 : end.line;
     OutputPosition first =
         qMax(from, OutputPosition{qMax<qsizetype>(0, lastFull - AnnouncedLines + 1), 0});
+    first = toldFrom(first, end);
     QString text = buffer.text(first, end);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n")); // one character, as counted
     if (text.size() > AnnouncedChars)

@@ -13,7 +13,9 @@ class OutputView;
 // are coalesced: at most one every AnnounceIntervalMs, saying the last few
 // lines that arrived since the one before, and one at once when the view is
 // flushed at the end of a run. Nothing is done while no assistive
-// technology is active and none has asked for the view's interface.
+// technology is active and nothing has asked for the view's text: Qt makes
+// the view's interface by itself whenever the view sends an event (a name
+// set, focus taken), so that it exists tells nothing of a reader.
 class OutputAccessibility : public QObject
 {
     Q_OBJECT
@@ -35,15 +37,18 @@ public:
     void noteShown();
     // Announces what waits now.
     void flush();
-    // The view's accessible interface was made (something reads the view)
-    // or dropped again.
-    void noteInterfaceMade(bool made) { m_interfaceMade = made; }
+    // Something asked the view's interface for its text (it reads the view),
+    // or the interface was dropped again.
+    void noteTextRead(bool read) { m_textRead = read; }
     bool isWatched() const;
     // True while an announcement waits for its turn.
     bool hasPendingAnnouncement() const { return m_announceTimer.isActive(); }
 
 private:
     void announce();
+    // The place, not before first, from which the last AnnouncedChars
+    // before end lie.
+    OutputPosition toldFrom(OutputPosition first, OutputPosition end) const;
     void reset();
 
     OutputView *m_view;
@@ -51,5 +56,5 @@ private:
     QTimer m_announceTimer;
     OutputPosition m_announced; // the end of the text at the last announcement
     bool m_hadSelection = false;
-    bool m_interfaceMade = false;
+    bool m_textRead = false;
 };

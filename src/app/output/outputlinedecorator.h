@@ -12,8 +12,10 @@ class OutputLineDecorator
 {
 public:
     virtual ~OutputLineDecorator() = default;
-    // Adds format ranges in columns of line's shown text to formats.
-    virtual void decorate(qsizetype line, const QString &shownText,
+    // Adds format ranges in columns of line's shown text, which is
+    // shownLength UTF-16 units long, to formats. The text itself is not
+    // handed over: a long line is never decoded whole for a paint.
+    virtual void decorate(qsizetype line, qsizetype shownLength,
                           QList<QTextLayout::FormatRange> &formats) const = 0;
     // The colour of the line's margin marker; invalid for none.
     virtual QColor marker(qsizetype line) const

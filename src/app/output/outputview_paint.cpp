@@ -137,7 +137,7 @@ void OutputView::addLineFormats(qsizetype line, const OutputLineLayouts::Line &l
     };
     if (m_decorator) {
         QList<QTextLayout::FormatRange> marks;
-        m_decorator->decorate(line, m_buffer.lineText(line), marks);
+        m_decorator->decorate(line, laid.length, marks);
         for (const QTextLayout::FormatRange &mark : marks)
             add(mark.start, mark.length, mark.format);
     }

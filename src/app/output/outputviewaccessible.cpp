@@ -35,14 +35,12 @@ QTextBoundaryFinder::BoundaryType finderType(QAccessible::TextBoundaryType type)
 OutputViewAccessible::OutputViewAccessible(OutputView *view)
     : QAccessibleWidget(view, QAccessible::EditableText)
     , m_accessibility(view->m_accessibility)
-{
-    m_accessibility->noteInterfaceMade(true);
-}
+{}
 
 OutputViewAccessible::~OutputViewAccessible()
 {
     if (m_accessibility)
-        m_accessibility->noteInterfaceMade(false);
+        m_accessibility->noteTextRead(false);
 }
 
 void OutputViewAccessible::installFactory()
@@ -77,8 +75,12 @@ int OutputViewAccessible::offsetOf(OutputPosition position) const
 
 void *OutputViewAccessible::interface_cast(QAccessible::InterfaceType type)
 {
-    if (type == QAccessible::TextInterface)
+    if (type == QAccessible::TextInterface) {
+        // Only a reader asks for the text; Qt's own events merely make us.
+        if (m_accessibility)
+            m_accessibility->noteTextRead(true);
         return static_cast<QAccessibleTextInterface *>(this);
+    }
     return QAccessibleWidget::interface_cast(type);
 }
 

@@ -5,6 +5,8 @@
 
 #include <QTextCharFormat>
 
+#include <limits>
+
 namespace {
 
 // Readable on the light background of the output.
@@ -20,7 +22,7 @@ ProblemMarks::ProblemMarks(const OutputProblems &problems)
     : m_problems(problems)
 {}
 
-void ProblemMarks::decorate(qsizetype line, const QString &shownText,
+void ProblemMarks::decorate(qsizetype line, qsizetype shownLength,
                             QList<QTextLayout::FormatRange> &formats) const
 {
     const Diagnostic *d = m_problems.diagnosticOnLine(line);
@@ -29,13 +31,15 @@ void ProblemMarks::decorate(qsizetype line, const QString &shownText,
     if (d->severity != Diagnostic::Severity::Note) {
         QTextCharFormat text;
         text.setForeground(lineColour(d->severity));
-        formats.append({0, int(shownText.size()), text});
+        // A line past what an int counts is marked as far as that.
+        formats.append(
+            {0, int(qMin<qsizetype>(shownLength, std::numeric_limits<int>::max())), text});
     }
-    if (d->hasFile() && d->linkLength > 0 && d->linkStart < shownText.size()) {
+    if (d->hasFile() && d->linkLength > 0 && d->linkStart < shownLength) {
         QTextCharFormat link;
         link.setFontUnderline(line == m_hovered);
         link.setFontWeight(QFont::Bold);
-        const int length = int(qMin<qsizetype>(d->linkLength, shownText.size() - d->linkStart));
+        const int length = int(qMin<qsizetype>(d->linkLength, shownLength - d->linkStart));
         formats.append({d->linkStart, length, link});
     }
 }

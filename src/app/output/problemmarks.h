@@ -17,7 +17,7 @@ public:
     // The line whose link the pointer is over; -1 for none.
     void setHoveredLine(qsizetype line) { m_hovered = line; }
 
-    void decorate(qsizetype line, const QString &shownText,
+    void decorate(qsizetype line, qsizetype shownLength,
                   QList<QTextLayout::FormatRange> &formats) const override;
     QColor marker(qsizetype line) const override;
 

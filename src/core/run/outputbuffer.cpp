@@ -379,6 +379,12 @@ qsizetype OutputBuffer::lineLength(qsizetype line) const
 {
     if (m_shown.line != line && isLongAsciiLine(line))
         return qsizetype(contentEnd(line) - lineStart(line));
+    if (m_shown.line != line && !hasPlainText(line)) {
+        // Counting the characters of a line with escapes costs less than
+        // showing it: a reader measures every line of a coloured build.
+        QByteArray scratch;
+        return TerminalLine::shownLength(lineBytes(line, scratch));
+    }
     return shownLine(line).text.size();
 }
 
@@ -429,6 +435,20 @@ void OutputBuffer::appendShownLines(QByteArray &out, qsizetype first, qsizetype 
 QString OutputBuffer::text(OutputPosition from, OutputPosition to) const
 {
     Q_ASSERT(from <= to && to.line < lineCount());
+    // The columns of a long ASCII line are its bytes: only the part asked
+    // for is taken of it, never the whole line that the general way copies.
+    if (from.column > 0 && isLongAsciiLine(from.line)) {
+        const qsizetype length = lineLength(from.line);
+        const qsizetype column = qMin(from.column, length);
+        if (from.line == to.line)
+            return lineText(from.line, column,
+                            qMax<qsizetype>(0, qMin(to.column, length) - column));
+        return lineText(from.line, column, length - column) +
+               QString::fromLatin1(bytes(contentEnd(from.line), lineEnd(from.line))) +
+               text({from.line + 1, 0}, to);
+    }
+    if (to.column > 0 && from.line < to.line && isLongAsciiLine(to.line))
+        return text(from, {to.line, 0}) + lineText(to.line, 0, to.column);
     QByteArray utf8;
     utf8.reserve(qsizetype(lineEnd(to.line) - lineStart(from.line)));
     appendShownLines(utf8, from.line, to.line);

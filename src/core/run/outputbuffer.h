@@ -84,7 +84,8 @@ public:
     // The shown text of line without its line end.
     QString lineText(qsizetype line) const;
     // Its length in UTF-16 units, and count units of it from column; quick
-    // for a long line of plain ASCII text, which is never decoded whole.
+    // for a long line of plain ASCII text, which is never decoded whole. The
+    // length of a line with escapes is counted without showing the line.
     qsizetype lineLength(qsizetype line) const;
     QString lineText(qsizetype line, qsizetype column, qsizetype count) const;
     // True for a line of more than LongLineBytes of plain ASCII text.

@@ -8,6 +8,12 @@
 
 namespace {
 
+// What "ESC [ n K" erases: 0 to the end, 1 to the caret, 2 the whole line.
+int eraseMode(QByteArrayView parameters)
+{
+    return parameters.isEmpty() ? 0 : parameters.toInt();
+}
+
 // The text of a line being drawn, with the style of every UTF-16 unit as an
 // index into a table of the styles used.
 class LineCanvas
@@ -35,7 +41,7 @@ public:
     void backspace() { m_caret = qMax<qsizetype>(0, m_caret - 1); }
     void erase(QByteArrayView parameters)
     {
-        const int mode = parameters.isEmpty() ? 0 : parameters.toInt();
+        const int mode = eraseMode(parameters);
         if (mode == 0) {
             m_text.truncate(m_caret);
             m_styleOf.resize(size_t(m_text.size()));
@@ -51,7 +57,7 @@ public:
             m_styleOf.assign(size_t(m_caret), 0);
         }
     }
-    TerminalStyle &style() { return m_style; }
+    void setGraphics(QByteArrayView parameters) { m_style.applySgr(parameters); }
 
     TerminalLine::Shown finish()
     {
@@ -91,16 +97,46 @@ private:
     qsizetype m_caret = 0;
 };
 
-} // namespace
-
-TerminalLine::Shown TerminalLine::show(QByteArrayView raw, const TerminalStyle &start)
+// Only the length of a line being drawn and where its caret is: what
+// LineCanvas does to them, without the text and its styles.
+class LengthCanvas
 {
-    LineCanvas canvas(start);
+public:
+    void write(QByteArrayView utf8)
+    {
+        const bool ascii =
+            std::all_of(utf8.begin(), utf8.end(), [](char c) { return uchar(c) < 0x80; });
+        m_caret += ascii ? utf8.size() : Utf8::toText(utf8).size();
+        m_length = qMax(m_length, m_caret);
+    }
+    void carriageReturn() { m_caret = 0; }
+    void backspace() { m_caret = qMax<qsizetype>(0, m_caret - 1); }
+    void erase(QByteArrayView parameters)
+    {
+        // Erasing to the caret leaves spaces in place: the length stays.
+        const int mode = eraseMode(parameters);
+        if (mode == 0)
+            m_length = qMin(m_length, m_caret);
+        else if (mode == 2)
+            m_length = m_caret;
+    }
+    void setGraphics(QByteArrayView) {}
+    qsizetype length() const { return m_length; }
+
+private:
+    qsizetype m_length = 0;
+    qsizetype m_caret = 0;
+};
+
+// Carries out raw on canvas: its text written, its escapes and control
+// characters acted on.
+template<class Canvas> void draw(QByteArrayView raw, Canvas &canvas)
+{
     EscapeParser parser;
     qsizetype textStart = 0;
     for (qsizetype i = 0; i < raw.size(); ++i) {
         const char c = raw[i];
-        if (!parser.inSequence() && !isSpecialByte(c))
+        if (!parser.inSequence() && !TerminalLine::isSpecialByte(c))
             continue;
         if (!parser.inSequence())
             canvas.write(raw.sliced(textStart, i - textStart));
@@ -108,7 +144,7 @@ TerminalLine::Shown TerminalLine::show(QByteArrayView raw, const TerminalStyle &
         if (parser.inSequence() || c == EscapeParser::Esc) {
             if (parser.feed(c) == EscapeParser::Result::ControlSequence && !parser.isPrivate()) {
                 if (parser.final() == 'm')
-                    canvas.style().applySgr(parser.parameters());
+                    canvas.setGraphics(parser.parameters());
                 else if (parser.final() == 'K')
                     canvas.erase(parser.parameters());
             }
@@ -120,7 +156,22 @@ TerminalLine::Shown TerminalLine::show(QByteArrayView raw, const TerminalStyle &
     }
     if (!parser.inSequence())
         canvas.write(raw.sliced(textStart));
+}
+
+} // namespace
+
+TerminalLine::Shown TerminalLine::show(QByteArrayView raw, const TerminalStyle &start)
+{
+    LineCanvas canvas(start);
+    draw(raw, canvas);
     return canvas.finish();
+}
+
+qsizetype TerminalLine::shownLength(QByteArrayView raw)
+{
+    LengthCanvas canvas;
+    draw(raw, canvas);
+    return canvas.length();
 }
 
 TerminalStyle TerminalLine::StyleChange::appliedTo(const TerminalStyle &start) const

@@ -36,6 +36,9 @@ public:
 
     // The line shown, starting in style start.
     static Shown show(QByteArrayView raw, const TerminalStyle &start);
+    // The length in UTF-16 units of the text show() makes of raw; quicker,
+    // for it keeps neither the text nor its styles.
+    static qsizetype shownLength(QByteArrayView raw);
     // What the SGR sequences of a line do to the style, whatever it starts
     // in: the attributes they set last (a reset sets them all). Quicker than
     // show().
