@@ -4,12 +4,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -71,6 +74,7 @@ private Q_SLOTS:
     void smallOutputArrivesWhole();
     void largeOutputArrivesWholeAndInOrder();
     void standardErrorJoinsTheOutput();
+    void receiverWithANestedEventLoop();
     void startFailures_data();
     void startFailures();
     void programFoundThroughPath();
@@ -82,6 +86,7 @@ private Q_SLOTS:
     void closedOutputEndsTheStep();
     void inputIsAtItsEnd();
     void ownProcessGroup();
+    void noControllingTerminal();
     void environmentAndDirectory();
     void noExtraDescriptorReachesTheChild();
     void signalsAreResetForTheChild();
@@ -140,6 +145,40 @@ void TestChildProcess::standardErrorJoinsTheOutput()
     QVERIFY(process.start(helper({"print", "out1 ", "stderr", "err ", "print", "out2"})).started());
     QTRY_COMPARE_WITH_TIMEOUT(step.finishedCount, 1, StepTimeoutMs);
     QCOMPARE(step.bytesRead, QByteArray("out1 err out2"));
+}
+
+// A receiver that runs an event loop of its own (a message box, say) while
+// output goes on: nothing is delivered to it inside that loop, and once it
+// returns the rest follows, whole and in order.
+void TestChildProcess::receiverWithANestedEventLoop()
+{
+    ChildProcess process;
+    Step step(process);
+    int depth = 0;
+    int deliveredInside = 0;
+    QByteArray seenInside;
+    connect(&process, &ChildProcess::outputReady, this, [&](const QByteArray &) {
+        if (depth > 0) {
+            ++deliveredInside;
+            return;
+        }
+        if (step.bytesRead != "first ")
+            return;
+        ++depth;
+        QEventLoop loop;
+        // Long enough for the child to write the rest and end.
+        QTimer::singleShot(300, &loop, &QEventLoop::quit);
+        loop.exec();
+        --depth;
+    });
+    QVERIFY(process
+                .start(helper({"print", "first ", "sleep", "30", "print", "second ", "sleep", "30",
+                               "print", "third"}))
+                .started());
+    QTRY_COMPARE_WITH_TIMEOUT(step.finishedCount, 1, StepTimeoutMs);
+    QCOMPARE(deliveredInside, 0);
+    QCOMPARE(step.bytesRead, QByteArray("first second third"));
+    QCOMPARE(step.outcome.exitCode, 0);
 }
 
 void TestChildProcess::startFailures_data()
@@ -285,6 +324,19 @@ void TestChildProcess::ownProcessGroup()
     QTRY_COMPARE_WITH_TIMEOUT(step.finishedCount, 1, StepTimeoutMs);
     QCOMPARE(step.bytesRead, QStringLiteral("pid=%1 pgid=%1\n").arg(pid).toLatin1());
     QVERIFY(pid != ::getpgrp());
+}
+
+// Whether or not this program has a controlling terminal, a step never has
+// one: it cannot be stopped for reading or writing a terminal.
+void TestChildProcess::noControllingTerminal()
+{
+    ChildProcess process;
+    Step step(process);
+    QVERIFY(process.start(helper({"tty", "pgid"})).started());
+    const qint64 pid = process.processId();
+    QTRY_COMPARE_WITH_TIMEOUT(step.finishedCount, 1, StepTimeoutMs);
+    QCOMPARE(step.bytesRead,
+             QStringLiteral("tty=errno %1\npid=%2 pgid=%2\n").arg(ENXIO).arg(pid).toLatin1());
 }
 
 void TestChildProcess::environmentAndDirectory()

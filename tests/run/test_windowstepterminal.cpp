@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,6 +45,7 @@ private Q_SLOTS:
     void controlKeysReachTheStep();
     void pagerDoesNotWait();
     void stopEndsAStepOnATerminal();
+    void inputLineStaysForTheWholeRun();
     void preferenceIsOfferedAndRemembered();
 
 private:
@@ -231,6 +233,29 @@ void TestWindowStepTerminal::stopEndsAStepOnATerminal()
     QVERIFY(waitForOutput(QStringLiteral("ready\n")));
     runner()->Stop();
     QVERIFY(waitForEnd());
+    QVERIFY(input()->isHidden());
+}
+
+// Each step has a terminal of its own, but the input line does not come and
+// go between them: that would lay the window out anew and resize the next
+// step's terminal under it.
+void TestWindowStepTerminal::inputLineStaysForTheWholeRun()
+{
+    QList<ArgumentList> entries;
+    for (const char *word : {"one", "two", "three"}) {
+        ArgumentList entry;
+        entry.Parse(shellLine(QStringLiteral("test -t 1 && echo ") + QLatin1String(word)));
+        entries.append(entry);
+    }
+    QSignalSpy shownOrHidden(runner()->findChild<StepTerminalLink *>(),
+                             &StepTerminalLink::inputShownChanged);
+    QVERIFY(shownOrHidden.isValid());
+    QVERIFY(runner()->CarryOut(entries, false));
+    QVERIFY(waitForEnd());
+    const QString shown = form()->txtOutput->text();
+    for (const char *word : {"one", "two", "three"})
+        QVERIFY2(shown.contains(u'\n' + QLatin1String(word) + u'\n'), qPrintable(shown));
+    QCOMPARE(shownOrHidden.count(), 2); // shown once, hidden once
     QVERIFY(input()->isHidden());
 }
 

@@ -24,6 +24,7 @@
 //   raise N           end by signal N
 //   sigstate          write "ignored=" and "blocked=" with signal numbers
 //   pgid              write "pid=P pgid=G\n"
+//   tty               open /dev/tty; write "tty=opened\n" or "tty=errno N\n"
 //   cwd               write the current directory and "\n"
 //   append FILE TEXT  append TEXT to FILE, creating it when needed
 //   env NAME          write the value of the environment variable NAME
@@ -384,6 +385,14 @@ int runCommand(char **argv, int i, int argc)
     if (command == "pgid") {
         writeText(STDOUT_FILENO, "pid=" + std::to_string(::getpid()) +
                                      " pgid=" + std::to_string(::getpgrp()) + "\n");
+        return i + 1;
+    }
+    if (command == "tty") {
+        const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_NONBLOCK);
+        writeText(STDOUT_FILENO, fd >= 0 ? std::string("tty=opened\n")
+                                         : "tty=errno " + std::to_string(errno) + "\n");
+        if (fd >= 0)
+            ::close(fd);
         return i + 1;
     }
     writeText(STDERR_FILENO, "unknown command: " + command + "\n");

@@ -53,7 +53,9 @@ bool TerminalInputLine::isMasked() const
 
 void TerminalInputLine::clearText()
 {
-    m_editor->clear();
+    // Clearing an empty line still repaints it; a run clears it at every step.
+    if (!m_editor->text().isEmpty())
+        m_editor->clear();
 }
 
 void TerminalInputLine::sendLine()

@@ -23,11 +23,15 @@ StepTerminalLink::StepTerminalLink(RunEngine &engine, OutputView *view, Terminal
     , m_view(view)
     , m_input(input)
     , m_echoPoll(new QTimer(this))
+    , m_hideLater(new QTimer(this))
 {
     m_echoPoll->setInterval(EchoPollMs);
     connect(m_echoPoll, &QTimer::timeout, this, &StepTerminalLink::followEcho);
+    m_hideLater->setSingleShot(true);
+    m_hideLater->setInterval(0);
+    connect(m_hideLater, &QTimer::timeout, this, &StepTerminalLink::hideUnlessStepRuns);
     connect(&m_engine, &RunEngine::processStarted, this, &StepTerminalLink::onProcessStarted);
-    connect(&m_engine, &RunEngine::stepEnded, this, &StepTerminalLink::onStepOver);
+    connect(&m_engine, &RunEngine::stepEnded, this, &StepTerminalLink::onStepEnded);
     connect(&m_engine, &RunEngine::finished, this, &StepTerminalLink::onStepOver);
     connect(&m_engine, &RunEngine::started, this, &StepTerminalLink::followViewSize);
     if (m_view) {
@@ -80,17 +84,39 @@ void StepTerminalLink::onProcessStarted()
 {
     if (!m_input || !m_engine.stepTerminal())
         return;
+    m_hideLater->stop();
     m_input->clearText();
     m_input->setMasked(!m_engine.stepTerminal()->echoes());
-    m_input->show();
     m_echoPoll->start();
+    if (!m_input->isHidden())
+        return;
+    m_input->show();
     Q_EMIT inputShownChanged();
 }
 
-// Nothing typed for one step can reach the next one.
+// Nothing typed for one step can reach the next one. The line itself goes
+// only if no next step takes it over.
+void StepTerminalLink::onStepEnded()
+{
+    m_echoPoll->stop();
+    if (!m_input)
+        return;
+    m_input->clearText();
+    m_input->setMasked(false);
+    if (!m_input->isHidden())
+        m_hideLater->start();
+}
+
+void StepTerminalLink::hideUnlessStepRuns()
+{
+    if (!m_engine.stepTerminal())
+        onStepOver();
+}
+
 void StepTerminalLink::onStepOver()
 {
     m_echoPoll->stop();
+    m_hideLater->stop();
     if (!m_input)
         return;
     m_input->clearText();

@@ -14,6 +14,9 @@ class TerminalInputLine;
 // when the view is resized), and the input line is shown while such a step
 // runs, sending what the user types to that step only. While the step has
 // switched the terminal's echo off, the input line masks what is typed.
+// Between the steps of a run the line stays where it is: showing and hiding
+// it lays the window out anew and resizes every step's terminal, which for
+// a run of short steps costs more than the steps themselves.
 class StepTerminalLink : public QObject
 {
     Q_OBJECT
@@ -34,7 +37,9 @@ protected:
 
 private:
     void onProcessStarted();
+    void onStepEnded();
     void onStepOver();
+    void hideUnlessStepRuns();
     void followViewSize();
     void followEcho();
 
@@ -46,4 +51,7 @@ private:
     QPointer<TerminalInputLine> m_input;
     // Reads the echo flag while a step on a terminal runs, and only then.
     QTimer *m_echoPoll;
+    // Hides the input line once the event loop runs again without a step on
+    // a terminal: the next step of a run starts before that.
+    QTimer *m_hideLater;
 };

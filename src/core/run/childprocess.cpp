@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 // A flood of output is read in slices so that the event loop (repaints, the
@@ -22,19 +23,29 @@ constexpr int BlocksPerWakeUp = 4;
 
 ChildProcess::ChildProcess(QObject *parent)
     : QObject(parent)
+    , m_notifier(new QSocketNotifier(QSocketNotifier::Read, this))
+    , m_exitWatchDelay(new QTimer(this))
     , m_exitGrace(new QTimer(this))
     , m_buffer(ReadBlockSize, Qt::Uninitialized)
 {
+    // One notifier serves every step: making and deleting one for each step
+    // costs the event loop extra turns between two short steps.
+    connect(m_notifier, &QSocketNotifier::activated, this, &ChildProcess::onReadable);
+    m_exitWatchDelay->setSingleShot(true);
+    m_exitWatchDelay->setInterval(ExitWatchDelayMs);
+    connect(m_exitWatchDelay, &QTimer::timeout, this, &ChildProcess::watchExit);
     m_exitGrace->setSingleShot(true);
     connect(m_exitGrace, &QTimer::timeout, this, &ChildProcess::onExitGraceEnded);
 }
 
 ChildProcess::~ChildProcess()
 {
-    if (m_notifier)
-        m_notifier->setEnabled(false);
+    m_notifier->setEnabled(false);
     m_output.reset();
     m_terminal.reset();
+    // A child whose exit was not watched yet is still reaped when it ends.
+    if (!m_watcher && isRunning() && !m_exited)
+        m_watcher = new ExitWatcher(m_pid);
     if (m_watcher) {
         m_watcher->disconnect(this);
         m_watcher->detach();
@@ -53,7 +64,7 @@ ChildProcess::StartResult ChildProcess::start(const QStringList &arguments)
         m_exited = false;
         m_state = State::Reading;
         m_clock.start();
-        watchExit();
+        m_exitWatchDelay->start();
     }
     return result;
 }
@@ -124,16 +135,34 @@ void ChildProcess::setTerminalSize(int columns, int rows)
 void ChildProcess::watchOutput(int fd)
 {
     m_output.reset(fd);
-    m_notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &ChildProcess::onReadable);
+    m_pausedInRead = false;
+    m_notifier->setSocket(fd);
+    m_notifier->setEnabled(true);
 }
 
 void ChildProcess::onReadable()
 {
-    m_notifier->setEnabled(false); // no re-entry from a nested event loop
-    switch (readBlocks(BlocksPerWakeUp)) {
+    if (m_readingGeneration == m_generation) {
+        // A receiver of outputReady() runs a nested event loop: the read
+        // under way goes on once it returns. Until then the notifier rests,
+        // or it would fire again and again. It is switched only here, since
+        // switching it on every read costs the event loop as much again.
+        m_notifier->setEnabled(false);
+        m_pausedInRead = true;
+        return;
+    }
+    const QPointer<ChildProcess> alive(this);
+    const quint64 generation = m_generation;
+    m_readingGeneration = generation;
+    const ReadResult result = readBlocks(BlocksPerWakeUp);
+    if (!alive || generation != m_generation)
+        return; // another step is under way; the notifier is its own
+    m_readingGeneration = 0;
+    const bool paused = std::exchange(m_pausedInRead, false);
+    switch (result) {
     case ReadResult::Drained:
-        m_notifier->setEnabled(true);
+        if (paused)
+            m_notifier->setEnabled(true);
         break;
     case ReadResult::Ended:
         endOfOutput();
@@ -196,10 +225,13 @@ void ChildProcess::growPipeOnceFull(ssize_t bytesRead)
     ::fcntl(m_output.get(), F_SETPIPE_SZ, PipeBytes);
 }
 
-// The exit is watched from the start: a child usually exits as its output
-// ends, and both then arrive in one turn of the event loop.
+// Most steps are over before the delay: their output ends as they exit, and
+// the exit is then taken at the end of the output, with no watcher to make
+// and register. The exit of a longer step is watched from then on, so that
+// it is reaped even while something it started holds the output.
 void ChildProcess::watchExit()
 {
+    m_exitWatchDelay->stop();
     m_watcher = new ExitWatcher(m_pid, this);
     if (m_watcher->isReaped()) {
         onExited(m_watcher->waitStatus());
@@ -210,22 +242,23 @@ void ChildProcess::watchExit()
 
 void ChildProcess::endOfOutput()
 {
-    // The notifier may be the sender of the current call: disable it now,
-    // delete it later, and only then may its descriptor number be reused.
+    // Off before its descriptor goes, so that the number may be reused.
     m_notifier->setEnabled(false);
-    m_notifier->deleteLater();
-    m_notifier = nullptr;
     m_output.reset();
     m_terminal.reset();
     m_state = State::AwaitingExit;
-    if (!m_exited && m_watcher && m_watcher->tryReap()) {
-        onExited(m_watcher->waitStatus()); // ends the step
-        return;
-    }
     if (m_exited) {
         finish(ChildOutcome::fromWaitStatus(m_exitStatus));
         return;
     }
+    // Either reaps an ended child, which ends the step, or watches it.
+    const quint64 generation = m_generation;
+    if (!m_watcher)
+        watchExit();
+    else if (m_watcher->tryReap())
+        onExited(m_watcher->waitStatus());
+    if (generation != m_generation || m_state != State::AwaitingExit)
+        return; // ended, and maybe a receiver has started the next step
     // A child exits a moment after its output ends; wait that long for it.
     m_exitGrace->start(ExitGraceMs);
 }

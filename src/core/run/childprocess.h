@@ -20,9 +20,9 @@ class QTimer;
 // Runs one child process at a time and delivers its joined standard output
 // and standard error as raw bytes. The step ends when the child's output
 // ends (every holder of the pipe's write end closed it), not when the child
-// exits; the child is reaped as soon as it exits (during the step too), so
-// that no zombie is left. Nothing blocks: everything is driven by the event
-// loop.
+// exits; the child is reaped when its output ends or, should it exit before
+// that, within ExitWatchDelayMs of its start or at once after, so that no
+// zombie is left. Nothing blocks: everything is driven by the event loop.
 //
 // Delete it with deleteLater() when inside one of its signals. A child still
 // running when the object goes is neither waited for nor stopped; it is
@@ -52,6 +52,9 @@ public:
     // How long after the end of the output the exit is waited for before the
     // step is reported as still running.
     static constexpr int ExitGraceMs = 200;
+    // How long a step runs before its exit is watched on its own rather than
+    // taken at the end of its output.
+    static constexpr int ExitWatchDelayMs = 10;
     // Output that ends this long after the child's exit went on without it
     // (a background process held it); the outcome then tells both times.
     static constexpr int LateOutputMs = 1000;
@@ -144,9 +147,14 @@ private:
     bool m_terminalInputEnded = false;
     int m_terminalColumns = 80;
     int m_terminalRows = 24;
-    QSocketNotifier *m_notifier = nullptr;
+    QSocketNotifier *m_notifier;
+    // The step whose output onReadable() is reading (0: none), so that a
+    // nested event loop in a receiver does not read it again meanwhile.
+    quint64 m_readingGeneration = 0;
+    bool m_pausedInRead = false;
     ExitWatcher *m_watcher = nullptr;
-    QTimer *m_exitGrace = nullptr;
+    QTimer *m_exitWatchDelay;
+    QTimer *m_exitGrace;
     QElapsedTimer m_clock;
     QByteArray m_buffer;
 };

@@ -32,10 +32,12 @@ struct FileActions
 };
 
 int addDescriptors(posix_spawn_file_actions_t &actions, int inputFd, int outputFd, int terminalFd);
+int addTerminal(posix_spawn_file_actions_t &actions, const QByteArray &terminalPath);
 
 // The file actions of the last few spawns, kept for the next: each action
 // added costs the C library a getrlimit() call, and the steps of a run take
-// turns among a few descriptor numbers. Spawns happen on one thread.
+// turns among a few descriptor numbers (and terminals, whose numbers the
+// system hands out again). Spawns happen on one thread.
 class ReusedFileActions
 {
 public:
@@ -44,7 +46,35 @@ public:
     const posix_spawn_file_actions_t *forDescriptors(int inputFd, int outputFd, int terminalFd,
                                                      int *error)
     {
-        const Key key{inputFd, outputFd, terminalFd};
+        return find(Key{inputFd, outputFd, terminalFd, {}}, error,
+                    [&](posix_spawn_file_actions_t &actions) {
+                        return addDescriptors(actions, inputFd, outputFd, terminalFd);
+                    });
+    }
+
+    // The actions that open the terminal at terminalPath as the standard
+    // descriptors.
+    const posix_spawn_file_actions_t *forTerminal(const QByteArray &terminalPath, int *error)
+    {
+        return find(Key{-1, -1, -1, terminalPath}, error, [&](posix_spawn_file_actions_t &actions) {
+            return addTerminal(actions, terminalPath);
+        });
+    }
+
+private:
+    struct Key
+    {
+        int input = -1;
+        int output = -1;
+        int terminal = -1;
+        QByteArray terminalPath;
+        bool operator==(const Key &) const = default;
+    };
+
+    template<typename Build>
+    const posix_spawn_file_actions_t *find(const Key &key, int *error, const Build &build)
+    {
+        *error = 0;
         for (Entry &entry : m_entries) {
             if (entry.actions && entry.key == key)
                 return &entry.actions->value;
@@ -54,7 +84,7 @@ public:
         entry.actions = std::make_unique<FileActions>();
         *error = entry.actions->error;
         if (*error == 0)
-            *error = addDescriptors(entry.actions->value, inputFd, outputFd, terminalFd);
+            *error = build(entry.actions->value);
         if (*error != 0) {
             entry.actions.reset();
             return nullptr;
@@ -63,14 +93,6 @@ public:
         return &entry.actions->value;
     }
 
-private:
-    struct Key
-    {
-        int input = -1;
-        int output = -1;
-        int terminal = -1;
-        bool operator==(const Key &) const = default;
-    };
     struct Entry
     {
         Key key;
@@ -115,12 +137,36 @@ int addDescriptors(posix_spawn_file_actions_t &actions, int inputFd, int outputF
     return rc;
 }
 
+// True unless this program's session is known to have no controlling
+// terminal. Only a session leader can come to have one (by opening a
+// terminal), so for any other process the first "none" holds for good.
+bool mayHaveControllingTerminal()
+{
+    static bool none = false;
+    if (none)
+        return false;
+    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return true;
+    }
+    // Any other error (no /dev/tty in a container, say) tells nothing.
+    if (errno != ENXIO)
+        return true;
+    none = ::getsid(0) != ::getpid();
+    return false;
+}
+
 // A child of a program that ignores or blocks signals must still behave like
 // one started from a shell: `yes | head -1` inside a step has to end. A child
-// that does not get the terminal starts a session of its own: it has no
-// controlling terminal at all, so nothing can stop it for reading or writing
-// one. Either way it leads a process group of its own.
-int setAttributes(posix_spawnattr_t &attributes, bool getsTerminal)
+// that does not get the terminal must not be able to reach one: where this
+// program has a controlling terminal the child starts a session of its own,
+// without one, so nothing can stop it for reading or writing a terminal.
+// Where there is none, the child's session has none either and a process
+// group of its own is enough; a session costs the system a scheduling group
+// for every process that starts one, which a run of short steps feels.
+// Either way the child leads a process group of its own.
+int setAttributes(posix_spawnattr_t &attributes, bool ownSession)
 {
     sigset_t all;
     sigset_t none;
@@ -131,7 +177,7 @@ int setAttributes(posix_spawnattr_t &attributes, bool getsTerminal)
         rc = posix_spawnattr_setsigmask(&attributes, &none);
     if (rc == 0)
         rc = posix_spawnattr_setpgroup(&attributes, 0);
-    const short group = getsTerminal ? POSIX_SPAWN_SETPGROUP : POSIX_SPAWN_SETSID;
+    const short group = ownSession ? POSIX_SPAWN_SETSID : POSIX_SPAWN_SETPGROUP;
     if (rc == 0)
         rc = posix_spawnattr_setflags(&attributes,
                                       group | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
@@ -214,17 +260,16 @@ Result startOnTerminal(const QStringList &arguments, const QByteArray &terminalP
     std::vector<QByteArray> envItems(environment.begin(), environment.end());
     std::vector<char *> envp = pointersTo(envItems);
 
-    FileActions actions;
     Attributes attributes;
-    int rc = actions.error ? actions.error : attributes.error;
+    int rc = attributes.error;
+    const posix_spawn_file_actions_t *actions = nullptr;
     if (rc == 0)
-        rc = addTerminal(actions.value, terminalPath);
+        actions = s_fileActions.forTerminal(terminalPath, &rc);
     if (rc == 0)
-        rc = setAttributes(attributes.value, false);
+        rc = setAttributes(attributes.value, true);
     pid_t pid = 0;
     if (rc == 0)
-        rc = posix_spawnp(&pid, argv.front(), &actions.value, &attributes.value, argv.data(),
-                          envp.data());
+        rc = posix_spawnp(&pid, argv.front(), actions, &attributes.value, argv.data(), envp.data());
     return {rc == 0 ? pid : 0, rc};
 }
 
@@ -252,7 +297,7 @@ Result start(const QStringList &arguments, int inputFd, int outputFd)
         actions = s_fileActions.forDescriptors(inputFd, outputFd,
                                                lend ? terminal->terminalFd() : -1, &rc);
     if (rc == 0)
-        rc = setAttributes(attributes.value, lend);
+        rc = setAttributes(attributes.value, !lend && mayHaveControllingTerminal());
     pid_t pid = 0;
     if (rc == 0)
         rc = posix_spawnp(&pid, argv.front(), actions, &attributes.value, argv.data(), environ);

@@ -20,8 +20,8 @@ struct Result
 // group's. While a TerminalHandoff exists and this program is in the
 // foreground of the terminal, the child's group becomes the terminal's
 // foreground group (and its input the terminal, when this program's input is
-// that terminal); otherwise the child starts a session of its own, without a
-// controlling terminal.
+// that terminal); otherwise the child has no controlling terminal: it starts
+// a session of its own where this program's session has one.
 // An empty list fails with ENOENT; an item holding a NUL character, which no
 // argv can carry, fails with EINVAL.
 Result start(const QStringList &arguments, int inputFd, int outputFd);

@@ -12,8 +12,9 @@
 //
 // Only a program in the foreground of its terminal lends it. While no handoff
 // exists, or its program is not in the foreground, the spawner starts every
-// child in a session of its own, without a controlling terminal: opening
-// /dev/tty fails at once (ENXIO) and SIGTTIN or SIGTTOU can never stop it.
+// child without a controlling terminal (in a session of its own when this
+// program's session has one): opening /dev/tty fails at once (ENXIO) and
+// SIGTTIN or SIGTTOU can never stop it.
 // The window never makes one.
 //
 // At most one handoff exists at a time; the spawner finds it through
