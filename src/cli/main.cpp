@@ -11,7 +11,7 @@
 #include "core/diagnostics/runrecorder.h"
 #include "core/project/projectfile.h"
 #include "core/project/projectroots.h"
-#include "core/run/matrixrun.h"
+#include "core/matrix/matrixrun.h"
 #include "core/run/projectcontext.h"
 #include "core/run/runlist.h"
 #include "core/run/variableoverride.h"

@@ -3,7 +3,7 @@
 // as it was.
 #include "core/project/projectfile.h"
 #include "core/project/projectroots.h"
-#include "core/run/matrixrun.h"
+#include "core/matrix/matrixrun.h"
 #include "core/run/projectcontext.h"
 #include "variablesbuilder.h"
 

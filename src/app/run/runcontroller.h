@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/run/matrixrun.h"
+#include "core/matrix/matrixrun.h"
 #include "core/run/runlist.h"
 
 #include <QList>

@@ -30,8 +30,6 @@ target_sources(kestrune_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/groupstopper.h
     ${CMAKE_CURRENT_LIST_DIR}/linestarts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/linestarts.h
-    ${CMAKE_CURRENT_LIST_DIR}/matrixrun.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/matrixrun.h
     ${CMAKE_CURRENT_LIST_DIR}/outputbuffer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/outputbuffer.h
     ${CMAKE_CURRENT_LIST_DIR}/outputsearch.cpp

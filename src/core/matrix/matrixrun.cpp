@@ -1,4 +1,4 @@
-#include "core/run/matrixrun.h"
+#include "core/matrix/matrixrun.h"
 
 #include "core/diagnostics/runrecorder.h"
 #include "core/model/datanodes.h"
