@@ -4,14 +4,13 @@
 // rows, selection and focus numbered as the view numbers them.
 
 #include "app/content/contenttree.h"
+#include "checkindicator.h"
 #include "core/model/datanodes.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QStyle>
-#include <QStyledItemDelegate>
 #include <QTest>
 
 #include <memory>
@@ -51,12 +50,6 @@ QStringList toldMarks()
     marks.sort();
     return marks;
 }
-
-// Gives the delegate's option of an index, which the style lays out.
-struct OptionDelegate : QStyledItemDelegate
-{
-    using QStyledItemDelegate::initStyleOption;
-};
 
 } // namespace
 
@@ -169,17 +162,7 @@ DataNode *TestContentTreeAccessible::nodeNamed(const QString &name) const
 
 QPoint TestContentTreeAccessible::checkBoxCenter(const DataNode *node) const
 {
-    const QModelIndex index = m_tree->indexOfNode(node);
-    m_tree->scrollTo(index);
-    QStyleOptionViewItem option;
-    option.initFrom(m_tree->viewport());
-    option.rect = m_tree->visualRect(index);
-    option.widget = m_tree;
-    OptionDelegate delegate;
-    delegate.initStyleOption(&option, index);
-    return m_tree->style()
-        ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, m_tree)
-        .center();
+    return CheckIndicator::center(m_tree, m_tree->indexOfNode(node));
 }
 
 void TestContentTreeAccessible::cellsTellTheirMarks_data()

@@ -7,11 +7,10 @@
 #include "app/content/valuebox.h"
 #include "app/shell/application.h"
 #include "app/shell/modmain.h"
+#include "checkindicator.h"
 #include "core/model/datanodes.h"
 
 #include <QAbstractButton>
-#include <QStyle>
-#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTest>
 #include <QWindow>
@@ -132,26 +131,10 @@ void MainWindowFixture::clickNode(const QString &key)
     clickNode(tree()->nodeByKey(key));
 }
 
-namespace {
-// Gives the delegate's option of an index, which the style lays out.
-struct OptionDelegate : QStyledItemDelegate
-{
-    using QStyledItemDelegate::initStyleOption;
-};
-} // namespace
-
 QPoint MainWindowFixture::checkBoxCenter(DataNode *node) const
 {
     ContentTree *t = tree();
-    const QModelIndex index = t->indexOfNode(node);
-    t->scrollTo(index);
-    QStyleOptionViewItem option;
-    option.initFrom(t->viewport());
-    option.rect = t->visualRect(index);
-    option.widget = t;
-    OptionDelegate delegate;
-    delegate.initStyleOption(&option, index);
-    return t->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, t).center();
+    return CheckIndicator::center(t, t->indexOfNode(node));
 }
 
 void MainWindowFixture::clickCheckBox(const QString &key)

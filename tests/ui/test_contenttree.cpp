@@ -1,12 +1,11 @@
 #include "app/content/contentmodel.h"
 #include "app/content/contenttree.h"
+#include "checkindicator.h"
 #include "core/model/datanodes.h"
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
 #include <QSignalSpy>
-#include <QStyle>
-#include <QStyledItemDelegate>
 #include <QTest>
 
 #include <functional>
@@ -131,27 +130,9 @@ QStringList TestContentTree::heldByNodes() const
     return lines;
 }
 
-namespace {
-// Gives the delegate's option of an index, which the style lays out.
-struct OptionDelegate : QStyledItemDelegate
-{
-    using QStyledItemDelegate::initStyleOption;
-};
-} // namespace
-
 QPoint TestContentTree::checkBoxCenter(const DataNode *node) const
 {
-    const QModelIndex index = m_tree->indexOfNode(node);
-    m_tree->scrollTo(index);
-    QStyleOptionViewItem option;
-    option.initFrom(m_tree->viewport());
-    option.rect = m_tree->visualRect(index);
-    option.widget = m_tree;
-    OptionDelegate delegate;
-    delegate.initStyleOption(&option, index);
-    return m_tree->style()
-        ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, m_tree)
-        .center();
+    return CheckIndicator::center(m_tree, m_tree->indexOfNode(node));
 }
 
 QPoint TestContentTree::branchArrow(const DataNode *node) const
