@@ -7,14 +7,14 @@
 #include "processprobe.h"
 #include "runnerprocess.h"
 #include "testproject.h"
+#include "watchedrunner.h"
 
 #include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
+#include <QProcessEnvironment>
 #include <QTest>
 
 #include <csignal>
+#include <memory>
 
 class TestRunnerRestart : public QObject
 {
@@ -29,82 +29,43 @@ private Q_SLOTS:
     void stepWritingIntoTheFolderRestartsAtMostOnce();
 
 private:
-    int runs() const { return int(m_output.count("# run ended after")); }
+    int runs() const { return m_watch->runs(); }
     QList<qint64> heldPids() const
     {
-        return ProcessProbe::pidsAfter(m_output, QStringLiteral("held-pid"));
+        return ProcessProbe::pidsAfter(m_watch->output(), QStringLiteral("held-pid"));
     }
-    bool touch(const QString &relative, const QByteArray &text = "x\n");
     bool startWatching(const TestProject &project);
-    bool endWithCtrlC();
 
-    QTemporaryDir *m_dir = nullptr;
-    QProcess *m_runner = nullptr;
-    QByteArray m_output;
-    QByteArray m_errors;
+    std::unique_ptr<WatchedRunner> m_watch;
 };
-
-bool TestRunnerRestart::touch(const QString &relative, const QByteArray &text)
-{
-    const QString path = m_dir->filePath(relative);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
-}
 
 void TestRunnerRestart::init()
 {
-    m_dir = new QTemporaryDir;
-    QVERIFY(m_dir->isValid());
+    m_watch = std::make_unique<WatchedRunner>();
+    QVERIFY(m_watch->isValid());
     for (const char *file : {"src/main.c", "src/x.tmp", "src/.main.c.swp", "build/keep"})
-        QVERIFY(touch(QString::fromLatin1(file)));
+        QVERIFY(m_watch->touch(QString::fromLatin1(file)));
 }
 
 void TestRunnerRestart::cleanup()
 {
-    if (m_runner && m_runner->state() != QProcess::NotRunning) {
-        m_runner->kill();
-        m_runner->waitForFinished();
-    }
     // A held step of a failed test must not outlive it.
-    for (qint64 pid : heldPids()) {
+    const QList<qint64> held = heldPids();
+    m_watch.reset();
+    for (qint64 pid : held) {
         if (ProcessProbe::isAlive(pid))
             ::kill(pid_t(pid), SIGKILL);
     }
-    delete m_runner;
-    m_runner = nullptr;
-    delete m_dir;
-    m_dir = nullptr;
-    m_output.clear();
-    m_errors.clear();
 }
 
 bool TestRunnerRestart::startWatching(const TestProject &project)
 {
-    const QString path = m_dir->filePath(QStringLiteral("watch.kst"));
-    if (!project.save(path))
-        return false;
-    m_runner = new QProcess;
-    m_runner->setWorkingDirectory(m_dir->path());
-    m_runner->setProcessChannelMode(QProcess::SeparateChannels);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("KESTRUNE_STOP_GRACE_MS"), QStringLiteral("500"));
-    m_runner->setProcessEnvironment(environment);
-    connect(m_runner, &QProcess::readyReadStandardOutput, this,
-            [this] { m_output += m_runner->readAllStandardOutput(); });
-    connect(m_runner, &QProcess::readyReadStandardError, this,
-            [this] { m_errors += m_runner->readAllStandardError(); });
-    m_runner->start(RunnerProcess::runner(),
-                    {QStringLiteral("--watch"), QStringLiteral("--restart"),
-                     QStringLiteral("--watch-ignore"), QStringLiteral("*.tmp"), path});
-    return m_runner->waitForStarted();
-}
-
-bool TestRunnerRestart::endWithCtrlC()
-{
-    ::kill(pid_t(m_runner->processId()), SIGINT);
-    return m_runner->waitForFinished(10000) && m_runner->exitStatus() == QProcess::NormalExit &&
-           m_runner->exitCode() == 130;
+    return m_watch->start(
+        project,
+        {QStringLiteral("--restart"), QStringLiteral("--watch-ignore"), QStringLiteral("*.tmp")},
+        environment);
 }
 
 void TestRunnerRestart::changeDuringALongStep_data()
@@ -126,19 +87,21 @@ void TestRunnerRestart::changeDuringALongStep()
     // The step holds until it is stopped.
     project.compiler(RunnerProcess::child(), {QStringLiteral("hold")});
     QVERIFY(startWatching(project));
-    QVERIFY2(QTest::qWaitFor([&] { return heldPids().size() == 1; }, 20000), m_output.constData());
+    QVERIFY2(QTest::qWaitFor([&] { return heldPids().size() == 1; }, 20000),
+             m_watch->output().constData());
     const qint64 first = heldPids().constFirst();
-    QVERIFY(touch(file));
+    QVERIFY(m_watch->touch(file));
     if (restarts) {
         QVERIFY2(QTest::qWaitFor([&] { return heldPids().size() == 2; }, 20000),
-                 m_output.constData());
+                 m_watch->output().constData());
         // The first step was stopped as Ctrl+C stops one: it is gone.
         QTRY_VERIFY_WITH_TIMEOUT(!ProcessProbe::isAlive(first), 10000);
-        const QByteArray shown = QDir::toNativeSeparators(m_dir->filePath(file)).toUtf8();
-        QVERIFY2(m_output.contains(QByteArray("stopped to restart: " + shown + " changed")),
-                 m_output.constData());
-        QVERIFY2(m_errors.contains(QByteArray("changed during the run: " + shown)),
-                 m_errors.constData());
+        const QByteArray shown = QDir::toNativeSeparators(m_watch->filePath(file)).toUtf8();
+        QVERIFY2(
+            m_watch->output().contains(QByteArray("stopped to restart: " + shown + " changed")),
+            m_watch->output().constData());
+        QVERIFY2(m_watch->errors().contains(QByteArray("changed during the run: " + shown)),
+                 m_watch->errors().constData());
         QCOMPARE(runs(), 1);
     } else {
         QTest::qWait(1200);
@@ -147,7 +110,7 @@ void TestRunnerRestart::changeDuringALongStep()
         QCOMPARE(runs(), 0);
     }
     const qint64 last = heldPids().constLast();
-    QVERIFY(endWithCtrlC());
+    QVERIFY(m_watch->endWithCtrlC());
     QTRY_VERIFY_WITH_TIMEOUT(!ProcessProbe::isAlive(last), 10000);
     QCOMPARE(heldPids().size(), restarts ? 2 : 1);
 }
@@ -172,25 +135,26 @@ void TestRunnerRestart::stepWritingIntoTheFolderRestartsAtMostOnce()
     QFETCH(bool, productBefore);
     QFETCH(int, runsAtFirst);
     if (productBefore)
-        QVERIFY(touch(QStringLiteral("build/product.o")));
+        QVERIFY(m_watch->touch(QStringLiteral("build/product.o")));
     TestProject project;
     // The step goes on after writing, so that a restart stops it midway.
     project.compiler(QStringLiteral("sh"),
                      {QStringLiteral("-c"), writing + QStringLiteral("; sleep 0.4; echo built")});
     QVERIFY(startWatching(project));
-    QVERIFY2(QTest::qWaitFor([&] { return runs() >= runsAtFirst; }, 20000), m_output.constData());
+    QVERIFY2(QTest::qWaitFor([&] { return runs() >= runsAtFirst; }, 20000),
+             m_watch->output().constData());
     QTest::qWait(1500);
     QCOMPARE(runs(), runsAtFirst);
-    QCOMPARE(int(m_output.count("built\n")), 1);
+    QCOMPARE(int(m_watch->output().count("built\n")), 1);
     // A source saved between runs runs it once more, without a restart.
-    QVERIFY(touch(QStringLiteral("src/main.c"), "int main;\n"));
+    QVERIFY(m_watch->touch(QStringLiteral("src/main.c"), "int main;\n"));
     QVERIFY2(QTest::qWaitFor([&] { return runs() >= runsAtFirst + 1; }, 20000),
-             m_output.constData());
+             m_watch->output().constData());
     QTest::qWait(1500);
     QCOMPARE(runs(), runsAtFirst + 1);
-    QCOMPARE(int(m_output.count("built\n")), 2);
-    QCOMPARE(int(m_output.count("stopped to restart")), runsAtFirst - 1);
-    QVERIFY(endWithCtrlC());
+    QCOMPARE(int(m_watch->output().count("built\n")), 2);
+    QCOMPARE(int(m_watch->output().count("stopped to restart")), runsAtFirst - 1);
+    QVERIFY(m_watch->endWithCtrlC());
 }
 
 QTEST_GUILESS_MAIN(TestRunnerRestart)
