@@ -9,9 +9,9 @@
 #include "cli/shellscript.h"
 #include "cli/watchloop.h"
 #include "core/diagnostics/runrecorder.h"
+#include "core/matrix/matrixrun.h"
 #include "core/project/projectfile.h"
 #include "core/project/projectroots.h"
-#include "core/matrix/matrixrun.h"
 #include "core/run/projectcontext.h"
 #include "core/run/runlist.h"
 #include "core/run/variableoverride.h"
@@ -59,8 +59,8 @@ int positionBeyond(const RunnerOptions &options, const ProjectRoots &project)
 // values). With passRecorder the run is recorded into it and the reports
 // are left to the caller.
 int carryOut(const RunnerOptions &options, ProjectRoots &project, OutputStream &output,
-             OutputStream &errors, RunInterruption *interruption,
-             const MatrixRun::Pass &pass = {}, RunRecorder *passRecorder = nullptr)
+             OutputStream &errors, RunInterruption *interruption, const MatrixRun::Pass &pass = {},
+             RunRecorder *passRecorder = nullptr)
 {
     for (const RunnerOptions::Assignment &assignment : options.assignments)
         VariableOverride::apply(project.variables, assignment.name, assignment.value);
@@ -151,10 +151,10 @@ int carryOutMatrix(const RunnerOptions &options, OutputStream &output, OutputStr
         auto recorder = std::make_unique<RunRecorder>();
         recorder->setUserPatterns(CiReports::userPatterns(options));
         ProjectRoots project;
-        const int passStatus = load(options, project, errors)
-                                   ? carryOut(options, project, output, errors, interruption,
-                                              pass, recorder.get())
-                                   : 2;
+        const int passStatus =
+            load(options, project, errors)
+                ? carryOut(options, project, output, errors, interruption, pass, recorder.get())
+                : 2;
         rows.append(MatrixRun::Row::of(pass.name(), *recorder, timer.elapsed()));
         CiReports::writePass(options, *recorder, pass.name(), output, errors);
         const int compared =

@@ -1,9 +1,9 @@
 // The passes of a run for every value, as both front ends take them from
 // the core: which passes, the command lines of each, and the project left
 // as it was.
+#include "core/matrix/matrixrun.h"
 #include "core/project/projectfile.h"
 #include "core/project/projectroots.h"
-#include "core/matrix/matrixrun.h"
 #include "core/run/projectcontext.h"
 #include "variablesbuilder.h"
 
