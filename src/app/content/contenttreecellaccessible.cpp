@@ -6,7 +6,7 @@
 #include <QHeaderView>
 
 ContentTreeCellAccessible::ContentTreeCellAccessible(ContentTree *tree, const QModelIndex &index)
-    : m_tree(tree)
+    : ContentTreePartAccessible(tree)
     , m_index(index)
 {}
 
@@ -21,36 +21,6 @@ bool ContentTreeCellAccessible::takeCheckChange()
 bool ContentTreeCellAccessible::isValid() const
 {
     return m_tree && m_index.isValid() && m_index.model() == m_tree->model();
-}
-
-QObject *ContentTreeCellAccessible::object() const
-{
-    return nullptr;
-}
-
-QAccessibleInterface *ContentTreeCellAccessible::parent() const
-{
-    return m_tree ? QAccessible::queryAccessibleInterface(m_tree.data()) : nullptr;
-}
-
-QAccessibleInterface *ContentTreeCellAccessible::child(int) const
-{
-    return nullptr;
-}
-
-int ContentTreeCellAccessible::childCount() const
-{
-    return 0;
-}
-
-int ContentTreeCellAccessible::indexOfChild(const QAccessibleInterface *) const
-{
-    return -1;
-}
-
-QAccessibleInterface *ContentTreeCellAccessible::childAt(int, int) const
-{
-    return nullptr;
 }
 
 QString ContentTreeCellAccessible::text(QAccessible::Text type) const
@@ -68,10 +38,6 @@ QString ContentTreeCellAccessible::text(QAccessible::Text type) const
         return {};
     }
 }
-
-// The entries' texts are changed in the value box, not through a reader.
-void ContentTreeCellAccessible::setText(QAccessible::Text, const QString &)
-{}
 
 QRect ContentTreeCellAccessible::rect() const
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/content/contenttreepartaccessible.h"
+
 #include <QAccessible>
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -11,7 +13,7 @@ class ContentTree;
 // checked per its mark), its selection and its branch. Its toggle action
 // ticks the entry as a click on the box does, and its focus action selects
 // it as the arrow keys do.
-class ContentTreeCellAccessible : public QAccessibleInterface,
+class ContentTreeCellAccessible : public ContentTreePartAccessible,
                                   public QAccessibleTableCellInterface,
                                   public QAccessibleActionInterface
 {
@@ -24,14 +26,7 @@ public:
     bool takeCheckChange();
 
     bool isValid() const override;
-    QObject *object() const override;
-    QAccessibleInterface *parent() const override;
-    QAccessibleInterface *child(int index) const override;
-    int childCount() const override;
-    int indexOfChild(const QAccessibleInterface *child) const override;
-    QAccessibleInterface *childAt(int x, int y) const override;
     QString text(QAccessible::Text type) const override;
-    void setText(QAccessible::Text type, const QString &text) override;
     QRect rect() const override;
     QAccessible::Role role() const override;
     QAccessible::State state() const override;
@@ -57,7 +52,6 @@ private:
     void tick();
     void makeCurrent();
 
-    QPointer<ContentTree> m_tree;
     QPersistentModelIndex m_index;
     int m_toldChecked = -1; // -1: not told yet
 };

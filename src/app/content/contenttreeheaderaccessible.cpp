@@ -5,7 +5,7 @@
 #include <QHeaderView>
 
 ContentTreeHeaderAccessible::ContentTreeHeaderAccessible(ContentTree *tree, int column)
-    : m_tree(tree)
+    : ContentTreePartAccessible(tree)
     , m_column(column)
 {}
 
@@ -13,36 +13,6 @@ bool ContentTreeHeaderAccessible::isValid() const
 {
     return m_tree && m_tree->model() && m_column >= 0 &&
            m_column < m_tree->model()->columnCount(m_tree->rootIndex());
-}
-
-QObject *ContentTreeHeaderAccessible::object() const
-{
-    return nullptr;
-}
-
-QAccessibleInterface *ContentTreeHeaderAccessible::parent() const
-{
-    return m_tree ? QAccessible::queryAccessibleInterface(m_tree.data()) : nullptr;
-}
-
-QAccessibleInterface *ContentTreeHeaderAccessible::child(int) const
-{
-    return nullptr;
-}
-
-int ContentTreeHeaderAccessible::childCount() const
-{
-    return 0;
-}
-
-int ContentTreeHeaderAccessible::indexOfChild(const QAccessibleInterface *) const
-{
-    return -1;
-}
-
-QAccessibleInterface *ContentTreeHeaderAccessible::childAt(int, int) const
-{
-    return nullptr;
 }
 
 QString ContentTreeHeaderAccessible::text(QAccessible::Text type) const
@@ -63,9 +33,6 @@ QString ContentTreeHeaderAccessible::text(QAccessible::Text type) const
         return {};
     }
 }
-
-void ContentTreeHeaderAccessible::setText(QAccessible::Text, const QString &)
-{}
 
 QRect ContentTreeHeaderAccessible::rect() const
 {

@@ -15,6 +15,8 @@ target_sources(kestrune_app PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/contenttreecellaccessible.h
     ${CMAKE_CURRENT_LIST_DIR}/contenttreeheaderaccessible.cpp
     ${CMAKE_CURRENT_LIST_DIR}/contenttreeheaderaccessible.h
+    ${CMAKE_CURRENT_LIST_DIR}/contenttreepartaccessible.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/contenttreepartaccessible.h
     ${CMAKE_CURRENT_LIST_DIR}/dropformats.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dropformats.h
     ${CMAKE_CURRENT_LIST_DIR}/frmmain.cpp
