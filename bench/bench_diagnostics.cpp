@@ -20,11 +20,9 @@
 #include "outputbench.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -130,23 +128,13 @@ int main(int argc, char **argv)
     // The flood, with a 10 ms timer that notes its longest wait.
     std::vector<double> stalls;
     for (int run = 0; run < Runs; ++run) {
-        QElapsedTimer sinceTick;
-        double longest = 0;
-        QTimer timer;
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            longest = qMax(longest, BenchSupport::millisecondsSince(sinceTick));
-            sinceTick.restart();
-        });
-        sinceTick.start();
-        timer.start();
-        const double ms = OutputBench::catRunMs(runner, flood, [&] {
-            longest = qMax(longest, BenchSupport::millisecondsSince(sinceTick));
-        });
-        timer.stop();
+        OutputBench::StallMeter stalled;
+        stalled.start();
+        // The last gap ends when the last line has been painted.
+        const double ms = OutputBench::catRunMs(runner, flood, [&] { stalled.stop(); });
         if (ms < 0 || model->rowCount() != ListDiagnostics)
             return fail("the flood's diagnostics were not all listed");
-        stalls.push_back(longest);
+        stalls.push_back(stalled.longestGapMs());
     }
     const double stall = median(stalls);
     std::fprintf(stderr,

@@ -20,11 +20,9 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <cstdio>
 #include <functional>
@@ -190,23 +188,13 @@ int main(int argc, char **argv)
     for (int run = 0; run < Runs; ++run) {
         if (OutputBench::catRunMs(runner, million) < 0 || model->rowCount() != Million)
             return fail("the first run of a million did not list them all");
-        QElapsedTimer sinceTick;
-        double longest = 0;
-        QTimer timer;
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            longest = qMax(longest, BenchSupport::millisecondsSince(sinceTick));
-            sinceTick.restart();
-        });
-        sinceTick.start();
-        timer.start();
-        const double ms = OutputBench::catRunMs(runner, million, [&] {
-            longest = qMax(longest, BenchSupport::millisecondsSince(sinceTick));
-        });
-        timer.stop();
+        OutputBench::StallMeter stalled;
+        stalled.start();
+        // The last gap ends when the last line has been painted.
+        const double ms = OutputBench::catRunMs(runner, million, [&] { stalled.stop(); });
         if (ms < 0 || model->rowCount() != Million)
             return fail("the re-run of a million did not list them all");
-        stalls.push_back(longest);
+        stalls.push_back(stalled.longestGapMs());
     }
     const double stall = BenchSupport::median(stalls);
     std::fprintf(stderr,
