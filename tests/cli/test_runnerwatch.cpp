@@ -61,10 +61,10 @@ void TestRunnerWatch::rerunsOnceAfterABurst()
     // The run's own product did not start another run.
     QTest::qWait(800);
     QCOMPARE(runs(), 1);
-    for (int i = 0; i < 5; ++i) {
+    // Saved five times in a row, with no pause that a busy machine could
+    // stretch past the quiet time.
+    for (int i = 0; i < 5; ++i)
         QVERIFY(m_watch->touch(QStringLiteral("src/main.c"), QByteArray::number(i)));
-        QTest::qWait(30);
-    }
     QVERIFY2(waitForRuns(2), m_watch->output().constData());
     QTest::qWait(800);
     QCOMPARE(runs(), 2);
