@@ -134,8 +134,17 @@ void TestWindowStepTerminal::sizeFollowsTheView()
         "stty size; trap 'stty size' WINCH; echo ready; while :; do sleep 0.02; done"))));
     QVERIFY(waitForOutput(QStringLiteral("ready\n")));
     const QSize before = StepTerminalLink::visibleCharacters(form()->txtOutput);
-    QVERIFY(runner()->Output().startsWith(QString::number(before.height()) + u' ' +
-                                          QString::number(before.width()) + u'\n'));
+    // The size it started with, or the one the window settled on right after
+    // (the input line takes a row once the step is under way).
+    const QString first =
+        QString::number(before.height()) + u' ' + QString::number(before.width()) + u'\n';
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     const QString output = runner()->Output();
+                     return output.startsWith(first) || output.endsWith(first);
+                 },
+                 StepTimeoutMs),
+             qPrintable(runner()->Output()));
     form()->resize(form()->width() + 200, form()->height() + 120);
     QApplication::processEvents();
     const QSize after = StepTerminalLink::visibleCharacters(form()->txtOutput);
